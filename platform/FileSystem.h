@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/DriveKind.h"
+#include "platform/FileAttributes.h"
+
+namespace platform {
+
+struct VolumeInformation {
+  std::string label;
+  std::uint32_t serial = 0;
+};
+
+// The entries of one folder, "." and ".." left out, in the order NTFS gives them. Closing is
+// destroying: the enumeration releases what it holds on every path.
+class FolderEnumeration {
+ public:
+  virtual ~FolderEnumeration();
+
+  // Moves to the next entry; false once there is none (a folder that vanishes or refuses reading
+  // midway simply ends).
+  virtual bool Next() = 0;
+
+  // The entry's name as a DOS name (UTF-8).
+  virtual const std::string& Name() const = 0;
+
+  // The entry's attribute bits. Only the bits in `wanted` are guaranteed: an implementation does
+  // the least work that answers them, so a walk that asks for AttributeDirectory alone stays as
+  // cheap as reading the folder.
+  virtual std::uint32_t Attributes(std::uint32_t wanted) = 0;
+
+  virtual std::uint64_t Size() = 0;
+};
+
+// The machine's drives and files, as a Windows program sees them: drive letters, DOS paths with
+// backslashes, DOS attributes. Every path given is a DOS path ("C:\DATA\cache.db").
+class FileSystem {
+ public:
+  virtual ~FileSystem();
+
+  virtual DriveMask LogicalDrives() = 0;
+
+  // The kind of the drive whose root is given ("C:\"); DriveNoRootDirectory for a letter without
+  // a drive.
+  virtual DriveKind GetDriveKind(const std::string& root) = 0;
+
+  // The volume's label and serial number; nothing when the volume cannot be queried.
+  virtual std::optional<VolumeInformation> GetVolumeInformation(const std::string& root) = 0;
+
+  // The total size in bytes of the drive whose root is given; nothing when it cannot be queried.
+  virtual std::optional<std::uint64_t> GetTotalSize(const std::string& root) = 0;
+
+  // Lists a folder. The pattern is the folder followed by "\*.*" (or "\*"), which means every
+  // entry, as Windows reads that mask. Nothing when the folder cannot be listed.
+  virtual std::unique_ptr<FolderEnumeration> FindFirst(const std::string& pattern) = 0;
+
+  // InvalidFileAttributes when the path cannot be read.
+  virtual std::uint32_t GetFileAttributes(const std::string& path) = 0;
+  virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
+
+  // Removes a file; false for a read-only entry, a folder, a missing file or a refusal.
+  virtual bool DeleteFile(const std::string& path) = 0;
+
+  virtual bool DirectoryExists(const std::string& path) = 0;
+
+  // The last component of the path with the case it has on disk; nothing when it is not found.
+  virtual std::optional<std::string> GetStoredName(const std::string& path) = 0;
+};
+
+}  // namespace platform

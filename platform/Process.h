@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Facts about the running process and its system.
+class Process {
+ public:
+  virtual ~Process();
+
+  // The full path of the executable, as a DOS path.
+  virtual std::string ExecutablePath() = 0;
+
+  // The command-line arguments, the program's name left out.
+  virtual std::vector<std::string> Arguments() = 0;
+
+  // The current directory as a DOS path (a root keeps its backslash, other folders have none).
+  virtual std::string CurrentDirectory() = 0;
+
+  // The folder for temporary files, as a DOS path with a trailing backslash.
+  virtual std::string TemporaryFolder() = 0;
+
+  // True on a system recent enough for the modern interface font.
+  virtual bool IsModernSystem() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Flags of a shell file operation, with their Windows values.
+enum ShellOperationFlag : std::uint32_t {
+  ShellFlagSilent = 0x0004,
+  ShellFlagNoConfirmation = 0x0010,
+  ShellFlagAllowUndo = 0x0040,
+};
+
+struct ShellDeleteResult {
+  // 0 when the whole operation succeeded, another value otherwise.
+  int result = 0;
+  // One flag per path of the list, in list order: true when that file has left its place.
+  std::vector<bool> removed;
+};
+
+// The desktop shell: deletion with undo (the trash), opening addresses, names of drives.
+class Shell {
+ public:
+  virtual ~Shell();
+
+  // Deletes the files of a shell path list: each DOS path followed by one NUL, and two more NULs
+  // after the last. With ShellFlagAllowUndo, files go to the trash where one applies.
+  virtual ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags) = 0;
+
+  // Opens a web address or a document with the user's preferred program; failures are silent.
+  virtual void OpenAddress(const std::string& address) = 0;
+
+  // The name the desktop shows for a drive ("USB (E:)"); nothing when it cannot be had.
+  virtual std::optional<std::string> GetDriveDisplayName(const std::string& root) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::linux_fs {
+
+// One line of /proc/self/mountinfo, escapes decoded.
+struct MountEntry {
+  int mountId = 0;
+  int parentId = 0;
+  std::string majorMinor;      // "8:1"
+  std::string root;            // the mount's root within its file system
+  std::string mountPoint;      // "/media/usb"
+  std::string fileSystemType;  // "vfat", "fuse.sshfs"
+  std::string source;          // "/dev/sdb1"
+  std::string superOptions;
+};
+
+// Parses mountinfo text; a line that does not parse is skipped.
+std::vector<MountEntry> ParseMountInfo(const std::string& text);
+
+// Decodes the octal escapes of a mountinfo field ("\040" is a blank).
+std::string DecodeMountInfoEscapes(const std::string& field);
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian's packages, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source ./scripts/dependencies.sh
+install_dependencies
+
+build_dir=${BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build_dir" --parallel "$(nproc)"
+cd "$build_dir"
+xvfb-run -a ctest --output-on-failure --timeout 300 --parallel "$(nproc)"
