@@ -1,0 +1,83 @@
+#include "platform/linux/CaseFolding.h"
+
+#include <QString>
+
+namespace platform::linux_fs {
+
+bool IsAscii(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool EqualIgnoringCase(const std::string& left, const std::string& right) {
+  if (IsAscii(left) && IsAscii(right)) {
+    if (left.size() != right.size()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      char a = left[i];
+      char b = right[i];
+      if (a >= 'a' && a <= 'z') {
+        a = static_cast<char>(a - 'a' + 'A');
+      }
+      if (b >= 'a' && b <= 'z') {
+        b = static_cast<char>(b - 'a' + 'A');
+      }
+      if (a != b) {
+        return false;
+      }
+    }
+    return true;
+  }
+  return QString::fromUtf8(left).compare(QString::fromUtf8(right), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// Upper-cases ASCII and the Latin-1 letters in place (the names of most Western disks); false,
+// leaving the text partly changed, when some other character needs the full Unicode tables.
+bool UpperCaseLatin1(std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte >= 'a' && byte <= 'z') {
+        text[i] = static_cast<char>(byte - 'a' + 'A');
+      }
+      continue;
+    }
+    if (byte != 0xC3 || i + 1 >= text.size()) {
+      return false;
+    }
+    const auto next = static_cast<unsigned char>(text[++i]);
+    if (next >= 0xA0 && next <= 0xBE && next != 0xB7) {
+      text[i] = static_cast<char>(next - 0x20);
+    } else if (next < 0x80 || next > 0xBF || next == 0xBF || next == 0x9F) {
+      // ÿ and ß have no Latin-1 upper case; leave them to the Unicode tables.
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string UpperCaseKey(const std::string& name) {
+  std::string key = name;
+  if (UpperCaseLatin1(key)) {
+    return key;
+  }
+  // NTFS upper-cases one character at a time ("ß" stays "ß"), never with the full mapping.
+  const QString text = QString::fromUtf8(name);
+  std::u32string upper;
+  upper.reserve(static_cast<std::size_t>(text.size()));
+  for (const char32_t code : text.toUcs4()) {
+    upper += static_cast<char32_t>(QChar::toUpper(code));
+  }
+  return QString::fromUcs4(upper.data(), static_cast<qsizetype>(upper.size())).toStdString();
+}
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform::linux_fs {
+
+// Where a file system keeps the DOS attribute bits of its files, if anywhere.
+enum class DosAttributeStore {
+  None,            // the file system keeps none and cannot be asked
+  FatIoctl,        // vfat and exfat: FAT_IOCTL_GET_ATTRIBUTES
+  NtfsAttribute,   // ntfs3 and ntfs-3g: the system.ntfs_attrib_be attribute
+  SambaAttribute,  // elsewhere: user.DOSATTRIB as Samba and Wine write it ("0x%x")
+};
+
+DosAttributeStore StoreForFileSystem(const std::string& fileSystemType);
+
+// The DOS bits of the file at the Unix path (never following a link); nothing when the file
+// system has none for it (no attribute, unsupported, or unreadable).
+std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, const std::string& path);
+
+// Writes the DOS bits; false when the store cannot take them.
+bool WriteDosAttributes(DosAttributeStore store, const std::string& path, std::uint32_t bits);
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,65 @@
+#include "platform/linux/EntryAttributes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include "platform/FileAttributes.h"
+#include "platform/linux/PathResolver.h"
+
+namespace platform::linux_fs {
+namespace {
+
+constexpr std::uint32_t BitsFromType = AttributeDirectory | AttributeReparsePoint |
+                                       AttributeVolumeLabel;
+
+void ReadStatus(EntryFacts& facts) {
+  if (facts.statusRead) {
+    return;
+  }
+  facts.statusRead = true;
+  facts.statusValid =
+      ::fstatat(facts.folderFd, facts.name, &facts.status, AT_SYMLINK_NOFOLLOW) == 0;
+  if (facts.statusValid) {
+    facts.type = IFTODT(facts.status.st_mode);
+  }
+}
+
+}  // namespace
+
+std::uint32_t ComputeAttributes(EntryFacts& facts, DosAttributeStore store, std::uint32_t wanted) {
+  if (facts.type == DT_UNKNOWN || (wanted & (AttributeReadOnly | AttributeNormal)) != 0) {
+    ReadStatus(facts);
+  }
+  std::uint32_t bits = 0;
+  if (facts.type == DT_DIR) {
+    bits |= AttributeDirectory;
+  } else if (facts.type == DT_LNK) {
+    bits |= AttributeReparsePoint;
+  }
+  if ((wanted & ~BitsFromType) == 0) {
+    return bits;
+  }
+  if (facts.name[0] == '.') {
+    bits |= AttributeHidden;
+  }
+  const auto dosBits = ReadDosAttributes(store, JoinUnixPath(*facts.folderPath, facts.name));
+  if (dosBits) {
+    bits |= *dosBits;
+  } else if (facts.type == DT_REG) {
+    bits |= AttributeArchive;
+  }
+  if (facts.statusValid && (facts.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    bits |= AttributeReadOnly;
+  }
+  if (bits == 0) {
+    bits = AttributeNormal;
+  }
+  return bits;
+}
+
+std::uint64_t ComputeSize(EntryFacts& facts) {
+  ReadStatus(facts);
+  return facts.statusValid ? static_cast<std::uint64_t>(facts.status.st_size) : 0;
+}
+
+}  // namespace platform::linux_fs

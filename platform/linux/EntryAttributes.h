@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/linux/DosAttributes.h"
+
+namespace platform::linux_fs {
+
+// What is known of one directory entry; its status is read once, when first needed.
+struct EntryFacts {
+  int folderFd = -1;
+  const std::string* folderPath = nullptr;  // absolute Unix path of the folder
+  const char* name = "";                    // exact Unix name in the folder, NUL-terminated
+  unsigned char type = 0;                   // d_type; DT_UNKNOWN until known
+  bool statusRead = false;
+  bool statusValid = false;
+  struct stat status {};
+};
+
+// The entry's DOS attribute bits, doing only the work that the bits in `wanted` need: the
+// directory and reparse-point bits come from the entry type alone.
+std::uint32_t ComputeAttributes(EntryFacts& facts, DosAttributeStore store, std::uint32_t wanted);
+
+// The entry's size in bytes; 0 when its status cannot be read.
+std::uint64_t ComputeSize(EntryFacts& facts);
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,204 @@
+#include "platform/linux/LinuxFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "platform/linux/DosPath.h"
+#include "platform/linux/EntryAttributes.h"
+#include "platform/linux/LinuxFolderEnumeration.h"
+#include "platform/linux/NameMapping.h"
+#include "platform/linux/VolumeIdentity.h"
+
+namespace platform::linux_fs {
+namespace {
+
+constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+DosAttributeStore StoreOf(const Drive& drive) {
+  return StoreForFileSystem(drive.mount.fileSystemType);
+}
+
+}  // namespace
+
+LinuxFileSystem::LinuxFileSystem(DriveTable& drives) : m_drives(drives), m_resolver(drives) {}
+
+const Drive* LinuxFileSystem::DriveOfRoot(const std::string& root) const {
+  if (root.empty()) {
+    return nullptr;
+  }
+  char letter = root[0];
+  if (letter >= 'a' && letter <= 'z') {
+    letter = static_cast<char>(letter - 'a' + 'A');
+  }
+  return m_drives.Find(letter);
+}
+
+DriveMask LinuxFileSystem::LogicalDrives() {
+  return m_drives.Mask();
+}
+
+DriveKind LinuxFileSystem::GetDriveKind(const std::string& root) {
+  const Drive* drive = DriveOfRoot(root);
+  return drive == nullptr ? DriveNoRootDirectory : drive->kind;
+}
+
+std::optional<VolumeInformation> LinuxFileSystem::GetVolumeInformation(const std::string& root) {
+  const Drive* drive = DriveOfRoot(root);
+  if (drive == nullptr) {
+    return std::nullopt;
+  }
+  const auto serial = VolumeSerial(drive->mount);
+  if (!serial) {
+    return std::nullopt;
+  }
+  return VolumeInformation{VolumeLabel(drive->mount), *serial};
+}
+
+std::optional<std::uint64_t> LinuxFileSystem::GetTotalSize(const std::string& root) {
+  const Drive* drive = DriveOfRoot(root);
+  struct statvfs status;
+  if (drive == nullptr || ::statvfs(drive->mount.mountPoint.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize;
+}
+
+std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string& pattern) {
+  const auto folderText = FolderOfFindPattern(pattern);
+  const auto path = folderText ? ParseDosPath(*folderText) : std::nullopt;
+  if (!path) {
+    return nullptr;
+  }
+  auto folder = m_resolver.OpenFolder(*path);
+  if (!folder) {
+    return nullptr;
+  }
+  const DosAttributeStore store = StoreOf(*folder->drive);
+  const auto* mounted = m_resolver.MountedNamesIn(folder->unixPath);
+  return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted);
+}
+
+std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path) {
+  const auto parsed = ParseDosPath(path);
+  if (!parsed) {
+    return std::nullopt;
+  }
+  return m_resolver.FindEntry(*parsed);
+}
+
+std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path) {
+  auto entry = FindEntry(path);
+  if (!entry) {
+    return InvalidFileAttributes;
+  }
+  if (entry->name.empty()) {
+    // A drive's root is a folder and never hidden, whatever its mount point is called.
+    return AttributeDirectory;
+  }
+  EntryFacts facts;
+  facts.folderFd = entry->parent.fd.Get();
+  facts.folderPath = &entry->parent.unixPath;
+  facts.name = entry->name.c_str();
+  const std::uint32_t bits = ComputeAttributes(facts, StoreOf(*entry->parent.drive), AllAttributes);
+  return facts.statusValid ? bits : InvalidFileAttributes;
+}
+
+bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes) {
+  auto entry = FindEntry(path);
+  if (!entry || entry->name.empty()) {
+    return false;
+  }
+  const int folderFd = entry->parent.fd.Get();
+  const std::string& name = entry->name;
+  struct stat status;
+  if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      S_ISLNK(status.st_mode)) {
+    return false;
+  }
+  const mode_t permissions = status.st_mode & 07777;
+  const mode_t wanted = (attributes & AttributeReadOnly) != 0 ? permissions & ~WriteBits
+                        : (permissions & WriteBits) == 0      ? permissions | S_IWUSR
+                                                              : permissions;
+  if (wanted != permissions && ::fchmodat(folderFd, name.c_str(), wanted, 0) != 0) {
+    return false;
+  }
+
+  // Hidden, system and archive live only where the file system keeps DOS bits. Where they would
+  // be kept in an extended attribute, one is written only when the file has one already or when
+  // the bits say something its name and mode cannot.
+  const DosAttributeStore store = StoreOf(*entry->parent.drive);
+  const std::string unixPath = JoinUnixPath(entry->parent.unixPath, name);
+  const auto current = ReadDosAttributes(store, unixPath);
+  const bool dotName = name[0] == '.';
+  const bool needsStore =
+      (attributes & AttributeSystem) != 0 || ((attributes & AttributeHidden) != 0) != dotName;
+  if (store == DosAttributeStore::None ||
+      (store == DosAttributeStore::SambaAttribute && !current && !needsStore)) {
+    return true;
+  }
+  return WriteDosAttributes(store, unixPath, attributes);
+}
+
+bool LinuxFileSystem::DeleteFile(const std::string& path) {
+  auto entry = FindEntry(path);
+  if (!entry || entry->name.empty()) {
+    return false;
+  }
+  EntryFacts facts;
+  facts.folderFd = entry->parent.fd.Get();
+  facts.folderPath = &entry->parent.unixPath;
+  facts.name = entry->name.c_str();
+  const std::uint32_t bits =
+      ComputeAttributes(facts, StoreOf(*entry->parent.drive), AttributeReadOnly);
+  if (!facts.statusValid || (bits & (AttributeDirectory | AttributeReadOnly)) != 0) {
+    return false;
+  }
+  return ::unlinkat(facts.folderFd, entry->name.c_str(), 0) == 0;
+}
+
+bool LinuxFileSystem::DirectoryExists(const std::string& path) {
+  const auto parsed = ParseDosPath(path);
+  return parsed && m_resolver.OpenFolder(*parsed).has_value();
+}
+
+std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& path) {
+  auto entry = FindEntry(path);
+  if (!entry || entry->name.empty()) {
+    return std::nullopt;
+  }
+  return UnixNameToDos(entry->name);
+}
+
+std::optional<std::string> LinuxFileSystem::ToUnixPath(const std::string& dosPath) {
+  auto entry = FindEntry(dosPath);
+  if (!entry) {
+    return std::nullopt;
+  }
+  return JoinUnixPath(entry->parent.unixPath, entry->name);
+}
+
+std::optional<std::string> LinuxFileSystem::ToDosPath(const std::string& unixPath) const {
+  std::string remainder;
+  const Drive* drive = m_drives.DriveOfUnixPath(unixPath, &remainder);
+  if (drive == nullptr) {
+    return std::nullopt;
+  }
+  std::string dosPath{drive->letter, ':', '\\'};
+  std::size_t position = 0;
+  while (position < remainder.size()) {
+    const auto slash = remainder.find('/', position);
+    const std::size_t end = slash == std::string::npos ? remainder.size() : slash;
+    if (end > position) {
+      if (dosPath.back() != '\\') {
+        dosPath += '\\';
+      }
+      dosPath += UnixNameToDos(remainder.substr(position, end - position));
+    }
+    position = end + 1;
+  }
+  return dosPath;
+}
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/PathResolver.h"
+
+namespace platform::linux_fs {
+
+// The machine's volumes as drives and its files through DOS paths.
+class LinuxFileSystem : public FileSystem {
+ public:
+  explicit LinuxFileSystem(DriveTable& drives);
+
+  DriveMask LogicalDrives() override;
+  DriveKind GetDriveKind(const std::string& root) override;
+  std::optional<VolumeInformation> GetVolumeInformation(const std::string& root) override;
+  std::optional<std::uint64_t> GetTotalSize(const std::string& root) override;
+  std::unique_ptr<FolderEnumeration> FindFirst(const std::string& pattern) override;
+  std::uint32_t GetFileAttributes(const std::string& path) override;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
+  bool DeleteFile(const std::string& path) override;
+  bool DirectoryExists(const std::string& path) override;
+  std::optional<std::string> GetStoredName(const std::string& path) override;
+
+  // The Unix path of the file or folder a DOS path names; nothing when it is not found.
+  std::optional<std::string> ToUnixPath(const std::string& dosPath);
+
+  // The DOS path of an absolute Unix path (not checked for existence); nothing when no drive
+  // holds it.
+  std::optional<std::string> ToDosPath(const std::string& unixPath) const;
+
+  DriveTable& Drives() { return m_drives; }
+
+ private:
+  const Drive* DriveOfRoot(const std::string& root) const;
+  std::optional<ResolvedEntry> FindEntry(const std::string& path);
+
+  DriveTable& m_drives;
+  PathResolver m_resolver;
+};
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,102 @@
+#include "platform/linux/LinuxFolderEnumeration.h"
+
+#include <algorithm>
+
+#include "platform/linux/CaseFolding.h"
+#include "platform/linux/DirectoryReader.h"
+#include "platform/linux/NameMapping.h"
+
+namespace platform::linux_fs {
+namespace {
+
+unsigned char UpperAscii(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+LinuxFolderEnumeration::LinuxFolderEnumeration(ResolvedFolder folder, DosAttributeStore store,
+                                               const std::unordered_set<std::string>* mountedNames)
+    : m_folder(std::move(folder)), m_store(store) {
+  m_names.reserve(4096);
+  m_entries.reserve(64);
+  ForEachDirectoryEntry(m_folder.fd.Get(), [&](std::string_view name, unsigned char type) {
+    if (mountedNames != nullptr && mountedNames->count(std::string(name)) != 0) {
+      return;
+    }
+    Entry stored;
+    stored.type = type;
+    stored.unixName = Store(name.data(), name.size());
+    stored.dosName = stored.unixName;
+    stored.sortKey = stored.unixName;
+    if (!IsPlainName(name)) {
+      const std::string dosName = UnixNameToDos(std::string(name));
+      stored.dosName = Store(dosName.data(), dosName.size());
+      const std::string key = UpperCaseKey(dosName);
+      stored.sortKey = Store(key.data(), key.size());
+      stored.asciiKey = false;
+    }
+    const std::string_view key = View(stored.sortKey);
+    for (std::size_t i = 0; i < 8; ++i) {
+      const auto byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
+      stored.keyPrefix = (stored.keyPrefix << 8) | (stored.asciiKey ? UpperAscii(byte) : byte);
+    }
+    m_entries.push_back(stored);
+  });
+  std::sort(m_entries.begin(), m_entries.end(),
+            [this](const Entry& left, const Entry& right) { return Precedes(left, right); });
+  m_current.folderFd = m_folder.fd.Get();
+  m_current.folderPath = &m_folder.unixPath;
+}
+
+LinuxFolderEnumeration::Span LinuxFolderEnumeration::Store(const char* text, std::size_t length) {
+  const Span span{static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint32_t>(length)};
+  m_names.append(text, length);
+  m_names += '\0';
+  return span;
+}
+
+bool LinuxFolderEnumeration::Precedes(const Entry& left, const Entry& right) const {
+  if (left.keyPrefix != right.keyPrefix) {
+    return left.keyPrefix < right.keyPrefix;
+  }
+  const std::string_view leftKey = View(left.sortKey);
+  const std::string_view rightKey = View(right.sortKey);
+  const std::size_t common = std::min(leftKey.size(), rightKey.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto a = static_cast<unsigned char>(leftKey[i]);
+    const auto b = static_cast<unsigned char>(rightKey[i]);
+    const unsigned char upperA = left.asciiKey ? UpperAscii(a) : a;
+    const unsigned char upperB = right.asciiKey ? UpperAscii(b) : b;
+    if (upperA != upperB) {
+      return upperA < upperB;
+    }
+  }
+  if (leftKey.size() != rightKey.size()) {
+    return leftKey.size() < rightKey.size();
+  }
+  return View(left.dosName) < View(right.dosName);
+}
+
+bool LinuxFolderEnumeration::Next() {
+  if (m_next >= m_entries.size()) {
+    return false;
+  }
+  const Entry& entry = m_entries[m_next++];
+  m_current.name = m_names.data() + entry.unixName.offset;
+  m_currentName.assign(View(entry.dosName));
+  m_current.type = entry.type;
+  m_current.statusRead = false;
+  m_current.statusValid = false;
+  return true;
+}
+
+const std::string& LinuxFolderEnumeration::Name() const { return m_currentName; }
+
+std::uint32_t LinuxFolderEnumeration::Attributes(std::uint32_t wanted) {
+  return ComputeAttributes(m_current, m_store, wanted);
+}
+
+std::uint64_t LinuxFolderEnumeration::Size() { return ComputeSize(m_current); }
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/linux/DosAttributes.h"
+#include "platform/linux/EntryAttributes.h"
+#include "platform/linux/PathResolver.h"
+
+namespace platform::linux_fs {
+
+// The entries of one folder, read at once and ordered as NTFS orders them: by the upper-cased
+// name, ties broken by the exact name.
+class LinuxFolderEnumeration : public FolderEnumeration {
+ public:
+  LinuxFolderEnumeration(ResolvedFolder folder, DosAttributeStore store,
+                         const std::unordered_set<std::string>* mountedNames);
+
+  bool Next() override;
+  const std::string& Name() const override;
+  std::uint32_t Attributes(std::uint32_t wanted) override;
+  std::uint64_t Size() override;
+
+ private:
+  // A folder holds many entries and is read on every visit, so the names live in one buffer,
+  // each followed by a NUL, and entries are small records that point into it.
+  struct Span {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+  struct Entry {
+    Span unixName;
+    Span dosName;  // the Unix name itself when no mapping is needed
+    Span sortKey;  // the DOS name itself when it is ASCII: it sorts upper-cased on the fly
+    // The first eight bytes of the upper-cased key, big-endian: most comparisons end here.
+    std::uint64_t keyPrefix = 0;
+    bool asciiKey = true;
+    unsigned char type = 0;
+  };
+
+  Span Store(const char* text, std::size_t length);
+  std::string_view View(Span span) const { return {m_names.data() + span.offset, span.length}; }
+  bool Precedes(const Entry& left, const Entry& right) const;
+
+  ResolvedFolder m_folder;
+  DosAttributeStore m_store;
+  std::string m_names;
+  std::vector<Entry> m_entries;
+  std::size_t m_next = 0;
+  std::string m_currentName;
+  EntryFacts m_current;
+};
+
+}  // namespace platform::linux_fs

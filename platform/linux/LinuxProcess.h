@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Process.h"
+
+namespace platform::linux_fs {
+
+// Turns an absolute Unix path into a DOS path; nothing when no drive holds it.
+using DosPathMapper = std::function<std::optional<std::string>(const std::string& unixPath)>;
+
+// The running process. Paths are handed out as DOS paths through the mapper; when a path cannot
+// be mapped:
+// - ExecutablePath is empty (no folder beside the program can then be found);
+// - CurrentDirectory is "C:\", the root volume;
+// - TemporaryFolder tries $TMPDIR, then /tmp, then gives "C:\".
+class LinuxProcess final : public platform::Process {
+ public:
+  // The arguments as main receives them: argv[0], the program's name, is left out.
+  LinuxProcess(int argc, const char* const* argv, DosPathMapper toDosPath);
+  // The arguments already without the program's name.
+  LinuxProcess(std::vector<std::string> arguments, DosPathMapper toDosPath);
+
+  std::string ExecutablePath() override;
+  std::vector<std::string> Arguments() override { return m_arguments; }
+  std::string CurrentDirectory() override;
+  std::string TemporaryFolder() override;
+  bool IsModernSystem() override { return true; }
+
+ private:
+  std::optional<std::string> Map(const std::string& unixPath) const;
+
+  std::vector<std::string> m_arguments;
+  DosPathMapper m_toDosPath;
+};
+
+}  // namespace platform::linux_fs

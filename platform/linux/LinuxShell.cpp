@@ -1,0 +1,119 @@
+#include "platform/linux/LinuxShell.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+
+namespace platform::linux_fs {
+
+namespace {
+
+// The upper-case drive letter of a path that is "e:" or begins with "e:\"; nothing otherwise.
+std::optional<char> DriveLetter(const std::string& path) {
+  if (path.size() < 2 || path[1] != ':' || (path.size() > 2 && path[2] != '\\')) {
+    return std::nullopt;
+  }
+  const char letter = path[0];
+  if (letter >= 'a' && letter <= 'z') {
+    return static_cast<char>(letter - 'a' + 'A');
+  }
+  if (letter >= 'A' && letter <= 'Z') {
+    return letter;
+  }
+  return std::nullopt;
+}
+
+const char* KindName(DriveKind kind) {
+  switch (kind) {
+    case DriveRemovable:
+      return "Disque amovible";
+    case DriveFixed:
+      return "Disque local";
+    case DriveRemote:
+      return "Lecteur réseau";
+    case DriveCdRom:
+      return "Lecteur CD";
+    case DriveRamDisk:
+      return "Disque virtuel";
+    default:
+      return "Lecteur";
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitShellPathList(const std::string& pathList) {
+  std::vector<std::string> paths;
+  std::size_t start = 0;
+  while (start < pathList.size() && pathList[start] != '\0') {
+    const auto end = pathList.find('\0', start);
+    paths.push_back(
+        pathList.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) {
+      break;
+    }
+    start = end + 1;
+  }
+  return paths;
+}
+
+LinuxShell::LinuxShell(UnixPathResolver toUnixPath, DriveKindReader driveKind,
+                       VolumeLabelReader volumeLabel, Trash trash)
+    : m_toUnixPath(std::move(toUnixPath)),
+      m_driveKind(std::move(driveKind)),
+      m_volumeLabel(std::move(volumeLabel)),
+      m_trash(std::move(trash)) {}
+
+ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::uint32_t flags) {
+  ShellDeleteResult outcome;
+  const bool allowUndo = (flags & ShellFlagAllowUndo) != 0;
+  for (const std::string& path : SplitShellPathList(pathList)) {
+    const bool removed = RemoveFile(path, allowUndo);
+    outcome.removed.push_back(removed);
+    if (!removed) {
+      outcome.result = 1;
+    }
+  }
+  return outcome;
+}
+
+bool LinuxShell::RemoveFile(const std::string& dosPath, bool allowUndo) {
+  const auto unixPath = m_toUnixPath(dosPath);
+  struct stat status {};
+  if (!unixPath || lstat(unixPath->c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
+    return false;
+  }
+  const auto letter = DriveLetter(dosPath);
+  const bool remote = letter && m_driveKind(std::string{*letter, ':', '\\'}) == DriveRemote;
+  if (allowUndo && !remote) {
+    return m_trash.MoveToTrash(*unixPath);
+  }
+  return unlink(unixPath->c_str()) == 0;
+}
+
+void LinuxShell::OpenAddress(const std::string& address) {
+  const std::string url = AddressToUrl(address, m_toUnixPath);
+  if (!url.empty()) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+  }
+}
+
+std::optional<std::string> LinuxShell::GetDriveDisplayName(const std::string& root) {
+  const auto letter = DriveLetter(root);
+  if (!letter) {
+    return std::nullopt;
+  }
+  const std::string canonicalRoot{*letter, ':', '\\'};
+  const DriveKind kind = m_driveKind(canonicalRoot);
+  if (kind == DriveNoRootDirectory) {
+    return std::nullopt;
+  }
+  const auto label = m_volumeLabel(canonicalRoot);
+  const std::string name = label && !label->empty() ? *label : KindName(kind);
+  return name + " (" + *letter + ":)";
+}
+
+}  // namespace platform::linux_fs

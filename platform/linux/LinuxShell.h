@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DriveKind.h"
+#include "platform/Shell.h"
+#include "platform/linux/ShellAddress.h"
+#include "platform/linux/Trash.h"
+
+namespace platform::linux_fs {
+
+// The paths of a shell path list in order. The list ends at its first empty path, so a list
+// that lacks its closing NULs is still read to its end.
+std::vector<std::string> SplitShellPathList(const std::string& pathList);
+
+// The shell of a Linux desktop: the freedesktop.org trash, the desktop's preferred programs.
+class LinuxShell final : public Shell {
+ public:
+  using DriveKindReader = std::function<DriveKind(const std::string& root)>;
+  // The label of the volume of a drive root ("E:\"); nothing or empty when it has none.
+  using VolumeLabelReader = std::function<std::optional<std::string>(const std::string& root)>;
+
+  LinuxShell(UnixPathResolver toUnixPath, DriveKindReader driveKind, VolumeLabelReader volumeLabel,
+             Trash trash);
+
+  // Asks nothing. With ShellFlagAllowUndo a file goes to the trash, except on a remote drive,
+  // where it is deleted for good as the Windows shell deletes network files; without it every
+  // file is deleted for good. Directories are refused.
+  ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags) override;
+
+  void OpenAddress(const std::string& address) override;
+
+  // "Label (E:)", or the kind of the drive in French when its volume has no label: "Disque
+  // local", "Disque amovible", "Lecteur réseau", "Lecteur CD", "Disque virtuel", "Lecteur".
+  std::optional<std::string> GetDriveDisplayName(const std::string& root) override;
+
+ private:
+  bool RemoveFile(const std::string& dosPath, bool allowUndo);
+
+  UnixPathResolver m_toUnixPath;
+  DriveKindReader m_driveKind;
+  VolumeLabelReader m_volumeLabel;
+  Trash m_trash;
+};
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,240 @@
+#include "platform/linux/PathResolver.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/linux/CaseFolding.h"
+#include "platform/linux/DirectoryReader.h"
+#include "platform/linux/NameMapping.h"
+
+namespace platform::linux_fs {
+namespace {
+
+constexpr std::size_t MaximumRememberedFolders = 4096;
+constexpr int FolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string JoinUnixPath(const std::string& folder, const std::string& name) {
+  if (name.empty()) {
+    return folder;
+  }
+  if (folder.empty() || folder.back() == '/') {
+    return folder + name;
+  }
+  return folder + '/' + name;
+}
+
+PathResolver::PathResolver(const DriveTable& drives) : m_drives(drives) {}
+
+void PathResolver::SynchroniseWithDrives() {
+  if (m_generation == m_drives.Generation()) {
+    return;
+  }
+  m_generation = m_drives.Generation();
+  m_roots.clear();
+  m_resolvedFolders.clear();
+  m_mountedNames.clear();
+  for (const std::string& mountPoint : m_drives.MountPoints()) {
+    const auto slash = mountPoint.rfind('/');
+    if (mountPoint.size() <= 1 || slash == std::string::npos) {
+      continue;
+    }
+    const std::string parent = ParentOf(mountPoint);
+    auto folder = std::find_if(m_mountedNames.begin(), m_mountedNames.end(),
+                               [&](const auto& known) { return known.first == parent; });
+    if (folder == m_mountedNames.end()) {
+      folder = m_mountedNames.emplace(m_mountedNames.end(), parent,
+                                      std::unordered_set<std::string>());
+    }
+    folder->second.insert(mountPoint.substr(slash + 1));
+  }
+}
+
+const std::unordered_set<std::string>* PathResolver::MountedNamesIn(
+    const std::string& unixFolder) {
+  SynchroniseWithDrives();
+  for (const auto& [folder, names] : m_mountedNames) {
+    if (folder == unixFolder) {
+      return &names;
+    }
+  }
+  return nullptr;
+}
+
+int PathResolver::RootFd(const Drive& drive) {
+  DriveRoot& root = m_roots[drive.letter];
+  if (!root.fd.IsValid() || root.mountPoint != drive.mount.mountPoint) {
+    root.mountPoint = drive.mount.mountPoint;
+    root.fd.Reset(::open(root.mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  return root.fd.Get();
+}
+
+UniqueFd PathResolver::OpenBelow(int rootFd, const std::string& relativePath) {
+  if (relativePath.empty()) {
+    return UniqueFd(::openat(rootFd, ".", FolderOpenFlags));
+  }
+  open_how how{};
+  how.flags = FolderOpenFlags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
+  return UniqueFd(
+      static_cast<int>(::syscall(SYS_openat2, rootFd, relativePath.c_str(), &how, sizeof how)));
+}
+
+std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::string& unixFolder,
+                                                       const std::string& dosName) {
+  const auto exactName = DosNameToUnix(dosName);
+  if (!exactName) {
+    return std::nullopt;
+  }
+  const auto* mounted = MountedNamesIn(unixFolder);
+  const auto isMounted = [&](const std::string& name) {
+    return mounted != nullptr && mounted->count(name) != 0;
+  };
+  struct stat status;
+  if (::fstatat(folderFd, exactName->c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (isMounted(*exactName)) {
+      return std::nullopt;
+    }
+    return exactName;
+  }
+  if (errno != ENOENT) {
+    return std::nullopt;
+  }
+  UniqueFd listing(::openat(folderFd, ".", FolderOpenFlags));
+  if (!listing.IsValid()) {
+    return std::nullopt;
+  }
+  std::optional<std::string> match;
+  for (RawEntry& entry : ReadDirectory(listing.Get())) {
+    if (!EqualIgnoringCase(UnixNameToDos(entry.name), dosName) || isMounted(entry.name)) {
+      continue;
+    }
+    if (match) {
+      return std::nullopt;
+    }
+    match = std::move(entry.name);
+  }
+  return match;
+}
+
+UniqueFd PathResolver::OpenChildFolder(int folderFd, const std::string& unixFolder,
+                                       const std::string& dosName, std::string* unixName) {
+  auto name = FindChildName(folderFd, unixFolder, dosName);
+  if (!name) {
+    return UniqueFd();
+  }
+  *unixName = std::move(*name);
+  return UniqueFd(::openat(folderFd, unixName->c_str(), FolderOpenFlags));
+}
+
+std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
+  SynchroniseWithDrives();
+  const Drive* drive = m_drives.Find(path.letter);
+  if (drive == nullptr) {
+    return std::nullopt;
+  }
+  const int rootFd = RootFd(*drive);
+  if (rootFd < 0) {
+    return std::nullopt;
+  }
+  const std::string& mountPoint = drive->mount.mountPoint;
+
+  std::string exactPath;
+  exactPath.reserve(256);
+  for (const std::string& component : path.components) {
+    if (!exactPath.empty()) {
+      exactPath += '/';
+    }
+    if (IsPlainName(component)) {
+      exactPath += component;
+    } else if (const auto unixName = DosNameToUnix(component)) {
+      exactPath += *unixName;
+    } else {
+      return std::nullopt;
+    }
+  }
+  UniqueFd fd = OpenBelow(rootFd, exactPath);
+  if (fd.IsValid()) {
+    return ResolvedFolder{std::move(fd), JoinUnixPath(mountPoint, exactPath), drive};
+  }
+  if (errno != ENOENT && errno != ENOSYS) {
+    return std::nullopt;
+  }
+
+  // Some component differs in case from its name on disk: walk the components, starting from
+  // the deepest folder already found that way.
+  std::vector<std::string> keys{std::string{path.letter, ':'}};
+  for (const std::string& component : path.components) {
+    keys.push_back(keys.back() + '\\' + component);
+  }
+  std::size_t start = 0;
+  std::string relativePath;
+  for (std::size_t depth = path.components.size(); depth > 0 && !fd.IsValid(); --depth) {
+    const auto remembered = m_resolvedFolders.find(keys[depth]);
+    if (remembered == m_resolvedFolders.end()) {
+      continue;
+    }
+    fd = OpenBelow(rootFd, remembered->second);
+    if (fd.IsValid()) {
+      start = depth;
+      relativePath = remembered->second;
+    } else {
+      m_resolvedFolders.erase(remembered);
+    }
+  }
+  if (!fd.IsValid()) {
+    fd = OpenBelow(rootFd, "");
+  }
+  for (std::size_t index = start; index < path.components.size() && fd.IsValid(); ++index) {
+    std::string unixName;
+    fd = OpenChildFolder(fd.Get(), JoinUnixPath(mountPoint, relativePath),
+                         path.components[index], &unixName);
+    if (!fd.IsValid()) {
+      return std::nullopt;
+    }
+    relativePath = JoinUnixPath(relativePath, unixName);
+    if (m_resolvedFolders.size() >= MaximumRememberedFolders) {
+      m_resolvedFolders.clear();
+    }
+    m_resolvedFolders[keys[index + 1]] = relativePath;
+  }
+  if (!fd.IsValid()) {
+    return std::nullopt;
+  }
+  return ResolvedFolder{std::move(fd), JoinUnixPath(mountPoint, relativePath), drive};
+}
+
+std::optional<ResolvedEntry> PathResolver::FindEntry(const DosPath& path) {
+  if (path.components.empty()) {
+    auto folder = OpenFolder(path);
+    if (!folder) {
+      return std::nullopt;
+    }
+    return ResolvedEntry{std::move(*folder), std::string()};
+  }
+  DosPath parentPath{path.letter, {path.components.begin(), path.components.end() - 1}};
+  auto parent = OpenFolder(parentPath);
+  if (!parent) {
+    return std::nullopt;
+  }
+  auto name = FindChildName(parent->fd.Get(), parent->unixPath, path.components.back());
+  if (!name) {
+    return std::nullopt;
+  }
+  return ResolvedEntry{std::move(*parent), std::move(*name)};
+}
+
+}  // namespace platform::linux_fs

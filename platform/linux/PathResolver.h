@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/linux/DosPath.h"
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/UniqueFd.h"
+
+namespace platform::linux_fs {
+
+// An open folder found from a DOS path.
+struct ResolvedFolder {
+  UniqueFd fd;                       // readable directory descriptor
+  std::string unixPath;              // absolute, for messages and for the mount-point check
+  const Drive* drive = nullptr;
+};
+
+// The last component of a DOS path, found in its folder; the root of a drive has no name.
+struct ResolvedEntry {
+  ResolvedFolder parent;
+  std::string name;  // exact Unix name in the parent; empty for a drive's root
+};
+
+// Finds the Unix file behind a DOS path. Each component is taken by its exact name first, else
+// by the one entry equal to it case-insensitively; two or more such entries mean "not found".
+// Symbolic links are never followed and mount points of other volumes are never entered.
+// Folders found case-insensitively are remembered, so paths below them do not search their
+// ancestors again; a remembered folder is checked each time it is used.
+class PathResolver {
+ public:
+  explicit PathResolver(const DriveTable& drives);
+
+  std::optional<ResolvedFolder> OpenFolder(const DosPath& path);
+  std::optional<ResolvedEntry> FindEntry(const DosPath& path);
+
+  // Names of the folder's entries that are mount points of other volumes.
+  const std::unordered_set<std::string>* MountedNamesIn(const std::string& unixFolder);
+
+ private:
+  struct DriveRoot {
+    std::string mountPoint;
+    UniqueFd fd;
+  };
+
+  void SynchroniseWithDrives();
+  int RootFd(const Drive& drive);
+  UniqueFd OpenBelow(int rootFd, const std::string& relativePath);
+  UniqueFd OpenChildFolder(int folderFd, const std::string& unixFolder,
+                           const std::string& dosName, std::string* unixName);
+  std::optional<std::string> FindChildName(int folderFd, const std::string& unixFolder,
+                                           const std::string& dosName);
+
+  const DriveTable& m_drives;
+  std::uint64_t m_generation = ~std::uint64_t{0};
+  std::unordered_map<char, DriveRoot> m_roots;
+  // Few folders hold mount points, so a short list beats hashing every folder's path.
+  std::vector<std::pair<std::string, std::unordered_set<std::string>>> m_mountedNames;
+  std::unordered_map<std::string, std::string> m_resolvedFolders;  // DOS folder -> relative
+};
+
+std::string JoinUnixPath(const std::string& folder, const std::string& name);
+
+}  // namespace platform::linux_fs

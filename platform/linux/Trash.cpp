@@ -1,0 +1,293 @@
+#include "platform/linux/Trash.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "platform/linux/PathEscaping.h"
+
+namespace platform::linux_fs {
+
+namespace {
+
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::optional<std::string> CanonicalFolder(const std::string& folder) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr),
+                                                       &std::free);
+  if (!resolved) {
+    return std::nullopt;
+  }
+  return std::string(resolved.get());
+}
+
+// Makes a folder that may already be there; a folder reached through a link is not accepted.
+bool MakePrivateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) == 0) {
+    return true;
+  }
+  struct stat status {};
+  return errno == EEXIST && lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Makes the home trash and its missing parents; its parents may be links (a linked ~/.local).
+bool MakeFolderWithParents(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) {
+    return S_ISDIR(status.st_mode);
+  }
+  if (errno != ENOENT || path == "/" || !MakeFolderWithParents(ParentOf(path))) {
+    return false;
+  }
+  return mkdir(path.c_str(), 0700) == 0 ||
+         (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+}
+
+bool MakeTrashSubfolders(const std::string& trashFolder) {
+  return MakePrivateFolder(trashFolder + "/files") && MakePrivateFolder(trashFolder + "/info");
+}
+
+// The device of a path that may not exist yet: the device of its nearest existing ancestor,
+// where the missing folders will be made.
+std::optional<dev_t> FutureDevice(std::string path) {
+  struct stat status {};
+  while (stat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT || path == "/") {
+      return std::nullopt;
+    }
+    path = ParentOf(path);
+  }
+  return status.st_dev;
+}
+
+// The mount point of the volume holding a canonical folder: its highest ancestor on that device.
+std::optional<std::string> TopDirectoryOf(const std::string& folder, dev_t device) {
+  std::string current = folder;
+  while (current != "/") {
+    const std::string parent = ParentOf(current);
+    struct stat status {};
+    if (stat(parent.c_str(), &status) != 0) {
+      return std::nullopt;
+    }
+    if (status.st_dev != device) {
+      break;
+    }
+    current = parent;
+  }
+  return current;
+}
+
+std::string FormatDeletionDate(std::chrono::system_clock::time_point deleted) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(deleted);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+bool WriteAll(int descriptor, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+enum class InfoOutcome { Written, NameTaken, Failed };
+
+InfoOutcome WriteInfoFile(const std::string& infoPath, const std::string& text) {
+  const int descriptor = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (descriptor < 0) {
+    return errno == EEXIST ? InfoOutcome::NameTaken : InfoOutcome::Failed;
+  }
+  const bool written = WriteAll(descriptor, text);
+  if (close(descriptor) != 0 || !written) {
+    unlink(infoPath.c_str());
+    return InfoOutcome::Failed;
+  }
+  return InfoOutcome::Written;
+}
+
+// Renames without ever replacing what is there; on file systems that cannot promise that
+// atomically, a check just before a plain rename has to do.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return errno;
+  }
+  struct stat status {};
+  if (lstat(to.c_str(), &status) == 0) {
+    return EEXIST;
+  }
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+Trash::Trash(std::string homeTrashPath, uid_t userId, Clock clock)
+    : m_homeTrashPath(std::move(homeTrashPath)), m_userId(userId), m_clock(std::move(clock)) {}
+
+Trash Trash::ForCurrentUser() {
+  return Trash(DefaultHomeTrashPath(), getuid());
+}
+
+bool Trash::MoveToTrash(const std::string& unixPath) {
+  const auto slash = unixPath.rfind('/');
+  const std::string name = slash == std::string::npos ? unixPath : unixPath.substr(slash + 1);
+  const std::string given = slash == std::string::npos ? "." : unixPath.substr(0, slash);
+  struct stat status {};
+  if (name.empty() || name == "." || name == ".." || lstat(unixPath.c_str(), &status) != 0 ||
+      S_ISDIR(status.st_mode)) {
+    return false;
+  }
+  const auto folder = CanonicalFolder(given.empty() ? "/" : given);
+  struct stat folderStatus {};
+  if (!folder || stat(folder->c_str(), &folderStatus) != 0) {
+    return false;
+  }
+  const auto place = TrashOfVolume(*folder, folderStatus.st_dev);
+  return place && MoveInto(*place, *folder, name);
+}
+
+std::optional<Trash::Place> Trash::TrashOfVolume(const std::string& folder, dev_t device) const {
+  if (FutureDevice(m_homeTrashPath) == device) {
+    if (!MakeFolderWithParents(m_homeTrashPath) || !MakeTrashSubfolders(m_homeTrashPath)) {
+      return std::nullopt;
+    }
+    return Place{m_homeTrashPath, {}};
+  }
+  const auto topDirectory = TopDirectoryOf(folder, device);
+  if (!topDirectory) {
+    return std::nullopt;
+  }
+  const auto trashFolder = TopDirectoryTrash(*topDirectory);
+  if (!trashFolder) {
+    return std::nullopt;
+  }
+  return Place{*trashFolder, *topDirectory};
+}
+
+std::optional<std::string> Trash::TopDirectoryTrash(const std::string& topDirectory) const {
+  const std::string user = std::to_string(m_userId);
+  // A shared .Trash is trusted only when an administrator made it sticky, so that no user can
+  // remove or replace another user's folder in it; a link could lead anywhere.
+  const std::string shared = Join(topDirectory, ".Trash");
+  struct stat status {};
+  if (lstat(shared.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+      (status.st_mode & S_ISVTX) != 0) {
+    const std::string mine = Join(shared, user);
+    if (MakeUserFolder(mine) && MakeTrashSubfolders(mine)) {
+      return mine;
+    }
+  }
+  const std::string own = Join(topDirectory, ".Trash-" + user);
+  if (MakeUserFolder(own) && MakeTrashSubfolders(own)) {
+    return own;
+  }
+  return std::nullopt;
+}
+
+bool Trash::MakeUserFolder(const std::string& path) const {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    return false;
+  }
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == m_userId;
+}
+
+bool Trash::MoveInto(const Place& place, const std::string& folder, const std::string& name) {
+  const std::string original = Join(folder, name);
+  std::string infoPath;
+  if (place.topDirectory.empty()) {
+    infoPath = original;
+  } else if (place.topDirectory == "/") {
+    infoPath = original.substr(1);
+  } else {
+    infoPath = original.substr(place.topDirectory.size() + 1);
+  }
+  const std::string infoText = "[Trash Info]\nPath=" + PercentEncodePath(infoPath) +
+                               "\nDeletionDate=" + FormatDeletionDate(m_clock()) + "\n";
+
+  const std::string numberKey = place.trashFolder + "/" + name;
+  unsigned& number = m_nextNumber.try_emplace(numberKey, 1).first->second;
+  for (; number < UINT_MAX; ++number) {
+    const std::string candidate = TrashCandidateName(name, number);
+    const std::string infoFile =
+        place.trashFolder + "/info/" + candidate + std::string(kInfoSuffix);
+    const InfoOutcome outcome = WriteInfoFile(infoFile, infoText);
+    if (outcome == InfoOutcome::Failed) {
+      return false;
+    }
+    if (outcome == InfoOutcome::NameTaken) {
+      continue;
+    }
+    const int error = RenameWithoutReplacing(original, place.trashFolder + "/files/" + candidate);
+    if (error == 0) {
+      ++number;
+      return true;
+    }
+    unlink(infoFile.c_str());
+    if (error != EEXIST) {
+      return false;
+    }
+  }
+  return false;
+}
+
+std::string DefaultHomeTrashPath() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') {
+    return Join(dataHome, "Trash");
+  }
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/Trash";
+}
+
+std::string TrashCandidateName(const std::string& name, unsigned number) {
+  // A leading dot starts a hidden name, not an extension; a long tail is no extension either.
+  const auto dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot != 0 && name.size() - dot <= 32;
+  std::string stem = hasExtension ? name.substr(0, dot) : name;
+  const std::string extension = hasExtension ? name.substr(dot) : std::string();
+  const std::string suffix = number > 1 ? "." + std::to_string(number) : std::string();
+
+  const std::size_t room = NAME_MAX - kInfoSuffix.size();
+  const std::size_t fixed = suffix.size() + extension.size();
+  if (stem.size() + fixed > room) {
+    std::size_t length = fixed < room ? room - fixed : 0;
+    // Cut between characters, never inside a UTF-8 sequence.
+    while (length > 0 && (static_cast<unsigned char>(stem[length]) & 0xC0) == 0x80) {
+      --length;
+    }
+    stem.resize(length);
+  }
+  return stem + suffix + extension;
+}
+
+}  // namespace platform::linux_fs

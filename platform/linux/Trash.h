@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform::linux_fs {
+
+// The user's trash as the freedesktop.org Trash specification 1.0 lays it out: the home trash for
+// files on the home trash's volume, a trash at the top directory of every other volume. Files are
+// only ever renamed into a trash on their own volume, never copied.
+class Trash {
+ public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  Trash(std::string homeTrashPath, uid_t userId, Clock clock = std::chrono::system_clock::now);
+
+  // The trash of the user running the program, in $XDG_DATA_HOME/Trash or ~/.local/share/Trash.
+  static Trash ForCurrentUser();
+
+  // Moves a file or symbolic link (never a directory) into the trash of its volume, with its
+  // .trashinfo file. True exactly when the file has left its place.
+  bool MoveToTrash(const std::string& unixPath);
+
+ private:
+  struct Place {
+    std::string trashFolder;   // the folder holding files/ and info/
+    std::string topDirectory;  // empty for the home trash, whose Path= entries are absolute
+  };
+
+  std::optional<Place> TrashOfVolume(const std::string& folder, dev_t device) const;
+  std::optional<std::string> TopDirectoryTrash(const std::string& topDirectory) const;
+  bool MakeUserFolder(const std::string& path) const;
+  bool MoveInto(const Place& place, const std::string& folder, const std::string& name);
+
+  std::string m_homeTrashPath;
+  uid_t m_userId;
+  Clock m_clock;
+  // The number to try first for a name in a trash folder, so that trashing many files of the
+  // same name (Thumbs.db) does not test every earlier number again each time.
+  std::map<std::string, unsigned> m_nextNumber;
+};
+
+// $XDG_DATA_HOME/Trash when that variable holds an absolute path, else $HOME/.local/share/Trash.
+std::string DefaultHomeTrashPath();
+
+// The name of the n-th candidate in the trash for a file name: the name itself for 1, then
+// "name.2.ext", "name.3.ext"..., shortened so that its .trashinfo name still fits a file name.
+std::string TrashCandidateName(const std::string& name, unsigned number);
+
+}  // namespace platform::linux_fs

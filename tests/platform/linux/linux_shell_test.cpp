@@ -1,0 +1,224 @@
+#include "platform/linux/LinuxShell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::linux_fs {
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::string_literals;
+
+bool Exists(const fs::path& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+TEST(SplitShellPathListTest, ReadsPathsUpToTheFirstEmptyOne) {
+  struct Case {
+    std::string list;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\a\\cache.db\0\0\0"s, {"C:\\a\\cache.db"}},
+      {"C:\\a\\cache.db\0D:\\cache.db\0\0\0"s, {"C:\\a\\cache.db", "D:\\cache.db"}},
+      {"C:\\a.db\0\0D:\\ignored.db\0\0\0"s, {"C:\\a.db"}},
+      {"C:\\unterminated.db"s, {"C:\\unterminated.db"}},
+      {"C:\\one.db\0"s, {"C:\\one.db"}},
+      {"\0\0"s, {}},
+      {""s, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitShellPathList(c.list), c.expected) << testing::PrintToString(c.list);
+  }
+}
+
+// Drives C: (local) and N: (remote) on two folders of a temporary tree; the trash lives in the
+// same tree.
+class LinuxShellTest : public testing::Test {
+ protected:
+  LinuxShellTest() {
+    char pattern[] = "/tmp/shell-test-XXXXXX";
+    m_root = fs::canonical(mkdtemp(pattern));
+    fs::create_directories(m_root / "c");
+    fs::create_directories(m_root / "n");
+  }
+  ~LinuxShellTest() override { fs::remove_all(m_root); }
+
+  LinuxShell MakeShell() {
+    const std::map<char, fs::path> drives = {{'C', m_root / "c"}, {'N', m_root / "n"}};
+    auto toUnixPath = [drives](const std::string& dosPath) -> std::optional<std::string> {
+      const auto drive = drives.find(dosPath.empty() ? '\0' : dosPath[0]);
+      if (drive == drives.end() || dosPath.substr(1, 2) != ":\\") {
+        return std::nullopt;
+      }
+      std::string rest = dosPath.substr(3);
+      std::replace(rest.begin(), rest.end(), '\\', '/');
+      const fs::path unixPath = drive->second / rest;
+      return Exists(unixPath) ? std::optional<std::string>(unixPath) : std::nullopt;
+    };
+    auto driveKind = [](const std::string& root) {
+      return root == "N:\\" ? DriveRemote : root == "C:\\" ? DriveFixed : DriveNoRootDirectory;
+    };
+    auto volumeLabel = [](const std::string&) { return std::optional<std::string>(); };
+    return LinuxShell(toUnixPath, driveKind, volumeLabel,
+                      Trash((m_root / "Trash").string(), getuid()));
+  }
+
+  void MakeFile(const std::string& relativePath) {
+    std::ofstream(m_root / relativePath) << relativePath;
+  }
+  bool InTrash(const std::string& name) const { return Exists(m_root / "Trash" / "files" / name); }
+
+  fs::path m_root;
+};
+
+TEST_F(LinuxShellTest, ReportsEachFileOfTheList) {
+  MakeFile("c/one.db");
+  MakeFile("c/three.db");
+  fs::create_directories(m_root / "c" / "folder.db");
+
+  const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
+      "C:\\one.db\0C:\\two.db\0C:\\three.db\0C:\\folder.db\0\0\0"s, 0x0054);
+
+  EXPECT_NE(outcome.result, 0);
+  EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, true, false}));
+  EXPECT_TRUE(InTrash("one.db"));
+  EXPECT_TRUE(InTrash("three.db"));
+  EXPECT_FALSE(Exists(m_root / "c" / "one.db"));
+  EXPECT_FALSE(Exists(m_root / "c" / "three.db"));
+  EXPECT_TRUE(fs::is_directory(m_root / "c" / "folder.db"));
+}
+
+TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
+  struct Case {
+    std::string dosPath;
+    std::string unixPath;
+    std::uint32_t flags;
+    bool trashed;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\cache.db", "c/cache.db", 0x0054, true},
+      {"C:\\cache.db", "c/cache.db", ShellFlagAllowUndo, true},
+      {"C:\\cache.db", "c/cache.db", 0x0014, false},
+      {"N:\\cache.db", "n/cache.db", 0x0054, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath + " " + std::to_string(c.flags));
+    fs::remove_all(m_root / "Trash");
+    MakeFile(c.unixPath);
+
+    const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(c.dosPath + "\0\0\0"s, c.flags);
+
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.removed, std::vector<bool>{true});
+    EXPECT_FALSE(Exists(m_root / c.unixPath));
+    EXPECT_EQ(InTrash("cache.db"), c.trashed);
+  }
+}
+
+TEST(AddressToUrlTest, ReadsAddressesAsBrowsersDo) {
+  const UnixPathResolver toUnixPath = [](const std::string& dosPath) {
+    return dosPath == "C:\\Mes documents\\lisez-moi.txt"
+               ? std::optional<std::string>("/home/ada/Mes documents/lisez-moi.txt")
+               : std::nullopt;
+  };
+  struct Case {
+    std::string address;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"http://vignetrix.fr", "http://vignetrix.fr"},
+      {"http:\\\\vignetrix.fr", "http://vignetrix.fr"},
+      {"HTTP:\\\\vignetrix.fr\\aide\\index.html", "http://vignetrix.fr/aide/index.html"},
+      {"https:\\vignetrix.fr", "https://vignetrix.fr"},
+      {"http:vignetrix.fr", "http://vignetrix.fr"},
+      {"http:\\\\vignetrix.fr\\a?q=b\\c#d\\e", "http://vignetrix.fr/a?q=b\\c#d\\e"},
+      {"  http://vignetrix.fr  ", "http://vignetrix.fr"},
+      {"http:\\\\", ""},
+      {"mailto:ada@vignetrix.fr", "mailto:ada@vignetrix.fr"},
+      {"news:comp.os.linux", "news:comp.os.linux"},
+      {"www.vignetrix.fr", "http://www.vignetrix.fr"},
+      {"vignetrix.fr\\aide", "http://vignetrix.fr/aide"},
+      {"localhost:8080/aide", "http://localhost:8080/aide"},
+      {"vignetrix.fr:8080", "http://vignetrix.fr:8080"},
+      {"C:\\Mes documents\\lisez-moi.txt", "file:///home/ada/Mes%20documents/lisez-moi.txt"},
+      {"C:\\absent.txt", ""},
+      {"\\\\serveur\\partage", ""},
+      {"vignetrix", ""},
+      {"pas une adresse", ""},
+      {".vignetrix.fr", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AddressToUrl(c.address, toUnixPath), c.expected) << c.address;
+  }
+}
+
+TEST(LinuxShellDisplayNameTest, UsesTheLabelElseTheKindOfTheDrive) {
+  const std::map<char, std::pair<DriveKind, std::string>> drives = {
+      {'C', {DriveFixed, ""}},
+      {'D',
+       {DriveFixed,
+        "Donn\xC3\xA9"
+        "es"}},
+      {'E', {DriveRemovable, ""}},
+      {'F', {DriveRemovable, "USB"}},
+      {'N', {DriveRemote, ""}},
+      {'R', {DriveCdRom, ""}},
+      {'T', {DriveRamDisk, ""}},
+      {'U', {DriveUnknown, ""}},
+      {'V', {9, ""}},
+      {'X', {DriveNoRootDirectory, "Ancien"}},
+  };
+  LinuxShell shell([](const std::string&) { return std::nullopt; },
+                   [&](const std::string& root) {
+                     const auto drive = drives.find(root[0]);
+                     return root.size() == 3 && root.substr(1) == ":\\" && drive != drives.end()
+                                ? drive->second.first
+                                : DriveNoRootDirectory;
+                   },
+                   [&](const std::string& root) {
+                     const auto drive = drives.find(root[0]);
+                     return drive == drives.end() ? std::nullopt
+                                                  : std::optional(drive->second.second);
+                   },
+                   Trash("/nonexistent/Trash", getuid()));
+  struct Case {
+    std::string root;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\", "Disque local (C:)"},
+      {"D:\\",
+       "Donn\xC3\xA9"
+       "es (D:)"},
+      {"e:\\", "Disque amovible (E:)"},
+      {"F:", "USB (F:)"},
+      {"N:\\", "Lecteur r\xC3\xA9seau (N:)"},
+      {"R:\\", "Lecteur CD (R:)"},
+      {"T:\\", "Disque virtuel (T:)"},
+      {"U:\\", "Lecteur (U:)"},
+      {"V:\\", "Lecteur (V:)"},
+      {"X:\\", std::nullopt},
+      {"Z:\\", std::nullopt},
+      {"", std::nullopt},
+      {"CD", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shell.GetDriveDisplayName(c.root), c.expected) << c.root;
+  }
+}
+
+}  // namespace
+}  // namespace platform::linux_fs

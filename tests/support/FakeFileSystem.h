@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace test_support {
+
+// A file or folder of the fake machine. Children are kept in the order they were added; the
+// listing sorts them as NTFS would.
+struct FakeEntry {
+  std::string name;  // as stored, with its case
+  std::uint32_t attributes = 0;
+  std::uint64_t size = 0;
+  bool listingFails = false;
+  bool deletionFails = false;
+  std::optional<std::size_t> listingLimit;  // the listing ends after this many entries
+  std::vector<FakeEntry> children;
+};
+
+inline constexpr std::uint32_t DefaultVolumeSerial = 0x12345678;
+inline constexpr std::uint64_t DefaultVolumeSize = std::uint64_t{1} << 36;
+
+// The medium in a drive: what a USB stick or a disc carries with it.
+struct FakeVolume {
+  std::string label;
+  std::uint32_t serial = DefaultVolumeSerial;
+  std::uint64_t totalSize = DefaultVolumeSize;
+  FakeEntry root;  // given the directory bit when the medium goes into a drive
+};
+
+// The machine's drives and files in memory, behaving as Windows does: DOS paths compared
+// case-insensitively and stored with their case, listings in NTFS order, DeleteFile refusing
+// read-only files and folders. Every call that reaches a drive's volume or files is counted per
+// drive letter, so a test can show that a drive was left alone.
+class FakeFileSystem : public platform::FileSystem {
+ public:
+  FakeFileSystem();
+  ~FakeFileSystem() override;
+
+  // --- platform::FileSystem ---
+  platform::DriveMask LogicalDrives() override;
+  platform::DriveKind GetDriveKind(const std::string& root) override;
+  std::optional<platform::VolumeInformation> GetVolumeInformation(const std::string& root) override;
+  std::optional<std::uint64_t> GetTotalSize(const std::string& root) override;
+  // Only the masks "folder\*.*" and "folder\*" are understood; any other pattern lists nothing.
+  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern) override;
+  std::uint32_t GetFileAttributes(const std::string& path) override;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
+  bool DeleteFile(const std::string& path) override;
+  bool DirectoryExists(const std::string& path) override;
+  std::optional<std::string> GetStoredName(const std::string& path) override;
+
+  // --- Drives and media ---
+  // Puts a drive at the letter, replacing whatever was there.
+  void AddDrive(char letter, platform::DriveKind kind, std::string label = {},
+                std::uint32_t serial = DefaultVolumeSerial,
+                std::uint64_t totalSize = DefaultVolumeSize);
+  // A drive that is present but holds no medium: its kind is known, its volume cannot be read.
+  void AddDriveWithoutMedium(char letter, platform::DriveKind kind);
+  void RemoveDrive(char letter);
+  // Replaces the medium by a fresh, empty one with the given serial number and label.
+  void ChangeMedium(char letter, std::uint32_t newSerial, std::string newLabel = {});
+  // Takes the medium out (the drive stays, without medium) and gives it back, so that a test can
+  // put it into another drive or back later.
+  std::optional<FakeVolume> TakeMedium(char letter);
+  void InsertMedium(char letter, FakeVolume medium);
+
+  // --- Builders; they throw std::invalid_argument for a path that cannot be built ---
+  // Creates the missing parent folders. A file cannot be added twice.
+  void AddFile(const std::string& path, std::uint64_t size = 0,
+               std::uint32_t attributes = platform::AttributeArchive);
+  // Creates the missing parent folders; on an existing folder, sets its attributes.
+  void AddFolder(const std::string& path, std::uint32_t attributes = platform::AttributeDirectory);
+
+  // --- Failures on demand; they throw std::invalid_argument for a missing path ---
+  void FailListing(const std::string& folder);
+  void FailDeletion(const std::string& file);
+  // The folder's listing ends after `count` entries, as when the folder vanishes while read.
+  void EndListingAfter(const std::string& folder, std::size_t count);
+
+  // Removes a file as the desktop shell does: read-only files go too; a file whose deletion fails
+  // on demand stays, and so does a folder. Counted as an access.
+  bool RemoveThroughShell(const std::string& path);
+
+  // Looks a path up for a test's own checks, without counting an access; null when not found.
+  const FakeEntry* Find(const std::string& path) const;
+
+  int AccessCount(char letter) const;
+  void ResetAccessCounts();
+
+ private:
+  struct Drive {
+    platform::DriveKind kind = platform::DriveNoRootDirectory;
+    bool present = false;
+    std::optional<FakeVolume> medium;
+  };
+
+  Drive& DriveAt(char letter);
+  const Drive& DriveAt(char letter) const;
+  FakeVolume* MountedVolume(char letter);
+  const FakeVolume* MountedVolume(char letter) const;
+  // The volume of a drive root, counting the access; null when it cannot be read.
+  const FakeVolume* CountedVolume(const std::string& root);
+  FakeEntry* Lookup(const std::string& path, bool counted);
+  FakeEntry& Existing(const std::string& path);
+  void Build(const std::string& path, bool isFolder, std::uint64_t size, std::uint32_t attributes);
+  bool Remove(const std::string& path, bool honourReadOnly);
+
+  std::array<Drive, 26> m_drives;
+  std::array<int, 26> m_accessCounts{};
+};
+
+}  // namespace test_support
