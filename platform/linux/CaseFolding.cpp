@@ -1,5 +1,6 @@
 #include "platform/linux/CaseFolding.h"
 
+#include <QList>
 #include <QString>
 
 namespace platform::linux_fs {

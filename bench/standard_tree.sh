@@ -1,0 +1,41 @@
+# Sourced by the comparison scripts: builds the benchmark tools and the standard tree once.
+
+bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${BUILD_DIR:-$bench_root/build}
+tree=${STANDARD_TREE:-/tmp/vignetrix-standard-tree}
+
+prepare_benchmarks() {
+  local missing=()
+  command -v hyperfine >/dev/null || missing+=(hyperfine)
+  [ -x /usr/bin/time ] || missing+=(time)
+  if [ ${#missing[@]} -gt 0 ]; then
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+  cmake -S "$bench_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build_dir" --parallel "$(nproc)" --target "$@" >/dev/null
+  [ -d "$tree" ] || "$build_dir/bench/make_tree" "$tree"
+}
+
+# Times the commands side by side and prints each one's median and its ratio to the first.
+compare_commands() {
+  local json
+  json=$(mktemp)
+  hyperfine --warmup 2 --runs "${RUNS:-10}" --style basic --export-json "$json" \
+    --output=null "$@" >/dev/null
+  python3 - "$json" <<'PYTHON'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+reference = results[0]["median"]
+for result in results:
+    print(f'{result["median"]:8.3f} s  {result["median"] / reference:5.2f}x  {result["command"]}')
+PYTHON
+  rm -f "$json"
+}
+
+# The peak resident memory of one run, in MiB.
+peak_memory() {
+  /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.1f MiB", $1 / 1024 }'
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian's packages, builds Vignetrix and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+source ./scripts/dependencies.sh
+install_dependencies
+
+build_dir=${BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build_dir" --parallel "$(nproc)" --target vignetrix-cli
+exec "$build_dir/cli/vignetrix-cli" "$@"

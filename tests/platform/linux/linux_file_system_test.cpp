@@ -1,0 +1,273 @@
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/LinuxFileSystem.h"
+
+namespace platform::linux_fs {
+namespace {
+
+namespace fs = std::filesystem;
+
+DriveProbe EveryMountUsable() {
+  DriveProbe probe;
+  probe.totalSize = [](const std::string&) { return std::optional<std::uint64_t>(1u << 30); };
+  probe.isRemovable = [](const MountEntry&) { return false; };
+  probe.isReachable = [](const std::string&) { return true; };
+  return probe;
+}
+
+// A temporary folder presented as drive D:, through a mount table of our own.
+class LinuxFileSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vignetrix-fs-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_folder = pattern;
+    m_volume = m_folder / "vol";
+    fs::create_directories(m_volume);
+    const fs::path mountInfo = m_folder / "mountinfo";
+    std::ofstream(mountInfo) << "20 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                             << "21 20 8:17 / " << m_volume.string()
+                             << " rw,relatime shared:2 - ext4 /dev/sdb1 rw\n";
+    m_drives = std::make_unique<DriveTable>(mountInfo.string(), EveryMountUsable());
+    m_fileSystem = std::make_unique<LinuxFileSystem>(*m_drives);
+    ASSERT_NE(m_drives->Find('D'), nullptr);
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(m_volume, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(m_folder, ignored);
+  }
+
+  fs::path MakeFile(const std::string& relative, const std::string& content = "x") {
+    const fs::path path = m_volume / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << content;
+    return path;
+  }
+
+  std::vector<std::string> List(const std::string& pattern, std::uint32_t wanted = 0,
+                                std::vector<std::uint32_t>* attributes = nullptr) {
+    std::vector<std::string> names;
+    auto listing = m_fileSystem->FindFirst(pattern);
+    while (listing && listing->Next()) {
+      names.push_back(listing->Name());
+      if (attributes != nullptr) {
+        attributes->push_back(listing->Attributes(wanted));
+      }
+    }
+    return names;
+  }
+
+  fs::path m_folder;
+  fs::path m_volume;
+  std::unique_ptr<DriveTable> m_drives;
+  std::unique_ptr<LinuxFileSystem> m_fileSystem;
+};
+
+TEST_F(LinuxFileSystemTest, ResolvesDosPaths) {
+  MakeFile("Data/Photos/Thumbs.db");
+  MakeFile("Dup/x");
+  MakeFile("dup/x");
+  MakeFile("Only/x");
+  MakeFile("a:b");
+  fs::create_directory_symlink(m_volume / "Data", m_volume / "link");
+  const std::string volume = m_volume.string();
+
+  struct Case {
+    std::string dosPath;
+    std::string unixPath;  // empty: not found
+  };
+  const Case cases[] = {
+      {"D:\\", volume},
+      {"D:\\Data\\Photos\\Thumbs.db", volume + "/Data/Photos/Thumbs.db"},
+      {"d:\\DATA\\photos\\THUMBS.DB", volume + "/Data/Photos/Thumbs.db"},
+      {"D:\\ONLY\\X", volume + "/Only/x"},
+      {"D:\\Dup\\x", volume + "/Dup/x"},
+      {"D:\\dup\\x", volume + "/dup/x"},
+      {"D:\\DUP\\x", ""},
+      {"D:\\a\uF03Ab", volume + "/a:b"},
+      {"D:\\A\uF03AB", volume + "/a:b"},
+      {"D:\\..\\..\\Data", volume + "/Data"},
+      {"D:\\Data\\..\\Data\\Photos", volume + "/Data/Photos"},
+      {"D:\\link", volume + "/link"},
+      {"D:\\link\\Photos", ""},
+      {"D:\\Data\\Photos\\Thumbs.db\\x", ""},
+      {"D:\\missing", ""},
+      {"", ""},
+      {"Data\\Photos", ""},
+      {"Q:\\Data", ""},
+      {"D:\\" + std::string(256, 'x'), ""},
+  };
+  for (const Case& c : cases) {
+    const auto unixPath = m_fileSystem->ToUnixPath(c.dosPath);
+    EXPECT_EQ(unixPath.value_or(""), c.unixPath) << c.dosPath;
+  }
+}
+
+TEST_F(LinuxFileSystemTest, RemembersFoldersFoundByCaseAndNoticesTheirRemoval) {
+  MakeFile("Data/Photos/Thumbs.db");
+  EXPECT_TRUE(m_fileSystem->DirectoryExists("D:\\DATA\\PHOTOS"));
+  fs::rename(m_volume / "Data", m_volume / "Old");
+  EXPECT_FALSE(m_fileSystem->DirectoryExists("D:\\DATA\\PHOTOS"));
+  MakeFile("data/PHOTOS/x");
+  EXPECT_EQ(m_fileSystem->ToUnixPath("D:\\DATA\\Photos\\x").value_or(""),
+            m_volume.string() + "/data/PHOTOS/x");
+}
+
+TEST_F(LinuxFileSystemTest, ListsInNtfsOrderWithoutDotEntries) {
+  for (const std::string name : {"b", "A", "a", "_x", "\xC3\xA9t\xC3\xA9", "Z", "a:b"}) {
+    MakeFile("f/" + name);
+  }
+  EXPECT_EQ(List("D:\\f\\*.*"), (std::vector<std::string>{"A", "a", "a\uF03Ab", "b", "Z", "_x",
+                                                          "\xC3\xA9t\xC3\xA9"}));
+  EXPECT_EQ(List("D:\\F\\*"), List("D:\\f\\*.*"));
+  EXPECT_TRUE(List("D:\\f\\*.db").empty());
+  EXPECT_EQ(m_fileSystem->FindFirst("D:\\missing\\*.*"), nullptr);
+}
+
+TEST_F(LinuxFileSystemTest, ComputesDosAttributes) {
+  MakeFile("f/plain");
+  MakeFile("f/.hidden");
+  const fs::path readOnly = MakeFile("f/readonly");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+  const fs::path system = MakeFile("f/system");
+  ASSERT_EQ(::setxattr(system.c_str(), "user.DOSATTRIB", "0x4", 3, 0), 0);
+  fs::create_directory(m_volume / "f" / "folder");
+  fs::create_directory_symlink(m_volume / "f" / "folder", m_volume / "f" / "link");
+
+  struct Case {
+    std::string name;
+    std::uint32_t attributes;
+  };
+  const Case cases[] = {
+      {".hidden", AttributeHidden | AttributeArchive},
+      {"folder", AttributeDirectory},
+      {"link", AttributeReparsePoint},
+      {"plain", AttributeArchive},
+      {"readonly", AttributeReadOnly | AttributeArchive},
+      {"system", AttributeSystem},
+  };
+  std::vector<std::uint32_t> listed;
+  const auto names = List("D:\\f\\*.*", AllAttributes, &listed);
+  ASSERT_EQ(names.size(), std::size(cases));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(names[i], cases[i].name);
+    EXPECT_EQ(listed[i], cases[i].attributes) << names[i];
+    EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\" + names[i]), cases[i].attributes)
+        << names[i];
+  }
+  std::vector<std::uint32_t> directoryBitsOnly;
+  List("D:\\f\\*.*", AttributeDirectory, &directoryBitsOnly);
+  EXPECT_EQ(directoryBitsOnly[1] & AttributeDirectory, AttributeDirectory);
+  EXPECT_EQ(directoryBitsOnly[2] & AttributeDirectory, 0u);
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\missing"), InvalidFileAttributes);
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\"), AttributeDirectory);
+}
+
+TEST_F(LinuxFileSystemTest, DeletesOnlyWhatWindowsWouldDelete) {
+  const fs::path readOnly = MakeFile("f/readonly");
+  fs::permissions(readOnly, fs::perms::owner_read);
+  fs::create_directory(m_volume / "f" / "folder");
+  const fs::path target = MakeFile("f/target");
+  fs::create_symlink(target, m_volume / "f" / "link");
+  MakeFile("f/a:b");
+  MakeFile("f/a_b");
+
+  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\f\\readonly"));
+  EXPECT_TRUE(fs::exists(readOnly));
+  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\f\\folder"));
+  EXPECT_TRUE(fs::exists(m_volume / "f" / "folder"));
+  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\f\\missing"));
+  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\"));
+
+  EXPECT_TRUE(m_fileSystem->DeleteFile("D:\\f\\LINK"));
+  EXPECT_FALSE(fs::is_symlink(m_volume / "f" / "link"));
+  EXPECT_TRUE(fs::exists(target));
+
+  EXPECT_TRUE(m_fileSystem->DeleteFile("D:\\f\\a\uF03Ab"));
+  EXPECT_FALSE(fs::exists(m_volume / "f" / "a:b"));
+  EXPECT_TRUE(fs::exists(m_volume / "f" / "a_b"));
+}
+
+TEST_F(LinuxFileSystemTest, SetsAttributesThroughModeAndStoredBits) {
+  const fs::path file = MakeFile("f/file");
+  const std::uint32_t original = m_fileSystem->GetFileAttributes("D:\\f\\file");
+
+  ASSERT_TRUE(m_fileSystem->SetFileAttributes("D:\\f\\file", original | AttributeReadOnly));
+  EXPECT_EQ(fs::status(file).permissions() &
+                (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+            fs::perms::none);
+  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\f\\file"));
+
+  ASSERT_TRUE(m_fileSystem->SetFileAttributes("D:\\f\\file", original));
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\file"), original);
+  EXPECT_LT(::getxattr(file.c_str(), "user.DOSATTRIB", nullptr, 0), 0)
+      << "bits the name and mode already tell need no stored attribute";
+
+  ASSERT_TRUE(m_fileSystem->SetFileAttributes("D:\\f\\file", original | AttributeHidden));
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\file") & AttributeHidden, AttributeHidden);
+  EXPECT_FALSE(m_fileSystem->SetFileAttributes("D:\\f\\missing", 0));
+}
+
+TEST_F(LinuxFileSystemTest, ReportsDrivesAndStoredNames) {
+  MakeFile("Data/Photos/x");
+  EXPECT_EQ(m_fileSystem->LogicalDrives(), (1u << 2) | (1u << 3));
+  EXPECT_EQ(m_fileSystem->GetDriveKind("D:\\"), DriveFixed);
+  EXPECT_EQ(m_fileSystem->GetDriveKind("e:\\"), DriveNoRootDirectory);
+  EXPECT_TRUE(m_fileSystem->GetTotalSize("D:\\").has_value());
+  EXPECT_FALSE(m_fileSystem->GetTotalSize("E:\\").has_value());
+  EXPECT_EQ(m_fileSystem->GetStoredName("D:\\DATA\\PHOTOS").value_or(""), "Photos");
+  EXPECT_FALSE(m_fileSystem->GetStoredName("D:\\").has_value());
+  EXPECT_EQ(m_fileSystem->ToDosPath(m_volume.string() + "/Data/a:b").value_or(""),
+            "D:\\Data\\a\uF03Ab");
+  EXPECT_EQ(m_fileSystem->ToDosPath(m_volume.string()).value_or(""), "D:\\");
+}
+
+TEST(LinuxFileSystemMounts, LeavesMountPointsOutOfTheirParentsListing) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
+  char pattern[] = "/tmp/vignetrix-mount-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  fs::create_directory(folder / "mounted");
+  fs::create_directory(folder / "plain");
+  if (::mount("tmpfs", (folder / "mounted").c_str(), "tmpfs", 0, "size=1m") != 0) {
+    fs::remove_all(folder);
+    GTEST_SKIP() << "mounting a tmpfs was refused";
+  }
+  {
+    DriveTable drives;
+    LinuxFileSystem fileSystem(drives);
+    const auto dosFolder = fileSystem.ToDosPath(folder.string());
+    ASSERT_TRUE(dosFolder.has_value());
+    std::vector<std::string> names;
+    auto listing = fileSystem.FindFirst(*dosFolder + "\\*.*");
+    while (listing && listing->Next()) {
+      names.push_back(listing->Name());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"plain"});
+    EXPECT_FALSE(fileSystem.DirectoryExists(*dosFolder + "\\mounted"));
+    EXPECT_FALSE(fileSystem.DirectoryExists(*dosFolder + "\\MOUNTED"));
+    const auto mountedDrive = fileSystem.ToDosPath((folder / "mounted").string());
+    ASSERT_TRUE(mountedDrive.has_value());
+    EXPECT_EQ(mountedDrive->size(), 3u) << "the tmpfs is a drive of its own";
+  }
+  ::umount((folder / "mounted").c_str());
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace platform::linux_fs
