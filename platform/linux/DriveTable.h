@@ -12,9 +12,11 @@
 namespace platform::linux_fs {
 
 struct Drive {
-  char letter = 0;              // 'C' to 'Z'
-  MountEntry mount;             // the volume's line of the mount table
+  char letter = 0;   // 'C' to 'Z'
+  MountEntry mount;  // the volume's line of the mount table
   DriveKind kind = DriveUnknown;
+
+  bool operator==(const Drive&) const = default;
 };
 
 // What the drive table asks of the machine beyond the mount table; tests give their own answers.
@@ -29,11 +31,17 @@ struct DriveProbe {
   static DriveProbe System();
 };
 
+// True when sysfs (its root given, "/sys" on the machine) says that the block device "major:minor"
+// is removable or sits on usb or mmc; a partition answers for the disk that holds it.
+bool IsRemovableBlockDevice(const std::string& majorMinor, const std::string& sysfsRoot = "/sys");
+
 // The drive letters of the machine: "/" is C:, every other real volume gets a letter from D: on.
 // A letter stays with its volume for the life of the table; a new volume takes the lowest free
-// letter; past Z: a volume has no letter.
+// letter; past Z: a volume has no letter. A volume is known by its mount point, its device
+// number and its file-system type.
 class DriveTable {
  public:
+  // Reads the mount table at once.
   explicit DriveTable(std::string mountInfoPath = "/proc/self/mountinfo",
                       DriveProbe probe = DriveProbe::System());
 
@@ -49,10 +57,16 @@ class DriveTable {
 
   // The drive whose volume holds the absolute Unix path (the longest mount point that is a
   // prefix of it), and the path's remainder below that mount point ("" for the root itself).
+  // The remainder is relative ("home/user"). Null when the volume holding the path has no letter
+  // (a left-out mount such as /proc, or a volume past Z:).
   const Drive* DriveOfUnixPath(const std::string& unixPath, std::string* remainder) const;
 
-  // Every mount point of the mount table but "/": folders that listings leave out.
+  // Every mount point of the mount table but "/", sorted: folders that listings leave out.
   const std::vector<std::string>& MountPoints() const { return m_mountPoints; }
+
+  // Grows by one each time a refresh changes the drives or the mount points, so that users can drop
+  // what they derived from it.
+  std::uint64_t Generation() const { return m_generation; }
 
  private:
   std::string m_mountInfoPath;
@@ -60,6 +74,7 @@ class DriveTable {
   std::vector<Drive> m_drives;  // in letter order
   std::vector<std::string> m_mountPoints;
   std::string m_lastText;
+  std::uint64_t m_generation = 0;
 };
 
 }  // namespace platform::linux_fs

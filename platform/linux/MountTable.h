@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,15 @@ struct MountEntry {
   std::string fileSystemType;  // "vfat", "fuse.sshfs"
   std::string source;          // "/dev/sdb1"
   std::string superOptions;
+
+  bool operator==(const MountEntry&) const = default;
 };
 
 // Parses mountinfo text; a line that does not parse is skipped.
 std::vector<MountEntry> ParseMountInfo(const std::string& text);
+
+// The whole text of a mount table file; nothing when it cannot be read.
+std::optional<std::string> ReadMountInfo(const std::string& path);
 
 // Decodes the octal escapes of a mountinfo field ("\040" is a blank).
 std::string DecodeMountInfoEscapes(const std::string& field);

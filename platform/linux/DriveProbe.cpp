@@ -1,0 +1,69 @@
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/linux/DriveTable.h"
+
+namespace platform::linux_fs {
+namespace {
+
+std::optional<std::uint64_t> TotalSize(const std::string& mountPoint) {
+  struct statvfs status {};
+  if (::statvfs(mountPoint.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize;
+}
+
+bool IsReachable(const std::string& mountPoint) {
+  struct stat status {};
+  return ::stat(mountPoint.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         ::access(mountPoint.c_str(), X_OK) == 0;
+}
+
+bool ReadsOne(const std::filesystem::path& file) {
+  std::ifstream stream(file);
+  char first = 0;
+  return stream.get(first) && first == '1';
+}
+
+}  // namespace
+
+bool IsRemovableBlockDevice(const std::string& majorMinor, const std::string& sysfsRoot) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path root = fs::canonical(sysfsRoot, error);
+  if (error) {
+    return false;
+  }
+  fs::path device = fs::canonical(root / "dev" / "block" / majorMinor, error);
+  if (error) {
+    return false;
+  }
+  // The device's place in the bus hierarchy: a disk behind a USB or SD-card controller counts as
+  // removable even when it reports itself as fixed, as USB hard disks do.
+  const std::string busPath = device.lexically_relative(root).generic_string();
+  if (busPath.find("/usb") != std::string::npos || busPath.find("/mmc") != std::string::npos) {
+    return true;
+  }
+  if (fs::exists(device / "partition", error)) {
+    device = device.parent_path();
+  }
+  return ReadsOne(device / "removable");
+}
+
+DriveProbe DriveProbe::System() {
+  DriveProbe probe;
+  probe.totalSize = TotalSize;
+  probe.isRemovable = [](const MountEntry& mount) {
+    // Device numbers with major 0 belong to file systems without a block device.
+    return mount.majorMinor.rfind("0:", 0) != 0 && IsRemovableBlockDevice(mount.majorMinor);
+  };
+  probe.isReachable = IsReachable;
+  return probe;
+}
+
+}  // namespace platform::linux_fs

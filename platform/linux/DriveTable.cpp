@@ -1,0 +1,259 @@
+#include "platform/linux/DriveTable.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+
+namespace platform::linux_fs {
+namespace {
+
+constexpr std::array<std::string_view, 21> kPseudoFileSystems = {
+    "proc",     "sysfs",     "cgroup",      "cgroup2", "devpts", "devtmpfs", "mqueue",
+    "debugfs",  "tracefs",   "securityfs",  "pstore",  "bpf",    "autofs",   "fusectl",
+    "configfs", "hugetlbfs", "binfmt_misc", "rootfs",  "nsfs",   "efivarfs", "rpc_pipefs"};
+
+constexpr std::array<std::string_view, 14> kRemoteFileSystems = {
+    "afs", "ceph", "cifs",  "smb3",      "smbfs",  "ncp",   "ncpfs",
+    "nfs", "nfs4", "ocfs2", "glusterfs", "lustre", "davfs", "sshfs"};
+
+constexpr std::string_view kFusePrefix = "fuse.";
+
+template <std::size_t Size>
+bool Contains(const std::array<std::string_view, Size>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// True when the path is the folder itself or lies below it, compared by whole components.
+bool IsAtOrBelow(std::string_view path, std::string_view folder) {
+  if (folder == "/") {
+    return !path.empty() && path.front() == '/';
+  }
+  return path.substr(0, folder.size()) == folder &&
+         (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+bool IsLeftOut(const MountEntry& mount) {
+  return Contains(kPseudoFileSystems, mount.fileSystemType) ||
+         IsAtOrBelow(mount.mountPoint, "/proc") || IsAtOrBelow(mount.mountPoint, "/sys") ||
+         IsAtOrBelow(mount.mountPoint, "/dev");
+}
+
+bool IsOpticalDevice(const std::string& source) {
+  const std::string_view devicePrefix = "/dev/";
+  if (source.rfind(devicePrefix, 0) != 0) {
+    return false;
+  }
+  const std::string_view name = std::string_view(source).substr(source.rfind('/') + 1);
+  return name.size() > 2 && name.substr(0, 2) == "sr";
+}
+
+DriveKind KindOf(const MountEntry& mount, const DriveProbe& probe) {
+  if (!probe.isReachable(mount.mountPoint)) {
+    return DriveNoRootDirectory;
+  }
+  const std::string& type = mount.fileSystemType;
+  if (IsOpticalDevice(mount.source) || type == "iso9660" || type == "udf") {
+    return DriveCdRom;
+  }
+  const bool isFuse = type == "fuse" || type.rfind(kFusePrefix, 0) == 0;
+  const std::string_view baseType =
+      type.rfind(kFusePrefix, 0) == 0 ? std::string_view(type).substr(kFusePrefix.size()) : type;
+  if (Contains(kRemoteFileSystems, baseType)) {
+    return DriveRemote;
+  }
+  if (type == "tmpfs" || type == "ramfs") {
+    return DriveRamDisk;
+  }
+  // A user-space file system that is neither a known network one nor backed by a block device
+  // ("fuseblk", as ntfs-3g mounts) may be anything: an archive, a cloud store, an encrypted folder.
+  if (isFuse) {
+    return DriveUnknown;
+  }
+  return probe.isRemovable(mount) ? DriveRemovable : DriveFixed;
+}
+
+// The order in which new volumes receive their letters.
+int LetterGroup(DriveKind kind) {
+  switch (kind) {
+    case DriveFixed:
+      return 0;
+    case DriveRamDisk:
+      return 1;
+    case DriveRemovable:
+      return 2;
+    case DriveCdRom:
+      return 3;
+    case DriveRemote:
+      return 4;
+    case DriveUnknown:
+      return 5;
+    default:
+      return 6;
+  }
+}
+
+bool IsSameVolume(const MountEntry& left, const MountEntry& right) {
+  return left.mountPoint == right.mountPoint && left.majorMinor == right.majorMinor &&
+         left.fileSystemType == right.fileSystemType;
+}
+
+// Over-mounts hide what lies beneath them: for each mount point only its last line counts.
+std::vector<MountEntry> VisibleMounts(std::vector<MountEntry> entries) {
+  std::vector<MountEntry> visible;
+  std::unordered_set<std::string> seen;
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    if (seen.insert(entry->mountPoint).second) {
+      visible.push_back(std::move(*entry));
+    }
+  }
+  return visible;
+}
+
+std::vector<std::string> MountPointsButRoot(const std::vector<MountEntry>& entries) {
+  std::vector<std::string> mountPoints;
+  for (const MountEntry& entry : entries) {
+    if (entry.mountPoint != "/") {
+      mountPoints.push_back(entry.mountPoint);
+    }
+  }
+  std::sort(mountPoints.begin(), mountPoints.end());
+  mountPoints.erase(std::unique(mountPoints.begin(), mountPoints.end()), mountPoints.end());
+  return mountPoints;
+}
+
+}  // namespace
+
+DriveTable::DriveTable(std::string mountInfoPath, DriveProbe probe)
+    : m_mountInfoPath(std::move(mountInfoPath)), m_probe(std::move(probe)) {
+  Refresh();
+}
+
+bool DriveTable::Refresh() {
+  std::optional<std::string> text = ReadMountInfo(m_mountInfoPath);
+  // An unreadable table tells nothing new; a table read before stays as it was.
+  if (!text || (!m_lastText.empty() && *text == m_lastText)) {
+    return false;
+  }
+  return RefreshFromText(*text);
+}
+
+bool DriveTable::RefreshFromText(const std::string& mountInfo) {
+  std::vector<MountEntry> entries = ParseMountInfo(mountInfo);
+  std::vector<std::string> mountPoints = MountPointsButRoot(entries);
+
+  std::vector<Drive> present;
+  std::vector<Drive> waiting;  // volumes without a letter yet
+  for (MountEntry& mount : VisibleMounts(std::move(entries))) {
+    const bool isRoot = mount.mountPoint == "/";
+    if (!isRoot && IsLeftOut(mount)) {
+      continue;
+    }
+    if (!isRoot) {
+      const std::optional<std::uint64_t> size = m_probe.totalSize(mount.mountPoint);
+      if (!size || *size == 0) {
+        continue;
+      }
+    }
+    Drive drive;
+    drive.kind = KindOf(mount, m_probe);
+    if (isRoot) {
+      drive.letter = 'C';
+    } else {
+      const auto known = std::find_if(m_drives.begin(), m_drives.end(), [&](const Drive& old) {
+        return IsSameVolume(old.mount, mount);
+      });
+      if (known != m_drives.end()) {
+        drive.letter = known->letter;
+      }
+    }
+    drive.mount = std::move(mount);
+    (drive.letter != 0 ? present : waiting).push_back(std::move(drive));
+  }
+
+  std::sort(waiting.begin(), waiting.end(), [](const Drive& left, const Drive& right) {
+    return std::forward_as_tuple(LetterGroup(left.kind), left.mount.mountPoint) <
+           std::forward_as_tuple(LetterGroup(right.kind), right.mount.mountPoint);
+  });
+  DriveMask taken = 0;
+  for (const Drive& drive : present) {
+    taken |= DriveMask{1} << (drive.letter - 'A');
+  }
+  char letter = 'D';
+  for (Drive& drive : waiting) {
+    while (letter <= 'Z' && (taken & (DriveMask{1} << (letter - 'A'))) != 0) {
+      ++letter;
+    }
+    if (letter > 'Z') {
+      break;
+    }
+    drive.letter = letter++;
+    present.push_back(std::move(drive));
+  }
+  std::sort(present.begin(), present.end(),
+            [](const Drive& left, const Drive& right) { return left.letter < right.letter; });
+
+  m_lastText = mountInfo;
+  const bool drivesChanged = present != m_drives;
+  // Callers hold pointers into the table: it is replaced only when something changed.
+  if (drivesChanged) {
+    m_drives = std::move(present);
+  }
+  if (drivesChanged || mountPoints != m_mountPoints) {
+    m_mountPoints = std::move(mountPoints);
+    ++m_generation;
+  }
+  return drivesChanged;
+}
+
+DriveMask DriveTable::Mask() const {
+  DriveMask mask = 0;
+  for (const Drive& drive : m_drives) {
+    mask |= DriveMask{1} << (drive.letter - 'A');
+  }
+  return mask;
+}
+
+const Drive* DriveTable::Find(char letter) const {
+  if (letter >= 'a' && letter <= 'z') {
+    letter = static_cast<char>(letter - 'a' + 'A');
+  }
+  const auto found = std::find_if(m_drives.begin(), m_drives.end(),
+                                  [letter](const Drive& drive) { return drive.letter == letter; });
+  return found == m_drives.end() ? nullptr : &*found;
+}
+
+const Drive* DriveTable::DriveOfUnixPath(const std::string& unixPath,
+                                         std::string* remainder) const {
+  if (unixPath.empty() || unixPath.front() != '/') {
+    return nullptr;
+  }
+  // The volume that holds the path is the one of the longest mount point above it, letter or not.
+  std::string_view holder = "/";
+  for (const std::string& mountPoint : m_mountPoints) {
+    if (mountPoint.size() > holder.size() && IsAtOrBelow(unixPath, mountPoint)) {
+      holder = mountPoint;
+    }
+  }
+  const auto drive = std::find_if(m_drives.begin(), m_drives.end(), [&](const Drive& candidate) {
+    return candidate.mount.mountPoint == holder;
+  });
+  if (drive == m_drives.end()) {
+    return nullptr;
+  }
+  if (remainder != nullptr) {
+    std::string_view rest = std::string_view(unixPath).substr(holder == "/" ? 0 : holder.size());
+    while (!rest.empty() && rest.front() == '/') {
+      rest.remove_prefix(1);
+    }
+    while (!rest.empty() && rest.back() == '/') {
+      rest.remove_suffix(1);
+    }
+    *remainder = std::string(rest);
+  }
+  return &*drive;
+}
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,68 @@
+#include "platform/linux/MountTableNotifier.h"
+
+#include <fcntl.h>
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "platform/linux/UniqueFd.h"
+
+namespace platform::linux_fs {
+namespace {
+
+// Long enough to gather the mounts of one device (several partitions) into one report.
+constexpr int kSettleMilliseconds = 200;
+
+}  // namespace
+
+struct MountTableNotifier::Watch {
+  UniqueFd mountTable;  // declared first, so closed after the notifier that watches it is gone
+  std::unique_ptr<QSocketNotifier> notifier;
+  QTimer settle;
+};
+
+MountTableNotifier::MountTableNotifier(DriveTable& table, const std::string& mountInfoPath)
+    : m_table(table), m_reportedDrives(table.Drives()), m_watch(std::make_unique<Watch>()) {
+  m_watch->mountTable.Reset(::open(mountInfoPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!m_watch->mountTable.IsValid()) {
+    return;
+  }
+  m_watch->settle.setSingleShot(true);
+  m_watch->settle.setInterval(kSettleMilliseconds);
+  QObject::connect(&m_watch->settle, &QTimer::timeout, [this] { OnSettled(); });
+  // The kernel raises POLLPRI and POLLERR on a mount change and clears them once a poll has
+  // reported them, so the file needs no reading. It is always readable, so a Read notifier would
+  // fire without end.
+  m_watch->notifier =
+      std::make_unique<QSocketNotifier>(m_watch->mountTable.Get(), QSocketNotifier::Exception);
+  QObject::connect(m_watch->notifier.get(), &QSocketNotifier::activated,
+                   [this] { m_watch->settle.start(); });
+}
+
+MountTableNotifier::~MountTableNotifier() = default;
+
+void MountTableNotifier::SetHandler(std::function<void()> handler) {
+  m_handler = std::move(handler);
+}
+
+bool MountTableNotifier::IsWatching() const {
+  return m_watch->notifier != nullptr;
+}
+
+void MountTableNotifier::OnSettled() {
+  m_table.Refresh();
+  // Compared with what was last reported rather than trusting Refresh's answer, so that a change
+  // is still reported when someone else refreshed the table first.
+  if (m_table.Drives() == m_reportedDrives) {
+    return;
+  }
+  m_reportedDrives = m_table.Drives();
+  if (m_handler) {
+    // A copy, since the handler may replace itself.
+    const std::function<void()> handler = m_handler;
+    handler();
+  }
+}
+
+}  // namespace platform::linux_fs

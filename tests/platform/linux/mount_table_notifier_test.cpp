@@ -1,0 +1,143 @@
+#include "platform/linux/MountTableNotifier.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace platform::linux_fs {
+namespace {
+
+// Only ends a test whose report never comes; a report normally arrives within a fraction of it.
+constexpr int kReportBoundMilliseconds = 5000;
+// Several times the notifier's settling delay: a second report would have come by then.
+constexpr int kQuietMilliseconds = 1000;
+
+// Runs the event loop until the handler quits it or the bound passes.
+void RunEventLoop(QEventLoop& loop, int boundMilliseconds) {
+  QTimer bound;
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+  bound.start(boundMilliseconds);
+  loop.exec();
+}
+
+// A temporary folder to mount on, unmounted and removed at the end.
+class MountTableNotifierTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) {
+      GTEST_SKIP() << "mounting a file system needs root";
+    }
+    // Mounts made here stay in this process's own mount namespace, so that tests running at the
+    // same time neither see them nor disturb these.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      GTEST_SKIP() << "cannot make a mount namespace of our own: " << std::strerror(errno);
+    }
+    std::string pattern = std::filesystem::canonical(testing::TempDir()).string() +
+                          "/mount_table_notifier_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    m_folder = pattern;
+  }
+
+  void TearDown() override {
+    if (m_folder.empty()) {
+      return;
+    }
+    while (::umount2(m_folder.c_str(), MNT_DETACH) == 0) {
+    }
+    ::rmdir(m_folder.c_str());
+  }
+
+  // False, with the reason in `refusal`, when the system does not let us mount.
+  bool Mount(const char* type, std::string* refusal) {
+    if (::mount("vignetrix-test", m_folder.c_str(), type, 0, nullptr) != 0) {
+      *refusal = std::string("mounting ") + type + " was refused: " + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+
+  std::string m_folder;
+};
+
+TEST_F(MountTableNotifierTest, ReportsEachMountAndUnmountOnce) {
+  DriveTable table;
+  MountTableNotifier notifier(table);
+  ASSERT_TRUE(notifier.IsWatching());
+  QEventLoop loop;
+  int reports = 0;
+  notifier.SetHandler([&] {
+    ++reports;
+    loop.quit();
+  });
+
+  std::string refusal;
+  if (!Mount("tmpfs", &refusal)) {
+    GTEST_SKIP() << refusal;
+  }
+  // Someone else reading the table first must not swallow the report.
+  table.Refresh();
+  RunEventLoop(loop, kReportBoundMilliseconds);
+  ASSERT_EQ(reports, 1);
+  std::string remainder;
+  const Drive* drive = table.DriveOfUnixPath(m_folder, &remainder);
+  ASSERT_NE(drive, nullptr);
+  EXPECT_EQ(drive->kind, DriveRamDisk);
+  EXPECT_EQ(remainder, "");
+  RunEventLoop(loop, kQuietMilliseconds);
+  EXPECT_EQ(reports, 1);
+
+  ASSERT_EQ(::umount(m_folder.c_str()), 0) << std::strerror(errno);
+  RunEventLoop(loop, kReportBoundMilliseconds);
+  ASSERT_EQ(reports, 2);
+  const Drive* holder = table.DriveOfUnixPath(m_folder, &remainder);
+  ASSERT_NE(holder, nullptr);
+  EXPECT_NE(holder->mount.mountPoint, m_folder);
+  RunEventLoop(loop, kQuietMilliseconds);
+  EXPECT_EQ(reports, 2);
+}
+
+TEST_F(MountTableNotifierTest, AMountThatIsNoDriveIsNotReported) {
+  DriveTable table;
+  MountTableNotifier notifier(table);
+  QEventLoop loop;
+  int reports = 0;
+  notifier.SetHandler([&] {
+    ++reports;
+    loop.quit();
+  });
+  const std::uint64_t generation = table.Generation();
+
+  std::string refusal;
+  if (!Mount("proc", &refusal)) {
+    GTEST_SKIP() << refusal;
+  }
+  // The notifier has decided once it has read the table again.
+  QTimer reread;
+  QObject::connect(&reread, &QTimer::timeout, [&] {
+    if (table.Generation() != generation) {
+      loop.quit();
+    }
+  });
+  reread.start(20);
+  RunEventLoop(loop, kReportBoundMilliseconds);
+  ASSERT_NE(table.Generation(), generation) << "the table was not read again";
+  EXPECT_EQ(reports, 0);
+}
+
+TEST(MountTableNotifier, AnUnreadableMountTableIsNotWatched) {
+  DriveTable table("/nonexistent/mountinfo");
+  MountTableNotifier notifier(table, "/nonexistent/mountinfo");
+  EXPECT_FALSE(notifier.IsWatching());
+}
+
+}  // namespace
+}  // namespace platform::linux_fs
