@@ -172,7 +172,8 @@ std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& pat
 }
 
 std::optional<std::string> LinuxFileSystem::ToUnixPath(const std::string& dosPath) {
-  auto entry = FindEntry(dosPath);
+  const auto parsed = ParseDosPath(dosPath);
+  auto entry = parsed ? m_resolver.FindEntryOrNewName(*parsed) : std::nullopt;
   if (!entry) {
     return std::nullopt;
   }

@@ -26,7 +26,8 @@ class LinuxFileSystem : public FileSystem {
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> GetStoredName(const std::string& path) override;
 
-  // The Unix path of the file or folder a DOS path names; nothing when it is not found.
+  // The Unix path of the file or folder a DOS path names, or of the file it would name in an
+  // existing folder; nothing when the folder is not found or the name is ambiguous.
   std::optional<std::string> ToUnixPath(const std::string& dosPath);
 
   // The DOS path of an absolute Unix path (not checked for existence); nothing when no drive

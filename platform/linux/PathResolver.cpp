@@ -94,7 +94,8 @@ UniqueFd PathResolver::OpenBelow(int rootFd, const std::string& relativePath) {
 }
 
 std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::string& unixFolder,
-                                                       const std::string& dosName) {
+                                                       const std::string& dosName,
+                                                       bool* noMatch) {
   const auto exactName = DosNameToUnix(dosName);
   if (!exactName) {
     return std::nullopt;
@@ -126,6 +127,9 @@ std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::
       return std::nullopt;
     }
     match = std::move(entry.name);
+  }
+  if (!match && noMatch != nullptr) {
+    *noMatch = true;
   }
   return match;
 }
@@ -218,6 +222,15 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
 }
 
 std::optional<ResolvedEntry> PathResolver::FindEntry(const DosPath& path) {
+  return FindLastComponent(path, false);
+}
+
+std::optional<ResolvedEntry> PathResolver::FindEntryOrNewName(const DosPath& path) {
+  return FindLastComponent(path, true);
+}
+
+std::optional<ResolvedEntry> PathResolver::FindLastComponent(const DosPath& path,
+                                                             bool acceptNewName) {
   if (path.components.empty()) {
     auto folder = OpenFolder(path);
     if (!folder) {
@@ -230,7 +243,12 @@ std::optional<ResolvedEntry> PathResolver::FindEntry(const DosPath& path) {
   if (!parent) {
     return std::nullopt;
   }
-  auto name = FindChildName(parent->fd.Get(), parent->unixPath, path.components.back());
+  bool noMatch = false;
+  auto name =
+      FindChildName(parent->fd.Get(), parent->unixPath, path.components.back(), &noMatch);
+  if (!name && acceptNewName && noMatch) {
+    name = DosNameToUnix(path.components.back());
+  }
   if (!name) {
     return std::nullopt;
   }

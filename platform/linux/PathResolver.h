@@ -39,6 +39,10 @@ class PathResolver {
   std::optional<ResolvedFolder> OpenFolder(const DosPath& path);
   std::optional<ResolvedEntry> FindEntry(const DosPath& path);
 
+  // As FindEntry, but a last component that names nothing yet is taken by its exact name, so
+  // that a file can be created there; a name two entries match regardless of case still fails.
+  std::optional<ResolvedEntry> FindEntryOrNewName(const DosPath& path);
+
   // Names of the folder's entries that are mount points of other volumes.
   const std::unordered_set<std::string>* MountedNamesIn(const std::string& unixFolder);
 
@@ -54,7 +58,8 @@ class PathResolver {
   UniqueFd OpenChildFolder(int folderFd, const std::string& unixFolder,
                            const std::string& dosName, std::string* unixName);
   std::optional<std::string> FindChildName(int folderFd, const std::string& unixFolder,
-                                           const std::string& dosName);
+                                           const std::string& dosName, bool* noMatch = nullptr);
+  std::optional<ResolvedEntry> FindLastComponent(const DosPath& path, bool acceptNewName);
 
   const DriveTable& m_drives;
   std::uint64_t m_generation = ~std::uint64_t{0};

@@ -1,0 +1,9 @@
+#include "core/IniFiles.h"
+
+namespace core {
+
+platform::TIniFile OpenIniFile(const std::string& dosPath, const DosToUnixPath& toUnixPath) {
+  return platform::TIniFile(toUnixPath(dosPath).value_or(std::string()), dosPath);
+}
+
+}  // namespace core
