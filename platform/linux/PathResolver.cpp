@@ -55,15 +55,14 @@ void PathResolver::SynchroniseWithDrives() {
     auto folder = std::find_if(m_mountedNames.begin(), m_mountedNames.end(),
                                [&](const auto& known) { return known.first == parent; });
     if (folder == m_mountedNames.end()) {
-      folder = m_mountedNames.emplace(m_mountedNames.end(), parent,
-                                      std::unordered_set<std::string>());
+      folder =
+          m_mountedNames.emplace(m_mountedNames.end(), parent, std::unordered_set<std::string>());
     }
     folder->second.insert(mountPoint.substr(slash + 1));
   }
 }
 
-const std::unordered_set<std::string>* PathResolver::MountedNamesIn(
-    const std::string& unixFolder) {
+const std::unordered_set<std::string>* PathResolver::MountedNamesIn(const std::string& unixFolder) {
   SynchroniseWithDrives();
   for (const auto& [folder, names] : m_mountedNames) {
     if (folder == unixFolder) {
@@ -94,8 +93,7 @@ UniqueFd PathResolver::OpenBelow(int rootFd, const std::string& relativePath) {
 }
 
 std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::string& unixFolder,
-                                                       const std::string& dosName,
-                                                       bool* noMatch) {
+                                                       const std::string& dosName, bool* noMatch) {
   const auto exactName = DosNameToUnix(dosName);
   if (!exactName) {
     return std::nullopt;
@@ -155,65 +153,83 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
     return std::nullopt;
   }
   const std::string& mountPoint = drive->mount.mountPoint;
+  const std::size_t depth = path.components.size();
 
-  std::string exactPath;
-  exactPath.reserve(256);
+  // The DOS path of each ancestor is a prefix of one text, so remembered folders are looked up
+  // without building a string per ancestor.
+  std::string key{path.letter, ':'};
+  std::vector<std::size_t> prefixEnds{key.size()};
   for (const std::string& component : path.components) {
-    if (!exactPath.empty()) {
-      exactPath += '/';
+    key += '\\';
+    key += component;
+    prefixEnds.push_back(key.size());
+  }
+  std::size_t start = 0;
+  std::string relativePath;
+  for (std::size_t level = depth; level > 0; --level) {
+    const auto remembered =
+        m_resolvedFolders.find(std::string_view(key).substr(0, prefixEnds[level]));
+    if (remembered != m_resolvedFolders.end()) {
+      start = level;
+      relativePath = remembered->second;
+      break;
+    }
+  }
+
+  // Most paths name their folders exactly, below the deepest folder found by case: one open.
+  std::string candidate = relativePath;
+  candidate.reserve(256);
+  for (std::size_t index = start; index < depth; ++index) {
+    const std::string& component = path.components[index];
+    if (!candidate.empty()) {
+      candidate += '/';
     }
     if (IsPlainName(component)) {
-      exactPath += component;
+      candidate += component;
     } else if (const auto unixName = DosNameToUnix(component)) {
-      exactPath += *unixName;
+      candidate += *unixName;
     } else {
       return std::nullopt;
     }
   }
-  UniqueFd fd = OpenBelow(rootFd, exactPath);
+  UniqueFd fd = OpenBelow(rootFd, candidate);
   if (fd.IsValid()) {
-    return ResolvedFolder{std::move(fd), JoinUnixPath(mountPoint, exactPath), drive};
+    return ResolvedFolder{std::move(fd), JoinUnixPath(mountPoint, candidate), drive};
   }
-  if (errno != ENOENT && errno != ENOSYS) {
+  if (errno != ENOENT && errno != ENOSYS && start == 0) {
     return std::nullopt;
   }
 
-  // Some component differs in case from its name on disk: walk the components, starting from
-  // the deepest folder already found that way.
-  std::vector<std::string> keys{std::string{path.letter, ':'}};
-  for (const std::string& component : path.components) {
-    keys.push_back(keys.back() + '\\' + component);
-  }
-  std::size_t start = 0;
-  std::string relativePath;
-  for (std::size_t depth = path.components.size(); depth > 0 && !fd.IsValid(); --depth) {
-    const auto remembered = m_resolvedFolders.find(keys[depth]);
-    if (remembered == m_resolvedFolders.end()) {
-      continue;
-    }
-    fd = OpenBelow(rootFd, remembered->second);
-    if (fd.IsValid()) {
-      start = depth;
-      relativePath = remembered->second;
-    } else {
-      m_resolvedFolders.erase(remembered);
+  // Some component differs in case from its name on disk, or a remembered folder is gone: walk
+  // the components one by one from the remembered folder, or from the root when it fails.
+  if (start > 0) {
+    fd = OpenBelow(rootFd, relativePath);
+    if (!fd.IsValid()) {
+      m_resolvedFolders.erase(
+          m_resolvedFolders.find(std::string_view(key).substr(0, prefixEnds[start])));
+      start = 0;
+      relativePath.clear();
     }
   }
   if (!fd.IsValid()) {
     fd = OpenBelow(rootFd, "");
   }
-  for (std::size_t index = start; index < path.components.size() && fd.IsValid(); ++index) {
+  bool foundByCase = false;
+  for (std::size_t index = start; index < depth && fd.IsValid(); ++index) {
     std::string unixName;
-    fd = OpenChildFolder(fd.Get(), JoinUnixPath(mountPoint, relativePath),
-                         path.components[index], &unixName);
+    fd = OpenChildFolder(fd.Get(), JoinUnixPath(mountPoint, relativePath), path.components[index],
+                         &unixName);
     if (!fd.IsValid()) {
       return std::nullopt;
     }
     relativePath = JoinUnixPath(relativePath, unixName);
-    if (m_resolvedFolders.size() >= MaximumRememberedFolders) {
-      m_resolvedFolders.clear();
+    foundByCase = foundByCase || unixName != DosNameToUnix(path.components[index]);
+    if (foundByCase) {
+      if (m_resolvedFolders.size() >= MaximumRememberedFolders) {
+        m_resolvedFolders.clear();
+      }
+      m_resolvedFolders.insert_or_assign(key.substr(0, prefixEnds[index + 1]), relativePath);
     }
-    m_resolvedFolders[keys[index + 1]] = relativePath;
   }
   if (!fd.IsValid()) {
     return std::nullopt;
@@ -244,8 +260,7 @@ std::optional<ResolvedEntry> PathResolver::FindLastComponent(const DosPath& path
     return std::nullopt;
   }
   bool noMatch = false;
-  auto name =
-      FindChildName(parent->fd.Get(), parent->unixPath, path.components.back(), &noMatch);
+  auto name = FindChildName(parent->fd.Get(), parent->unixPath, path.components.back(), &noMatch);
   if (!name && acceptNewName && noMatch) {
     name = DosNameToUnix(path.components.back());
   }

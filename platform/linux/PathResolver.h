@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -16,8 +18,8 @@ namespace platform::linux_fs {
 
 // An open folder found from a DOS path.
 struct ResolvedFolder {
-  UniqueFd fd;                       // readable directory descriptor
-  std::string unixPath;              // absolute, for messages and for the mount-point check
+  UniqueFd fd;           // readable directory descriptor
+  std::string unixPath;  // absolute, for messages and for the mount-point check
   const Drive* drive = nullptr;
 };
 
@@ -55,8 +57,8 @@ class PathResolver {
   void SynchroniseWithDrives();
   int RootFd(const Drive& drive);
   UniqueFd OpenBelow(int rootFd, const std::string& relativePath);
-  UniqueFd OpenChildFolder(int folderFd, const std::string& unixFolder,
-                           const std::string& dosName, std::string* unixName);
+  UniqueFd OpenChildFolder(int folderFd, const std::string& unixFolder, const std::string& dosName,
+                           std::string* unixName);
   std::optional<std::string> FindChildName(int folderFd, const std::string& unixFolder,
                                            const std::string& dosName, bool* noMatch = nullptr);
   std::optional<ResolvedEntry> FindLastComponent(const DosPath& path, bool acceptNewName);
@@ -66,7 +68,14 @@ class PathResolver {
   std::unordered_map<char, DriveRoot> m_roots;
   // Few folders hold mount points, so a short list beats hashing every folder's path.
   std::vector<std::pair<std::string, std::unordered_set<std::string>>> m_mountedNames;
-  std::unordered_map<std::string, std::string> m_resolvedFolders;  // DOS folder -> relative
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  // DOS folder -> its path below the drive's root, for folders found by case.
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_resolvedFolders;
 };
 
 std::string JoinUnixPath(const std::string& folder, const std::string& name);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/FileSystem.h"
+
+namespace dirtree {
+
+// What every real node of the tree (a drive or a folder) carries.
+struct TDirEntry {
+  std::string Path;  // upper-cased, ending with a backslash ("C:\PROGRAM FILES\")
+  bool ChildrenRead = false;
+  void* Data = nullptr;  // supplied and used by an OnFindDir handler only; never dereferenced
+};
+
+// One step of a folder's enumeration, as an OnFindDir handler fills it.
+struct TDirRec {
+  std::uint32_t Attr = 0;  // platform::FileAttribute bits; AttributeDirectory marks a folder
+  std::string Name;        // without its folder
+  // The enumeration that produced the entry, which also answers its size; the tree destroys it,
+  // closing it, when the enumeration ends. A handler that lists by other means leaves it empty.
+  std::unique_ptr<platform::FolderEnumeration> FindHandle;
+  void* Data = nullptr;  // handed from the node to the handler and from the handler to the child
+};
+
+}  // namespace dirtree

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QTreeWidgetItem>
+#include <memory>
+#include <string>
+
+#include "dirtree/DirEntry.h"
+
+namespace dirtree {
+
+class TDirTree;
+
+// A node of TDirTree: a drive or a folder with its entry, or a placeholder without one. Its
+// deletion, however it comes about, reaches the tree's NodeDeleted.
+class DirNode final : public QTreeWidgetItem {
+ public:
+  static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
+
+  explicit DirNode(TDirTree& tree);
+  ~DirNode() override;
+
+  DirNode(const DirNode&) = delete;
+  DirNode& operator=(const DirNode&) = delete;
+
+  // The node as a DirNode; null for an item that TDirTree did not make.
+  static DirNode* Of(QTreeWidgetItem* item);
+  static const DirNode* Of(const QTreeWidgetItem* item);
+
+  TDirEntry* Entry() const { return m_entry.get(); }
+  void SetEntry(std::unique_ptr<TDirEntry> entry) { m_entry = std::move(entry); }
+  void ReleaseEntry() { m_entry.reset(); }
+
+  // The node's path with each name as the disk stores it. Reads go through it rather than the
+  // upper-cased Path, so that they name exactly the folder shown even where names differ only in
+  // case, and the file system never has to search a folder for a name in another case.
+  const std::string& StoredPath() const { return m_storedPath; }
+  void SetStoredPath(std::string path) { m_storedPath = std::move(path); }
+
+  // Icon numbers from the tree's icon source: the node's icon and its icon while selected.
+  int ImageIndex() const { return m_imageIndex; }
+  int SelectedIndex() const { return m_selectedIndex; }
+  void SetImageIndex(int index) { m_imageIndex = index; }
+  void SetSelectedIndex(int index) { m_selectedIndex = index; }
+
+ private:
+  TDirTree& m_tree;
+  std::unique_ptr<TDirEntry> m_entry;
+  std::string m_storedPath;
+  int m_imageIndex = -1;
+  int m_selectedIndex = -1;
+};
+
+// The entry of a node; null for an absent node, a placeholder or a foreign item.
+TDirEntry* EntryOf(const QTreeWidgetItem* node);
+
+}  // namespace dirtree

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QTreeWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "dirtree/DirEntry.h"
+#include "dirtree/DirNode.h"
+#include "dirtree/DirTypes.h"
+#include "dirtree/NodeIcons.h"
+#include "platform/DriveKind.h"
+#include "platform/FileSystem.h"
+#include "platform/IconSource.h"
+#include "platform/Locale.h"
+#include "platform/Process.h"
+#include "platform/Shell.h"
+
+namespace dirtree {
+
+// A tree of the machine's drives and folders. The top level holds one node per drive letter of
+// a wanted kind; a folder's subfolders are read only when its node is first expanded, and a node
+// that has a shown subfolder before it is read carries one placeholder child (no caption, no
+// entry) so that it has an expand button. The tree reaches the machine only through `platform`.
+class TDirTree : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  // What the tree reads the machine through.
+  struct Machine {
+    platform::FileSystem& fileSystem;
+    platform::Shell& shell;  // display names of removable and remote drives
+    platform::Locale& locale;
+    platform::Process& process;  // the current directory
+    platform::IconSource& icons;
+  };
+
+  // Asked about each candidate folder (full path, trailing backslash); clearing doAdd hides it.
+  using TAddFileEvent =
+      std::function<void(TDirTree& sender, const std::string& fileName, bool& doAdd)>;
+  // Replaces the listing of the folder `path`: fills `rec` with the next entry and sets `result`
+  // to 0, or sets it to any other value when there is none; `first` starts an enumeration.
+  using TFindDirEvent = std::function<void(TDirTree& sender, const std::string& path, TDirRec& rec,
+                                           std::int32_t& result, bool first)>;
+  using TTVExpandedEvent = std::function<void(TDirTree& sender, QTreeWidgetItem* node)>;
+  using TTVChangedEvent = std::function<void(TDirTree& sender, QTreeWidgetItem* node)>;
+
+  explicit TDirTree(Machine machine, QWidget* parent = nullptr);
+  ~TDirTree() override;
+
+  // --- Properties; a setter given the current value does nothing ---
+  bool ReadOnStart() const { return m_readOnStart; }
+  void SetReadOnStart(bool value) { m_readOnStart = value; }
+  TDirTypes DirTypes() const { return m_dirTypes; }
+  void SetDirTypes(TDirTypes value);  // reloads
+  bool GoBelowRecycleBin() const { return m_goBelowRecycleBin; }
+  void SetGoBelowRecycleBin(bool value);  // reloads
+  bool FastLoad() const { return m_fastLoad; }
+  void SetFastLoad(bool value) { m_fastLoad = value; }
+  const std::string& InitialDirectory() const { return m_initialDirectory; }
+  void SetInitialDirectory(std::string value) { m_initialDirectory = std::move(value); }
+  TDriveTypes DriveTypes() const { return m_driveTypes; }
+  void SetDriveTypes(TDriveTypes value);  // brings the drive level up to date
+  bool ShowShareOverlay() const { return m_showShareOverlay; }
+  void SetShowShareOverlay(bool value) { m_showShareOverlay = value; }
+  bool AcceptDropFiles() const { return m_acceptDropFiles; }
+  void SetAcceptDropFiles(bool value) { m_acceptDropFiles = value; }
+
+  // --- Events ---
+  TAddFileEvent OnAddDir;
+  TFindDirEvent OnFindDir;
+  // Runs when a node's icons are set, before the node joins the tree; the handler may change
+  // both icon numbers through DirNode.
+  TTVExpandedEvent OnGetIcon;
+  // Runs for every deleted node, placeholders included, after its entry is gone.
+  TTVExpandedEvent OnDeleteItem;
+  TTVChangedEvent OnChange;
+
+  // --- Drive level ---
+  // Bit n set when drive 'A' + n is present and its kind is not left out by DriveTypes.
+  platform::DriveMask GetDriveMask();
+  // The drives the top level shows now, as of the last LoadDrives or UpdateDrives.
+  platform::DriveMask ShownDriveMask() const { return FDriveMask; }
+  // "LABEL (D:)", " (C:)", "(E:)" when the volume cannot be read, or the shell's display name of
+  // a removable or remote drive. Writes the volume's serial into the slot, -1 when unreadable.
+  std::string DriveCaption(char letter, std::int32_t& serialSlot);
+  std::int32_t VolumeSerial(char letter);
+  QTreeWidgetItem* AddDriveNode(const std::string& path, void* data);
+  // As AddDriveNode, at its place in letter order among the drive nodes.
+  QTreeWidgetItem* InsertDriveNode(const std::string& path, void* data);
+  void LoadDrives();
+  // Adds and removes drive nodes after a change of DriveTypes or of the drives present, leaving
+  // every other node as it is; true when a node was added or removed.
+  bool UpdateDrives();
+  // The existing node whose path is given (any case); reads nothing.
+  QTreeWidgetItem* FindNode(const std::string& path);
+  void ClearTree();
+  // Rebuilds the tree from the drive level.
+  void Reload();
+
+  // --- Nodes ---
+  void SetNodeData(QTreeWidgetItem* node, const std::string& path, void* data, bool childrenRead);
+  void SetNodeIcons(QTreeWidgetItem* node, int icon);
+  std::string GetNodePath(const QTreeWidgetItem* node) const;
+  bool IsNodeRead(const QTreeWidgetItem* node) const;
+  // Called by every node as it is deleted.
+  void NodeDeleted(QTreeWidgetItem* node);
+
+  // --- Folder reading ---
+  void ReadChildren(QTreeWidgetItem* node);
+  void CheckSubDirs(QTreeWidgetItem* node);
+  void CheckChildren(QTreeWidgetItem* node);
+  void ResetNode(QTreeWidgetItem* node);
+  QTreeWidgetItem* AddDirNode(QTreeWidgetItem* parent, const std::string& path, void* data);
+  bool AcceptDir(const std::string& path);
+  bool MatchDirTypes(std::uint32_t attributes) const;
+  // Reads the node and probes its children; runs whenever a node expands, before it is painted.
+  void CanExpand(QTreeWidgetItem* node);
+
+  // --- Selection reports ---
+  // While the lock is held (FChangeLock not 0), selection changes are not reported.
+  void BeginChangeLock();
+  // Releases one hold; the last one reports a selection change for the selected node.
+  void EndChangeLock();
+  std::int32_t ChangeLockCount() const { return FChangeLock; }
+  // The selection moved to `node`: reported through OnChange unless the lock is held or the
+  // control is being destroyed.
+  void Change(QTreeWidgetItem* node);
+
+  // Per drive letter: the path last selected on it, and the volume serial last read (-1 for an
+  // unreadable volume, 0 until read).
+  const std::array<std::string, 26>& LastPaths() const { return FLastPaths; }
+  const std::array<std::int32_t, 26>& Serials() const { return FSerials; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // Rebuilds nest; the control repaints once when the outermost ends.
+  void BeginNodeUpdate();
+  void EndNodeUpdate();
+  class NodeUpdate;
+  class DirectChangeLock;
+
+  DirNode* NewNode();
+  QTreeWidgetItem* NewPlaceholder(QTreeWidgetItem* parent);
+  void ApplyNodeIcons(DirNode& node);
+  std::int32_t* SerialSlot(char letter);
+
+  DirNode* MakeDriveNode(const std::string& path, void* data);
+  // Gives a new drive node its placeholder, probing only drives whose medium may be read.
+  void PrepareDriveNode(QTreeWidgetItem* node, const std::string& root);
+
+  // A folder node, ready to join its parent; `storedPath` names it with the case on disk.
+  DirNode* MakeDirNode(const std::string& path, const std::string& storedPath, void* data,
+                       const std::string& caption);
+  // The folder's name as the disk stores it, else as the path writes it.
+  std::string StoredCaption(const std::string& path);
+  using EntryVisitor = std::function<bool(TDirRec& record)>;
+  // Runs `visit` on each entry of the node's folder until it answers false or the entries end.
+  void EnumerateFolder(DirNode& node, bool dataFromHandler, const EntryVisitor& visit);
+  std::int32_t FindFirst(const std::string& folder, TDirRec& record);
+  std::int32_t FindNext(TDirRec& record);
+  void ReadEntry(TDirRec& record);
+  bool IsShownSubfolder(const std::string& folderPath, const TDirRec& record);
+  void DeleteChildren(QTreeWidgetItem* node);
+
+  Machine m_machine;
+  NodeIcons m_nodeIcons;
+  bool m_fastLoad = false;
+  std::array<std::string, 26> FLastPaths;
+  std::array<std::int32_t, 26> FSerials{};
+  int FOpenFolderIcon = -1;
+  int FClosedFolderIcon = -1;
+  bool m_readOnStart = true;
+  std::int32_t FChangeLock = 0;
+  TDirTypes m_dirTypes{dtNormal, dtAll};
+  bool m_goBelowRecycleBin = false;
+  std::string m_initialDirectory;
+  platform::DriveMask FDriveMask = 0;
+  TDriveTypes m_driveTypes = AllDriveTypes;
+  bool m_showShareOverlay = false;
+  bool m_acceptDropFiles = false;
+  int m_nodeUpdates = 0;
+  bool m_destroying = false;
+};
+
+}  // namespace dirtree

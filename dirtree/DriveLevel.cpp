@@ -1,0 +1,229 @@
+#include <QCoreApplication>
+
+#include "dirtree/DirTree.h"
+#include "dirtree/PathText.h"
+#include "dirtree/TreeGuards.h"
+
+namespace dirtree {
+
+namespace {
+
+constexpr int LetterCount = 26;
+
+std::string RootOf(char letter) {
+  return {letter, ':', '\\'};
+}
+
+char LetterAt(int index) {
+  return static_cast<char>('A' + index);
+}
+
+char UpperLetter(char letter) {
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+bool HasBit(platform::DriveMask mask, int index) {
+  return (mask & (platform::DriveMask{1} << index)) != 0;
+}
+
+}  // namespace
+
+platform::DriveMask TDirTree::GetDriveMask() {
+  platform::FileSystem& fileSystem = m_machine.fileSystem;
+  platform::DriveMask mask = fileSystem.LogicalDrives();
+  for (int index = 0; index < LetterCount; ++index) {
+    if (!HasBit(mask, index)) {
+      continue;
+    }
+    const auto member = DriveTypeOfKind(fileSystem.GetDriveKind(RootOf(LetterAt(index))));
+    if (member && !m_driveTypes.Contains(*member)) {
+      mask &= ~(platform::DriveMask{1} << index);
+    }
+  }
+  return mask;
+}
+
+std::string TDirTree::DriveCaption(char letter, std::int32_t& serialSlot) {
+  const std::string root = RootOf(letter);
+  const char upper = UpperLetter(letter);
+  std::string caption;
+  if (const auto volume = m_machine.fileSystem.GetVolumeInformation(root)) {
+    caption = volume->label + " (" + upper + ":)";
+    serialSlot = static_cast<std::int32_t>(volume->serial);
+  } else {
+    caption = std::string("(") + upper + ":)";
+    serialSlot = -1;
+  }
+  const platform::DriveKind kind = m_machine.fileSystem.GetDriveKind(root);
+  if (kind == platform::DriveRemovable || kind == platform::DriveRemote) {
+    caption = m_machine.shell.GetDriveDisplayName(root).value_or(std::string());
+  }
+  return caption;
+}
+
+std::int32_t TDirTree::VolumeSerial(char letter) {
+  // The caption that DriveCaption would also make is not needed here, so the shell is not asked.
+  const auto volume = m_machine.fileSystem.GetVolumeInformation(RootOf(letter));
+  return volume ? static_cast<std::int32_t>(volume->serial) : -1;
+}
+
+DirNode* TDirTree::MakeDriveNode(const std::string& path, void* data) {
+  const std::string root = AppendBackslash(path);
+  if (root.empty()) {
+    return nullptr;
+  }
+  int icon = m_machine.icons.SmallIconIndex(root, false);
+  if (icon < 0) {
+    icon = FClosedFolderIcon;
+  }
+  std::string caption;
+  if (m_machine.fileSystem.GetDriveKind(RootOf(root[0])) == platform::DriveRemovable) {
+    caption = m_machine.shell.GetDriveDisplayName(root).value_or(std::string());
+  } else {
+    std::int32_t scratch = 0;
+    std::int32_t* slot = SerialSlot(root[0]);
+    caption = DriveCaption(root[0], slot != nullptr ? *slot : scratch);
+  }
+  DirNode* node = NewNode();
+  node->setText(0, QString::fromStdString(caption));
+  SetNodeData(node, root, data, false);
+  SetNodeIcons(node, icon);
+  return node;
+}
+
+QTreeWidgetItem* TDirTree::AddDriveNode(const std::string& path, void* data) {
+  DirNode* node = MakeDriveNode(path, data);
+  if (node != nullptr) {
+    addTopLevelItem(node);
+  }
+  return node;
+}
+
+QTreeWidgetItem* TDirTree::InsertDriveNode(const std::string& path, void* data) {
+  DirNode* node = MakeDriveNode(path, data);
+  if (node == nullptr) {
+    return nullptr;
+  }
+  const std::string key = RootOf(UpperLetter(path[0]));
+  int position = topLevelItemCount();
+  for (int index = 0; index < topLevelItemCount(); ++index) {
+    const TDirEntry* entry = EntryOf(topLevelItem(index));
+    if (entry == nullptr) {
+      break;
+    }
+    if (entry->Path > key) {
+      position = index;
+      break;
+    }
+  }
+  insertTopLevelItem(position, node);
+  return node;
+}
+
+void TDirTree::PrepareDriveNode(QTreeWidgetItem* node, const std::string& root) {
+  if (m_fastLoad) {
+    NewPlaceholder(node);
+    return;
+  }
+  switch (m_machine.fileSystem.GetDriveKind(root)) {
+    case platform::DriveUnknown:
+    case platform::DriveNoRootDirectory:
+    case platform::DriveRemovable:
+    case platform::DriveCdRom:
+      NewPlaceholder(node);
+      break;
+    default:
+      CheckSubDirs(node);
+      break;
+  }
+}
+
+void TDirTree::LoadDrives() {
+  WaitCursor wait;
+  {
+    DirectChangeLock lock(*this);
+    NodeUpdate update(*this);
+    ClearTree();
+    // Lets pending work run once between clearing and reading the drives; user input waits, so
+    // that no click acts on a half-built tree.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const platform::DriveMask mask = GetDriveMask();
+    FDriveMask = mask;
+    for (int index = 0; index < LetterCount; ++index) {
+      const std::string root = RootOf(LetterAt(index));
+      if (!HasBit(mask, index) || !AcceptDir(root)) {
+        continue;
+      }
+      PrepareDriveNode(AddDriveNode(root, nullptr), root);
+    }
+  }
+  if (currentItem() != nullptr) {
+    scrollToItem(currentItem());
+  }
+}
+
+bool TDirTree::UpdateDrives() {
+  bool changed = false;
+  {
+    DirectChangeLock lock(*this);
+    NodeUpdate update(*this);
+    const platform::DriveMask mask = GetDriveMask();
+    for (int index = 0; index < LetterCount; ++index) {
+      if (HasBit(FDriveMask, index) && !HasBit(mask, index)) {
+        // The node goes with its subtree; probing the departing drive again first would only
+        // reach for a medium that may be gone.
+        if (QTreeWidgetItem* node = FindNode(RootOf(LetterAt(index)))) {
+          delete node;
+          changed = true;
+        }
+      }
+    }
+    for (int index = 0; index < LetterCount; ++index) {
+      if (HasBit(mask, index) && !HasBit(FDriveMask, index)) {
+        const std::string root = RootOf(LetterAt(index));
+        PrepareDriveNode(InsertDriveNode(root, nullptr), root);
+        changed = true;
+      }
+    }
+    FDriveMask = mask;
+  }
+  viewport()->repaint();
+  if (changed) {
+    Change(currentItem());
+  }
+  return changed;
+}
+
+QTreeWidgetItem* TDirTree::FindNode(const std::string& path) {
+  const std::string full = AppendBackslash(path);
+  const std::size_t depth = CountBackslashes(full);
+  if (depth == 0) {
+    return nullptr;
+  }
+  WaitCursor wait;
+  const std::string upper = m_machine.locale.ToUpper(full);
+  QTreeWidgetItem* found = nullptr;
+  for (std::size_t level = 1; level <= depth; ++level) {
+    const std::string prefix = PathPrefix(upper, level);
+    const int count = found == nullptr ? topLevelItemCount() : found->childCount();
+    QTreeWidgetItem* match = nullptr;
+    for (int index = 0; index < count; ++index) {
+      QTreeWidgetItem* candidate = found == nullptr ? topLevelItem(index) : found->child(index);
+      const TDirEntry* entry = EntryOf(candidate);
+      if (entry == nullptr) {
+        break;
+      }
+      if (entry->Path == prefix) {
+        match = candidate;
+        break;
+      }
+    }
+    if (match == nullptr) {
+      return nullptr;
+    }
+    found = match;
+  }
+  return found;
+}
+
+}  // namespace dirtree

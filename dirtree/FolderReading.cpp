@@ -1,0 +1,280 @@
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "dirtree/DirTree.h"
+#include "dirtree/PathText.h"
+#include "dirtree/TreeGuards.h"
+#include "platform/FileAttributes.h"
+
+namespace dirtree {
+
+namespace {
+
+using platform::AttributeArchive;
+using platform::AttributeDirectory;
+using platform::AttributeHidden;
+using platform::AttributeSystem;
+
+// Results of the file-system steps of an enumeration, numbered as Windows numbers them.
+constexpr std::int32_t PathNotFound = 3;
+constexpr std::int32_t NoMoreFiles = 18;
+
+constexpr std::uint32_t FilteredAttributes = AttributeHidden | AttributeSystem | AttributeArchive;
+
+// A recycle folder's marker is ten characters long: a path with a character after the marker's
+// closing backslash lies below a recycle folder.
+bool LiesBelowRecycleFolder(const std::string& lowerPath) {
+  auto position = lowerPath.find("\\recycled\\");
+  if (position == std::string::npos) {
+    position = lowerPath.find("\\recycler\\");
+  }
+  if (position == std::string::npos) {
+    return false;
+  }
+  const auto oneBased = static_cast<std::ptrdiff_t>(position) + 1;
+  return oneBased < static_cast<std::ptrdiff_t>(lowerPath.size()) - 9;
+}
+
+}  // namespace
+
+bool TDirTree::AcceptDir(const std::string& path) {
+  bool accept = true;
+  // Measured on the lower-cased text, whose length is the path's own for every name but a few
+  // whose case mapping changes the byte count.
+  if (!m_goBelowRecycleBin && LiesBelowRecycleFolder(m_machine.locale.ToLower(path))) {
+    accept = false;
+  }
+  if (accept && OnAddDir) {
+    OnAddDir(*this, path, accept);
+  }
+  return accept;
+}
+
+bool TDirTree::MatchDirTypes(std::uint32_t attributes) const {
+  if (m_dirTypes.Contains(dtAll)) {
+    return true;
+  }
+  if ((attributes & AttributeHidden) != 0 && !m_dirTypes.Contains(dtHidden)) {
+    return false;
+  }
+  if ((attributes & AttributeSystem) != 0 && !m_dirTypes.Contains(dtSystem)) {
+    return false;
+  }
+  if ((attributes & AttributeArchive) != 0 && !m_dirTypes.Contains(dtArchive)) {
+    return false;
+  }
+  if (m_dirTypes.Contains(dtNormal)) {
+    return true;
+  }
+  return (attributes & FilteredAttributes) != 0;
+}
+
+void TDirTree::ReadEntry(TDirRec& record) {
+  platform::FolderEnumeration& listing = *record.FindHandle;
+  record.Name = listing.Name();
+  // Files never become nodes, and with dtAll no attribute decides: asking only for what the
+  // filter consults keeps a listing as cheap as reading the folder.
+  record.Attr = listing.Attributes(AttributeDirectory);
+  if ((record.Attr & AttributeDirectory) != 0 && !m_dirTypes.Contains(dtAll)) {
+    record.Attr = listing.Attributes(AttributeDirectory | FilteredAttributes);
+  }
+  record.Data = nullptr;
+}
+
+std::int32_t TDirTree::FindFirst(const std::string& folder, TDirRec& record) {
+  record = TDirRec{};
+  record.FindHandle = m_machine.fileSystem.FindFirst(folder + "*.*");
+  if (!record.FindHandle) {
+    return PathNotFound;
+  }
+  if (!record.FindHandle->Next()) {
+    return NoMoreFiles;
+  }
+  ReadEntry(record);
+  return 0;
+}
+
+std::int32_t TDirTree::FindNext(TDirRec& record) {
+  if (!record.FindHandle || !record.FindHandle->Next()) {
+    return NoMoreFiles;
+  }
+  ReadEntry(record);
+  return 0;
+}
+
+void TDirTree::EnumerateFolder(DirNode& node, bool dataFromHandler, const EntryVisitor& visit) {
+  TDirEntry& entry = *node.Entry();
+  const std::string path = entry.Path;
+  TDirRec record;
+  record.Data = entry.Data;
+  std::int32_t result = 0;
+  if (OnFindDir) {
+    OnFindDir(*this, path, record, result, true);
+    if (dataFromHandler) {
+      entry.Data = record.Data;
+    }
+  } else {
+    result = FindFirst(node.StoredPath(), record);
+  }
+  while (result == 0 && visit(record)) {
+    if (OnFindDir) {
+      record.Data = entry.Data;
+      OnFindDir(*this, path, record, result, false);
+      if (dataFromHandler) {
+        entry.Data = record.Data;
+      }
+    } else {
+      result = FindNext(record);
+    }
+  }
+}
+
+bool TDirTree::IsShownSubfolder(const std::string& folderPath, const TDirRec& record) {
+  if ((record.Attr & AttributeDirectory) == 0 || record.Name == "." || record.Name == "..") {
+    return false;
+  }
+  return AcceptDir(folderPath + record.Name + '\\') && MatchDirTypes(record.Attr);
+}
+
+void TDirTree::DeleteChildren(QTreeWidgetItem* node) {
+  const QList<QTreeWidgetItem*> children = node->takeChildren();
+  qDeleteAll(children);
+}
+
+DirNode* TDirTree::MakeDirNode(const std::string& path, const std::string& storedPath, void* data,
+                               const std::string& caption) {
+  const std::string folderPath = AppendBackslash(path);
+  int icon = m_machine.icons.SmallIconIndex(folderPath, false);
+  if (icon < 0) {
+    icon = FClosedFolderIcon;
+  }
+  DirNode* node = NewNode();
+  node->setText(0, QString::fromStdString(caption));
+  SetNodeData(node, folderPath, data, false);
+  node->SetStoredPath(AppendBackslash(storedPath));
+  SetNodeIcons(node, icon);
+  return node;
+}
+
+std::string TDirTree::StoredCaption(const std::string& path) {
+  const std::string folder = DropLastBackslash(path);
+  return m_machine.fileSystem.GetStoredName(folder).value_or(LastComponent(folder));
+}
+
+QTreeWidgetItem* TDirTree::AddDirNode(QTreeWidgetItem* parent, const std::string& path,
+                                      void* data) {
+  if (parent == nullptr) {
+    return nullptr;
+  }
+  const std::string folderPath = AppendBackslash(path);
+  DirNode* node = MakeDirNode(folderPath, folderPath, data, StoredCaption(folderPath));
+  parent->addChild(node);
+  return node;
+}
+
+void TDirTree::ReadChildren(QTreeWidgetItem* node) {
+  DirNode* dirNode = DirNode::Of(node);
+  TDirEntry* entry = EntryOf(node);
+  if (entry == nullptr || entry->ChildrenRead) {
+    return;
+  }
+  NodeUpdate update(*this);
+  DeleteChildren(node);
+  entry->ChildrenRead = true;
+
+  struct Subfolder {
+    std::string name;
+    void* data = nullptr;
+  };
+  std::vector<Subfolder> subfolders;
+  const std::string path = entry->Path;
+  EnumerateFolder(*dirNode, false, [&](TDirRec& record) {
+    if (IsShownSubfolder(path, record)) {
+      subfolders.push_back({record.Name, record.Data});
+    }
+    return true;
+  });
+  platform::Locale& locale = m_machine.locale;
+  std::stable_sort(subfolders.begin(), subfolders.end(),
+                   [&locale](const Subfolder& left, const Subfolder& right) {
+                     return locale.CompareIgnoreCase(left.name, right.name) < 0;
+                   });
+
+  // A listing of the disk gives each name as stored; a handler's names are looked up.
+  const bool namesAsStored = !OnFindDir;
+  const std::string& parentStoredPath = dirNode->StoredPath();
+  std::vector<std::unique_ptr<DirNode>> made;
+  made.reserve(subfolders.size());
+  for (const Subfolder& subfolder : subfolders) {
+    const std::string caption =
+        namesAsStored ? subfolder.name : StoredCaption(parentStoredPath + subfolder.name);
+    made.emplace_back(
+        MakeDirNode(path + subfolder.name, parentStoredPath + caption, subfolder.data, caption));
+  }
+  // The children join in one step: one insertion for the view to lay out, however many.
+  QList<QTreeWidgetItem*> children;
+  children.reserve(static_cast<qsizetype>(made.size()));
+  for (auto& child : made) {
+    children.append(child.release());
+  }
+  node->addChildren(children);
+}
+
+void TDirTree::CheckSubDirs(QTreeWidgetItem* node) {
+  DirNode* dirNode = DirNode::Of(node);
+  TDirEntry* entry = EntryOf(node);
+  if (entry == nullptr || entry->ChildrenRead) {
+    return;
+  }
+  bool hasShownSubfolder = false;
+  const std::string path = entry->Path;
+  EnumerateFolder(*dirNode, true, [&](TDirRec& record) {
+    hasShownSubfolder = IsShownSubfolder(path, record);
+    return !hasShownSubfolder;
+  });
+  // A probe runs again on every expansion of the parent: the node keeps one placeholder at most,
+  // and loses it when the subfolder that earned it is gone.
+  if (hasShownSubfolder && node->childCount() == 0) {
+    NewPlaceholder(node);
+  } else if (!hasShownSubfolder) {
+    for (int index = node->childCount() - 1; index >= 0; --index) {
+      if (EntryOf(node->child(index)) == nullptr) {
+        delete node->takeChild(index);
+      }
+    }
+  }
+}
+
+void TDirTree::CheckChildren(QTreeWidgetItem* node) {
+  if (node == nullptr) {
+    return;
+  }
+  for (int index = 0; index < node->childCount(); ++index) {
+    CheckSubDirs(node->child(index));
+  }
+}
+
+void TDirTree::ResetNode(QTreeWidgetItem* node) {
+  if (node == nullptr) {
+    return;
+  }
+  NodeUpdate update(*this);
+  DeleteChildren(node);
+  // An open node would show its new placeholder; closed, it reads itself when opened again.
+  node->setExpanded(false);
+  if (TDirEntry* entry = EntryOf(node)) {
+    entry->ChildrenRead = false;
+  }
+  CheckSubDirs(node);
+}
+
+void TDirTree::CanExpand(QTreeWidgetItem* node) {
+  WaitCursor wait;
+  NodeUpdate update(*this);
+  ReadChildren(node);
+  CheckChildren(node);
+}
+
+}  // namespace dirtree

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QApplication>
+#include <QCursor>
+
+#include "dirtree/DirTree.h"
+
+namespace dirtree {
+
+// Shows the hourglass while it lives and gives the previous cursor back on every path.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// One bracket of node updates.
+class TDirTree::NodeUpdate {
+ public:
+  explicit NodeUpdate(TDirTree& tree) : m_tree(tree) { m_tree.BeginNodeUpdate(); }
+  ~NodeUpdate() { m_tree.EndNodeUpdate(); }
+  NodeUpdate(const NodeUpdate&) = delete;
+  NodeUpdate& operator=(const NodeUpdate&) = delete;
+
+ private:
+  TDirTree& m_tree;
+};
+
+// Holds the change lock while the drive level is rebuilt; giving it back reports nothing.
+class TDirTree::DirectChangeLock {
+ public:
+  explicit DirectChangeLock(TDirTree& tree) : m_tree(tree) { --m_tree.FChangeLock; }
+  ~DirectChangeLock() { ++m_tree.FChangeLock; }
+  DirectChangeLock(const DirectChangeLock&) = delete;
+  DirectChangeLock& operator=(const DirectChangeLock&) = delete;
+
+ private:
+  TDirTree& m_tree;
+};
+
+}  // namespace dirtree

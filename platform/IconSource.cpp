@@ -1,0 +1,7 @@
+#include "platform/IconSource.h"
+
+namespace platform {
+
+IconSource::~IconSource() = default;
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/linux/LinuxIconSource.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/support/FakeFileSystem.h"
+
+namespace {
+
+using platform::linux_fs::LinuxIconSource;
+
+TEST(LinuxIconSourceTest, GivesEachDriveKindAndEachFolderLookItsThemeIcon) {
+  test_support::FakeFileSystem fileSystem;
+  fileSystem.AddDrive('C', platform::DriveFixed);
+  fileSystem.AddDrive('D', platform::DriveRamDisk);
+  fileSystem.AddDrive('E', platform::DriveRemovable);
+  fileSystem.AddDriveWithoutMedium('F', platform::DriveCdRom);
+  fileSystem.AddDrive('G', platform::DriveRemote);
+  fileSystem.AddDrive('H', platform::DriveUnknown);
+  fileSystem.AddDrive('I', 9);
+  LinuxIconSource icons(fileSystem);
+  struct Case {
+    const char* path;
+    bool open;
+    const char* themeName;
+  };
+  const Case cases[] = {
+      {"C:\\", false, "drive-harddisk"},
+      {"c:", true, "drive-harddisk"},
+      {"D:\\", false, "drive-harddisk-solidstate"},
+      {"E:\\", false, "drive-removable-media"},
+      {"F:\\", false, "drive-optical"},
+      {"G:\\", false, "folder-remote"},
+      {"H:\\", false, "drive-harddisk"},
+      {"I:\\", false, "drive-harddisk"},
+      {"C:\\Windows\\", false, "folder"},
+      {"C:\\Windows", true, "folder-open"},
+      {"Z:\\Missing\\", false, "folder"},
+  };
+  std::set<int> driveIcons;
+  for (const Case& test : cases) {
+    const int index = icons.SmallIconIndex(test.path, test.open);
+    EXPECT_EQ(icons.ThemeIconName(index), test.themeName) << test.path;
+    if (std::string(test.themeName).rfind("folder", 0) != 0) {
+      driveIcons.insert(index);
+    }
+  }
+  // Fixed, RAM disk, removable, CD-ROM and unknown each have their own number; a kind above 6
+  // shares the unknown drive's.
+  EXPECT_EQ(driveIcons.size(), 5u);
+  EXPECT_EQ(icons.SmallIconIndex("C:\\Windows\\", false), icons.ClosedFolderIcon());
+  EXPECT_EQ(icons.SmallIconIndex("C:\\Windows\\", true), icons.OpenFolderIcon());
+  EXPECT_EQ(fileSystem.AccessCount('C'), 0);
+}
+
+TEST(LinuxIconSourceTest, HasNoIconForTextThatIsNotADosPath) {
+  test_support::FakeFileSystem fileSystem;
+  LinuxIconSource icons(fileSystem);
+  for (const char* path : {"", "C", "1:\\", "\\\\server\\share\\", "/home/user"}) {
+    EXPECT_EQ(icons.SmallIconIndex(path, false), -1) << path;
+  }
+  EXPECT_EQ(icons.ThemeIconName(-1), "");
+  EXPECT_EQ(icons.ThemeIconName(1000), "");
+}
+
+}  // namespace

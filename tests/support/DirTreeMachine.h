@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QTreeWidgetItem>
+#include <string>
+#include <vector>
+
+#include "dirtree/DirTree.h"
+#include "platform/linux/LinuxLocale.h"
+#include "tests/support/FakeFileSystem.h"
+#include "tests/support/FakeIconSource.h"
+#include "tests/support/FakeProcess.h"
+#include "tests/support/FakeShell.h"
+
+namespace test_support {
+
+// The machine a TDirTree reads in tests: fake drives, shell, process and icons, and the real
+// locale (its default can be set with QLocale::setDefault).
+struct DirTreeMachine {
+  FakeFileSystem fileSystem;
+  FakeShell shell{&fileSystem};
+  platform::linux_fs::LinuxLocale locale;
+  FakeProcess process{"C:\\"};
+  FakeIconSource icons;
+
+  dirtree::TDirTree::Machine Machine() { return {fileSystem, shell, locale, process, icons}; }
+};
+
+inline std::string Caption(const QTreeWidgetItem* node) {
+  return node->text(0).toStdString();
+}
+
+inline std::vector<std::string> ChildCaptions(const QTreeWidgetItem* node) {
+  std::vector<std::string> captions;
+  for (int index = 0; index < node->childCount(); ++index) {
+    captions.push_back(Caption(node->child(index)));
+  }
+  return captions;
+}
+
+inline std::vector<std::string> TopLevelCaptions(const dirtree::TDirTree& tree) {
+  std::vector<std::string> captions;
+  for (int index = 0; index < tree.topLevelItemCount(); ++index) {
+    captions.push_back(Caption(tree.topLevelItem(index)));
+  }
+  return captions;
+}
+
+inline std::vector<std::string> TopLevelPaths(const dirtree::TDirTree& tree) {
+  std::vector<std::string> paths;
+  for (int index = 0; index < tree.topLevelItemCount(); ++index) {
+    paths.push_back(tree.GetNodePath(tree.topLevelItem(index)));
+  }
+  return paths;
+}
+
+// True when the node's only child is a placeholder.
+inline bool HasPlaceholderOnly(const QTreeWidgetItem* node) {
+  return node->childCount() == 1 && dirtree::EntryOf(node->child(0)) == nullptr &&
+         node->child(0)->text(0).isEmpty();
+}
+
+}  // namespace test_support

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Process.h"
+
+namespace test_support {
+
+// A process whose facts a test sets.
+class FakeProcess : public platform::Process {
+ public:
+  explicit FakeProcess(std::string currentDirectory = "C:\\")
+      : m_currentDirectory(std::move(currentDirectory)) {}
+
+  std::string ExecutablePath() override { return m_executablePath; }
+  std::vector<std::string> Arguments() override { return m_arguments; }
+  std::string CurrentDirectory() override { return m_currentDirectory; }
+  std::string TemporaryFolder() override { return m_temporaryFolder; }
+  bool IsModernSystem() override { return true; }
+
+  void SetCurrentDirectory(std::string path) { m_currentDirectory = std::move(path); }
+  void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
+  void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+
+ private:
+  std::string m_currentDirectory;
+  std::string m_executablePath = "C:\\PROGRAM\\Vignetrix.exe";
+  std::vector<std::string> m_arguments;
+  std::string m_temporaryFolder = "C:\\TEMP\\";
+};
+
+}  // namespace test_support
