@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +26,55 @@ constexpr const char* SambaAttributeName = "user.DOSATTRIB";
 constexpr std::uint32_t StoredBits =
     AttributeReadOnly | AttributeHidden | AttributeSystem | AttributeArchive;
 
+// getxattrat and setxattrat (Linux 6.13) read an attribute relative to an open folder, which
+// spares a walk of the whole path for every folder a search visits. The C library of this
+// system does not declare them yet; their numbers are the same on every architecture.
+constexpr long GetXattrAtSyscall = 464;
+constexpr long SetXattrAtSyscall = 463;
+
+struct XattrArguments {
+  std::uint64_t value;
+  std::uint32_t size;
+  std::uint32_t flags;
+};
+
+std::atomic<bool> xattrAtMissing{false};
+
+// The entry through the folder's descriptor, for kernels without the *xattrat calls.
+std::string ProcPath(int folderFd, const char* name) {
+  return "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
+}
+
+ssize_t GetAttribute(int folderFd, const char* name, const char* attribute, void* value,
+                     std::size_t size) {
+  if (!xattrAtMissing.load(std::memory_order_relaxed)) {
+    XattrArguments arguments{reinterpret_cast<std::uintptr_t>(value),
+                             static_cast<std::uint32_t>(size), 0};
+    const long length = ::syscall(GetXattrAtSyscall, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute,
+                                  &arguments, sizeof arguments);
+    if (length >= 0 || errno != ENOSYS) {
+      return length;
+    }
+    xattrAtMissing.store(true, std::memory_order_relaxed);
+  }
+  return ::lgetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size);
+}
+
+bool SetAttribute(int folderFd, const char* name, const char* attribute, const void* value,
+                  std::size_t size) {
+  if (!xattrAtMissing.load(std::memory_order_relaxed)) {
+    XattrArguments arguments{reinterpret_cast<std::uintptr_t>(value),
+                             static_cast<std::uint32_t>(size), 0};
+    const long result = ::syscall(SetXattrAtSyscall, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute,
+                                  &arguments, sizeof arguments);
+    if (result == 0 || errno != ENOSYS) {
+      return result == 0;
+    }
+    xattrAtMissing.store(true, std::memory_order_relaxed);
+  }
+  return ::lsetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size, 0) == 0;
+}
+
 std::optional<std::uint32_t> ParseSambaText(const char* text, ssize_t length) {
   std::string value(text, static_cast<std::size_t>(length));
   value = value.substr(0, value.find('\0'));
@@ -34,6 +87,19 @@ std::optional<std::uint32_t> ParseSambaText(const char* text, ssize_t length) {
     return std::nullopt;
   }
   return static_cast<std::uint32_t>(bits);
+}
+
+std::optional<std::uint32_t> ReadNtfsBits(int folderFd, const char* name) {
+  std::array<unsigned char, 4> value{};
+  if (GetAttribute(folderFd, name, NtfsAttributeName, value.data(), value.size()) != 4) {
+    return std::nullopt;
+  }
+  return (std::uint32_t{value[0]} << 24) | (std::uint32_t{value[1]} << 16) |
+         (std::uint32_t{value[2]} << 8) | value[3];
+}
+
+UniqueFd OpenEntry(int folderFd, const char* name) {
+  return UniqueFd(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
 }
 
 }  // namespace
@@ -52,12 +118,13 @@ DosAttributeStore StoreForFileSystem(const std::string& fileSystemType) {
   return DosAttributeStore::SambaAttribute;
 }
 
-std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, const std::string& path) {
+std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, int folderFd,
+                                               const char* name) {
   switch (store) {
     case DosAttributeStore::None:
       return std::nullopt;
     case DosAttributeStore::FatIoctl: {
-      UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+      const UniqueFd fd = OpenEntry(folderFd, name);
       std::uint32_t bits = 0;
       if (!fd.IsValid() || ::ioctl(fd.Get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) != 0) {
         return std::nullopt;
@@ -65,56 +132,45 @@ std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, const st
       return bits & StoredBits;
     }
     case DosAttributeStore::NtfsAttribute: {
-      std::array<unsigned char, 4> value{};
-      if (::lgetxattr(path.c_str(), NtfsAttributeName, value.data(), value.size()) != 4) {
-        return std::nullopt;
-      }
-      const std::uint32_t bits = (std::uint32_t{value[0]} << 24) | (std::uint32_t{value[1]} << 16) |
-                                 (std::uint32_t{value[2]} << 8) | value[3];
-      return bits & StoredBits;
+      const auto bits = ReadNtfsBits(folderFd, name);
+      return bits ? std::optional<std::uint32_t>(*bits & StoredBits) : std::nullopt;
     }
     case DosAttributeStore::SambaAttribute: {
       std::array<char, 256> value{};
-      const ssize_t length = ::lgetxattr(path.c_str(), SambaAttributeName, value.data(), value.size());
+      const ssize_t length =
+          GetAttribute(folderFd, name, SambaAttributeName, value.data(), value.size());
       if (length <= 0) {
         return std::nullopt;
       }
       const auto bits = ParseSambaText(value.data(), length);
-      if (!bits) {
-        return std::nullopt;
-      }
-      return *bits & StoredBits;
+      return bits ? std::optional<std::uint32_t>(*bits & StoredBits) : std::nullopt;
     }
   }
   return std::nullopt;
 }
 
-bool WriteDosAttributes(DosAttributeStore store, const std::string& path, std::uint32_t bits) {
+bool WriteDosAttributes(DosAttributeStore store, int folderFd, const char* name,
+                        std::uint32_t bits) {
   bits &= StoredBits;
   switch (store) {
     case DosAttributeStore::None:
       return false;
     case DosAttributeStore::FatIoctl: {
-      UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+      const UniqueFd fd = OpenEntry(folderFd, name);
       return fd.IsValid() && ::ioctl(fd.Get(), FAT_IOCTL_SET_ATTRIBUTES, &bits) == 0;
     }
     case DosAttributeStore::NtfsAttribute: {
-      std::array<unsigned char, 4> value{};
-      std::uint32_t current = 0;
-      if (::lgetxattr(path.c_str(), NtfsAttributeName, value.data(), value.size()) == 4) {
-        current = (std::uint32_t{value[0]} << 24) | (std::uint32_t{value[1]} << 16) |
-                  (std::uint32_t{value[2]} << 8) | value[3];
-      }
-      const std::uint32_t merged = (current & ~StoredBits) | bits;
-      value = {static_cast<unsigned char>(merged >> 24), static_cast<unsigned char>(merged >> 16),
-               static_cast<unsigned char>(merged >> 8), static_cast<unsigned char>(merged)};
-      return ::lsetxattr(path.c_str(), NtfsAttributeName, value.data(), value.size(), 0) == 0;
+      const std::uint32_t merged = (ReadNtfsBits(folderFd, name).value_or(0) & ~StoredBits) | bits;
+      const std::array<unsigned char, 4> value{
+          static_cast<unsigned char>(merged >> 24), static_cast<unsigned char>(merged >> 16),
+          static_cast<unsigned char>(merged >> 8), static_cast<unsigned char>(merged)};
+      return SetAttribute(folderFd, name, NtfsAttributeName, value.data(), value.size());
     }
     case DosAttributeStore::SambaAttribute: {
       char text[16];
       const int length = std::snprintf(text, sizeof text, "0x%x", bits);
-      return ::lsetxattr(path.c_str(), SambaAttributeName, text, static_cast<std::size_t>(length),
-                         0) == 0;
+      return SetAttribute(folderFd, name, SambaAttributeName, text,
+                          static_cast<std::size_t>(length));
     }
   }
   return false;

@@ -16,11 +16,13 @@ enum class DosAttributeStore {
 
 DosAttributeStore StoreForFileSystem(const std::string& fileSystemType);
 
-// The DOS bits of the file at the Unix path (never following a link); nothing when the file
-// system has none for it (no attribute, unsupported, or unreadable).
-std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, const std::string& path);
+// The DOS bits of the entry `name` of an open folder (never following a link); nothing when the
+// file system has none for it (no attribute, unsupported, or unreadable).
+std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, int folderFd,
+                                               const char* name);
 
 // Writes the DOS bits; false when the store cannot take them.
-bool WriteDosAttributes(DosAttributeStore store, const std::string& path, std::uint32_t bits);
+bool WriteDosAttributes(DosAttributeStore store, int folderFd, const char* name,
+                        std::uint32_t bits);
 
 }  // namespace platform::linux_fs

@@ -4,13 +4,12 @@
 #include <fcntl.h>
 
 #include "platform/FileAttributes.h"
-#include "platform/linux/PathResolver.h"
 
 namespace platform::linux_fs {
 namespace {
 
-constexpr std::uint32_t BitsFromType = AttributeDirectory | AttributeReparsePoint |
-                                       AttributeVolumeLabel;
+constexpr std::uint32_t BitsFromType =
+    AttributeDirectory | AttributeReparsePoint | AttributeVolumeLabel;
 
 void ReadStatus(EntryFacts& facts) {
   if (facts.statusRead) {
@@ -42,7 +41,7 @@ std::uint32_t ComputeAttributes(EntryFacts& facts, DosAttributeStore store, std:
   if (facts.name[0] == '.') {
     bits |= AttributeHidden;
   }
-  const auto dosBits = ReadDosAttributes(store, JoinUnixPath(*facts.folderPath, facts.name));
+  const auto dosBits = ReadDosAttributes(store, facts.folderFd, facts.name);
   if (dosBits) {
     bits |= *dosBits;
   } else if (facts.type == DT_REG) {

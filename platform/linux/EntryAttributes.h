@@ -12,9 +12,8 @@ namespace platform::linux_fs {
 // What is known of one directory entry; its status is read once, when first needed.
 struct EntryFacts {
   int folderFd = -1;
-  const std::string* folderPath = nullptr;  // absolute Unix path of the folder
-  const char* name = "";                    // exact Unix name in the folder, NUL-terminated
-  unsigned char type = 0;                   // d_type; DT_UNKNOWN until known
+  const char* name = "";   // exact Unix name in the folder, NUL-terminated
+  unsigned char type = 0;  // d_type; DT_UNKNOWN until known
   bool statusRead = false;
   bool statusValid = false;
   struct stat status {};

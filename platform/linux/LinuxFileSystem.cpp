@@ -99,7 +99,6 @@ std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path) {
   }
   EntryFacts facts;
   facts.folderFd = entry->parent.fd.Get();
-  facts.folderPath = &entry->parent.unixPath;
   facts.name = entry->name.c_str();
   const std::uint32_t bits = ComputeAttributes(facts, StoreOf(*entry->parent.drive), AllAttributes);
   return facts.statusValid ? bits : InvalidFileAttributes;
@@ -129,8 +128,7 @@ bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t a
   // be kept in an extended attribute, one is written only when the file has one already or when
   // the bits say something its name and mode cannot.
   const DosAttributeStore store = StoreOf(*entry->parent.drive);
-  const std::string unixPath = JoinUnixPath(entry->parent.unixPath, name);
-  const auto current = ReadDosAttributes(store, unixPath);
+  const auto current = ReadDosAttributes(store, folderFd, name.c_str());
   const bool dotName = name[0] == '.';
   const bool needsStore =
       (attributes & AttributeSystem) != 0 || ((attributes & AttributeHidden) != 0) != dotName;
@@ -138,7 +136,7 @@ bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t a
       (store == DosAttributeStore::SambaAttribute && !current && !needsStore)) {
     return true;
   }
-  return WriteDosAttributes(store, unixPath, attributes);
+  return WriteDosAttributes(store, folderFd, name.c_str(), attributes);
 }
 
 bool LinuxFileSystem::DeleteFile(const std::string& path) {
@@ -148,7 +146,6 @@ bool LinuxFileSystem::DeleteFile(const std::string& path) {
   }
   EntryFacts facts;
   facts.folderFd = entry->parent.fd.Get();
-  facts.folderPath = &entry->parent.unixPath;
   facts.name = entry->name.c_str();
   const std::uint32_t bits =
       ComputeAttributes(facts, StoreOf(*entry->parent.drive), AttributeReadOnly);

@@ -37,16 +37,16 @@ LinuxFolderEnumeration::LinuxFolderEnumeration(ResolvedFolder folder, DosAttribu
       stored.asciiKey = false;
     }
     const std::string_view key = View(stored.sortKey);
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
       const auto byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
-      stored.keyPrefix = (stored.keyPrefix << 8) | (stored.asciiKey ? UpperAscii(byte) : byte);
+      std::uint64_t& word = stored.keyPrefix[i / 8];
+      word = (word << 8) | (stored.asciiKey ? UpperAscii(byte) : byte);
     }
     m_entries.push_back(stored);
   });
   std::sort(m_entries.begin(), m_entries.end(),
             [this](const Entry& left, const Entry& right) { return Precedes(left, right); });
   m_current.folderFd = m_folder.fd.Get();
-  m_current.folderPath = &m_folder.unixPath;
 }
 
 LinuxFolderEnumeration::Span LinuxFolderEnumeration::Store(const char* text, std::size_t length) {
@@ -57,8 +57,11 @@ LinuxFolderEnumeration::Span LinuxFolderEnumeration::Store(const char* text, std
 }
 
 bool LinuxFolderEnumeration::Precedes(const Entry& left, const Entry& right) const {
-  if (left.keyPrefix != right.keyPrefix) {
-    return left.keyPrefix < right.keyPrefix;
+  if (left.keyPrefix[0] != right.keyPrefix[0]) {
+    return left.keyPrefix[0] < right.keyPrefix[0];
+  }
+  if (left.keyPrefix[1] != right.keyPrefix[1]) {
+    return left.keyPrefix[1] < right.keyPrefix[1];
   }
   const std::string_view leftKey = View(left.sortKey);
   const std::string_view rightKey = View(right.sortKey);
@@ -91,12 +94,16 @@ bool LinuxFolderEnumeration::Next() {
   return true;
 }
 
-const std::string& LinuxFolderEnumeration::Name() const { return m_currentName; }
+const std::string& LinuxFolderEnumeration::Name() const {
+  return m_currentName;
+}
 
 std::uint32_t LinuxFolderEnumeration::Attributes(std::uint32_t wanted) {
   return ComputeAttributes(m_current, m_store, wanted);
 }
 
-std::uint64_t LinuxFolderEnumeration::Size() { return ComputeSize(m_current); }
+std::uint64_t LinuxFolderEnumeration::Size() {
+  return ComputeSize(m_current);
+}
 
 }  // namespace platform::linux_fs

@@ -35,8 +35,9 @@ class LinuxFolderEnumeration : public FolderEnumeration {
     Span unixName;
     Span dosName;  // the Unix name itself when no mapping is needed
     Span sortKey;  // the DOS name itself when it is ASCII: it sorts upper-cased on the fly
-    // The first eight bytes of the upper-cased key, big-endian: most comparisons end here.
-    std::uint64_t keyPrefix = 0;
+    // The first sixteen bytes of the upper-cased key, big-endian: most comparisons end here,
+    // even among names that share a word ("Dossier 12", "Dossier 7").
+    std::uint64_t keyPrefix[2] = {0, 0};
     bool asciiKey = true;
     unsigned char type = 0;
   };

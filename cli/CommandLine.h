@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// What the command line asks for.
+struct CommandLine {
+  std::vector<std::string> folders;  // DOS or Unix paths, in the order given
+  std::optional<std::string> filter;
+  bool allFilters = false;
+  std::optional<std::string> filtersFile;
+  bool listFilters = false;
+  bool allDrives = false;
+  bool removableDrives = false;
+  bool networkDrives = false;
+  bool listDrives = false;
+  bool unixPaths = false;
+  bool sizes = false;
+  bool nullTerminated = false;
+  bool deleteFound = false;
+  bool recycle = false;
+  bool readOnlyFiles = false;
+  bool assumeYes = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct CommandLineError {
+  std::string message;
+};
+
+// Reads the arguments (the program's name left out); an error names the argument at fault.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            CommandLineError* error);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+
+namespace cli {
+
+enum ExitStatus {
+  ExitFound = 0,
+  ExitNothingFound = 1,
+  ExitBadUsage = 2,
+  ExitDeletionFailed = 3,
+  ExitInterrupted = 130,
+};
+
+// Lists drives or filters, or searches and deletes, as the command line asks; the exit status.
+int RunCommand(const CommandLine& commandLine, int argc, char** argv);
+
+}  // namespace cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace cli {
+
+// Ctrl+C: the first asks the running operation to stop; the count lets a deletion tell a second
+// press from the first.
+void InstallInterruptHandler();
+int InterruptCount();
+
+// One line on standard error, rewritten in place at most ten times a second, and only when
+// standard error is a terminal.
+class ProgressLine {
+ public:
+  ProgressLine();
+  void Show(const std::string& folder, long long foundCount);
+  void Erase();
+
+ private:
+  bool m_enabled;
+  bool m_shown = false;
+  std::chrono::steady_clock::time_point m_lastShown{};
+};
+
+// Asks a yes-or-no question on the terminal; false when standard input is no terminal.
+bool StandardInputIsTerminal();
+bool AskYesNo(const std::string& question);
+
+}  // namespace cli

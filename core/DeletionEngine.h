@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Shell.h"
+
+namespace platform {
+class FileSystem;
+}
+
+namespace core {
+
+class ProgressHook;
+class ResultList;
+
+// The flags of the shell deletion: no question, no progress window, into the recycle bin.
+inline constexpr std::uint32_t RecycleFlags =
+    platform::ShellFlagSilent | platform::ShellFlagNoConfirmation | platform::ShellFlagAllowUndo;
+
+// What the shell did with a list of files.
+struct RecycleResult {
+  bool succeeded = false;  // the shell reported success for the whole list
+  // One flag per path, in list order: true when that file has left its place. A shell that gives
+  // no flag of its own is taken at its word: every flag then says what `succeeded` says.
+  std::vector<bool> removed;
+};
+
+// Hands the paths to the shell in one call, through ShellDeleteWithUndo. An empty list makes no
+// call and does not succeed.
+RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths);
+
+// `joinedPaths` holds each path followed by one NUL; two more NULs close the shell path list.
+// Success is a shell result of 0.
+platform::ShellDeleteResult ShellDeleteWithUndo(platform::Shell& shell, std::string joinedPaths);
+
+// Deletes the files of the selected entries (enabled and checked) of a result list and disables
+// each entry whose file it removed; returns how many it disabled. Entries are never added, removed
+// or reordered, nor their check marks changed. Files that cannot be removed are passed over in
+// silence, their entries left enabled and checked.
+//
+// With `useRecycleBin` off, files are deleted for good one at a time, `readOnlyFiles` clearing a
+// file's read-only attribute first. With it on, they go through the shell in one call for all of
+// them: local files to the recycle bin, network files deleted for good.
+//
+// The window runs between files (ProgressHook::PumpMessages), and a command run there may empty
+// the list and fill it anew. A pass notices it through the list's generation and stops at once:
+// the indexes it holds no longer name the entries it read, and it never goes on into entries added
+// after it began.
+std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,
+                                   ProgressHook& progress, platform::FileSystem& fileSystem,
+                                   platform::Shell& shell);
+
+}  // namespace core

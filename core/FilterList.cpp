@@ -1,0 +1,59 @@
+#include "core/FilterList.h"
+
+#include <string_view>
+
+#include "core/Options.h"
+#include "core/ScrambledString.h"
+#include "core/StoredStrings.h"
+#include "platform/IniFile.h"
+
+namespace core {
+namespace {
+
+// Blanks and control characters: every byte up to 32.
+std::string_view TrimControlCharacters(std::string_view text) {
+  const auto isBlank = [](char character) { return static_cast<unsigned char>(character) <= 32; };
+  while (!text.empty() && isBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && isBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FiltersFilePath(const std::string& programFolder) {
+  return programFolder + "\\Vignetrix.ini";
+}
+
+FilterList FillFilterList(const Options& options, const platform::TIniFile& filtersFile) {
+  FilterList list;
+  if (options.Defaulft) {
+    list.entries.push_back(Unscramble(BuiltInFilterEntry));
+  }
+  list.filtersCommandEnabled = filtersFile.FileExists();
+  if (list.filtersCommandEnabled && options.Filters) {
+    for (const std::string& line : filtersFile.ReadSectionValues(FiltersSection)) {
+      const std::string_view trimmed = TrimControlCharacters(line);
+      const std::size_t equals = trimmed.find('=');
+      if (equals == std::string_view::npos) {
+        continue;
+      }
+      const std::string_view description = trimmed.substr(0, equals);
+      const std::string_view pattern = trimmed.substr(equals + 1);
+      if (!description.empty() && !pattern.empty()) {
+        list.entries.push_back(std::string(description) + " (" + std::string(pattern) + ")");
+      }
+    }
+  }
+  if (list.entries.empty()) {
+    list.entries.push_back(Unscramble(BuiltInFilterEntry));
+  }
+  list.allFiltersCommandEnabled = list.entries.size() > 1;
+  list.allFiltersCommandUnchecked = list.entries.size() == 1;
+  return list;
+}
+
+}  // namespace core

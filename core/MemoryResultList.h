@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ResultList.h"
+
+namespace core {
+
+// A result list held in memory, for front ends without a window.
+class MemoryResultList : public ResultList {
+ public:
+  std::size_t Count() const override;
+  std::string Text(std::size_t index) const override;
+  bool Checked(std::size_t index) const override;
+  bool Enabled(std::size_t index) const override;
+
+  void Append(const std::string& text, bool checked) override;
+  void SetChecked(std::size_t index, bool checked) override;
+  void Disable(std::size_t index) override;
+  void Clear() override;
+  std::uint64_t Generation() const override;
+
+  void SuspendPainting() override;
+  void ResumePainting() override;
+
+  bool PaintingSuspended() const { return m_suspensions > 0; }
+
+ private:
+  struct Entry {
+    std::string text;
+    bool checked = true;
+    bool enabled = true;
+  };
+
+  const Entry& At(std::size_t index) const;
+  Entry& At(std::size_t index);
+
+  std::vector<Entry> m_entries;
+  std::uint64_t m_generation = 0;
+  int m_suspensions = 0;
+};
+
+}  // namespace core

@@ -1,0 +1,89 @@
+#include "core/NameLowerCaser.h"
+
+#include <cstring>
+
+#include "platform/Locale.h"
+#include "platform/TextEncoding.h"
+
+namespace core {
+namespace {
+
+bool IsAscii(const std::string& text) {
+  std::uint64_t bits = 0;
+  std::size_t index = 0;
+  for (; index + 8 <= text.size(); index += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + index, sizeof word);
+    bits |= word;
+  }
+  for (; index < text.size(); ++index) {
+    bits |= static_cast<unsigned char>(text[index]);
+  }
+  return (bits & 0x8080808080808080u) == 0;
+}
+
+// The length of the UTF-8 sequence that a lead byte of well-formed text starts.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) {
+    return 1;
+  }
+  if (lead < 0xE0) {
+    return 2;
+  }
+  return lead < 0xF0 ? 3 : 4;
+}
+
+}  // namespace
+
+NameLowerCaser::NameLowerCaser(platform::Locale& locale) : m_locale(locale) {
+  for (std::size_t code = 1; code < m_ascii.size(); ++code) {
+    const std::string lower = m_locale.ToLower(std::string(1, static_cast<char>(code)));
+    if (lower.size() != 1) {
+      m_asciiSingleBytes = false;
+      break;
+    }
+    m_ascii[code] = lower.front();
+  }
+}
+
+bool NameLowerCaser::KeepsLength(const std::string& name) const {
+  return m_asciiSingleBytes && IsAscii(name);
+}
+
+const std::string& NameLowerCaser::LowerCase(const std::string& name) {
+  if (KeepsLength(name)) {
+    m_lowerName.resize(name.size());
+    for (std::size_t index = 0; index < name.size(); ++index) {
+      m_lowerName[index] = m_ascii[static_cast<unsigned char>(name[index])];
+    }
+    return m_lowerName;
+  }
+  if (!platform::IsValidUtf8(name)) {
+    m_lowerName = m_locale.ToLower(name);
+    return m_lowerName;
+  }
+  m_lowerName.clear();
+  for (std::size_t index = 0; index < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[index]);
+    const std::size_t length = SequenceLength(lead);
+    if (length == 1 && m_asciiSingleBytes) {
+      m_lowerName += m_ascii[lead];
+    } else {
+      AppendCharacter(name.data() + index, length);
+    }
+    index += length;
+  }
+  return m_lowerName;
+}
+
+void NameLowerCaser::AppendCharacter(const char* sequence, std::size_t length) {
+  std::uint32_t key = 0;
+  std::memcpy(&key, sequence, length);
+  auto known = m_others.find(key);
+  if (known == m_others.end()) {
+    known = m_others.emplace(key, m_locale.ToLower(std::string(sequence, length))).first;
+  }
+  m_lowerName += known->second;
+}
+
+}  // namespace core

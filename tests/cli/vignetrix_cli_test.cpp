@@ -1,0 +1,211 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/MemoryResultList.h"
+#include "core/Options.h"
+#include "core/ProgressHook.h"
+#include "core/SearchEngine.h"
+#include "core/SearchState.h"
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxLocale.h"
+#include "tests/support/ProcessRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProcessResult;
+using test_support::RunProcess;
+
+class QuietProgress : public core::ProgressHook {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void PumpMessages() override {}
+};
+
+std::vector<std::string> Lines(const std::string& text, char separator = '\n') {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line, separator)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class VignetrixCliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vignetrix-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_folder = pattern;
+    platform::linux_fs::DriveTable drives;
+    platform::linux_fs::LinuxFileSystem fileSystem(drives);
+    m_dosFolder = fileSystem.ToDosPath(m_folder.string()).value_or("");
+    ASSERT_FALSE(m_dosFolder.empty());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+  }
+
+  fs::path MakeFile(const std::string& relative, std::size_t size = 1) {
+    const fs::path path = m_folder / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << std::string(size, 'x');
+    return path;
+  }
+
+  ProcessResult Run(std::vector<std::string> arguments,
+                    const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    return RunProcess(VIGNETRIX_CLI_PATH, arguments, environment);
+  }
+
+  fs::path m_folder;
+  std::string m_dosFolder;
+};
+
+TEST_F(VignetrixCliTest, PrintsWhatTheEngineFindsInItsOrder) {
+  MakeFile("b/Thumbs.db", 10);
+  MakeFile("A/thumbs.db", 20);
+  MakeFile("A/sub/THUMBS.DB", 30);
+  MakeFile(".cache/Thumbs.db", 40);
+  MakeFile("Thumbs.db", 50);
+  MakeFile("A/other.txt");
+
+  const ProcessResult result = Run({m_folder.string()});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+
+  platform::linux_fs::DriveTable drives;
+  platform::linux_fs::LinuxFileSystem fileSystem(drives);
+  platform::linux_fs::LinuxLocale locale;
+  core::MemoryResultList results;
+  QuietProgress progress;
+  core::SearchState state;
+  const std::vector<std::string> noEntries;
+  core::SearchEngine engine(
+      {fileSystem, locale, results, progress, state, core::Options{}, noEntries});
+  engine.SearchFolderTree(locale.ToUpper(m_dosFolder) + "\\", "thumbs.db");
+  std::vector<std::string> expected;
+  for (std::size_t index = 0; index < results.Count(); ++index) {
+    expected.push_back(results.Text(index));
+  }
+  EXPECT_EQ(expected.size(), 5u);
+  EXPECT_EQ(Lines(result.standardOutput), expected);
+  EXPECT_EQ(result.standardError, "Opération terminée : 5 fichiers dans 150 octets\n");
+}
+
+TEST_F(VignetrixCliTest, WritesTheSummariesAndExitStatuses) {
+  MakeFile("Thumbs.db", 512);
+  const ProcessResult found = Run({m_folder.string()});
+  EXPECT_EQ(found.exitStatus, 0);
+  EXPECT_EQ(found.standardError, "Opération terminée : 1 fichier dans 512 octets\n");
+
+  const ProcessResult sized = Run({"--size", "--unix-paths", "-0", m_folder.string()});
+  EXPECT_EQ(sized.standardOutput, "512\t" + (m_folder / "Thumbs.db").string() + '\0');
+
+  const ProcessResult nothing = Run({"-f", "*.jpg", m_folder.string()});
+  EXPECT_EQ(nothing.exitStatus, 1);
+  EXPECT_EQ(nothing.standardOutput, "");
+  EXPECT_EQ(nothing.standardError, "Opération terminée : Aucun fichier trouvé\n");
+
+  struct Failure {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Failure failures[] = {
+      {{"--no-such-option"}, "option non reconnue « --no-such-option »"},
+      {{"-f"}, "l'option « -f » requiert un argument"},
+      {{"-f", "Rien (", m_folder.string()}, "Le filtre () n'est pas valide"},
+      {{(m_folder / "missing").string()}, "n'est pas disponible"},
+      {{"?:\\"}, "L'unité n'est pas valide"},
+      {{"Z:\\"}, "L'unité Z: n'est pas disponible"},
+      {{"--recycle", m_folder.string()}, "« --recycle »"},
+  };
+  for (const Failure& failure : failures) {
+    const ProcessResult result = Run(failure.arguments);
+    EXPECT_EQ(result.exitStatus, 2) << failure.arguments[0];
+    EXPECT_NE(result.standardError.find(failure.message), std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardOutput, "");
+  }
+}
+
+TEST_F(VignetrixCliTest, DeletesOnlyWhenConfirmed) {
+  const fs::path cache = MakeFile("Thumbs.db");
+  const ProcessResult refused = Run({"--delete", m_folder.string()});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_TRUE(fs::exists(cache));
+
+  const fs::path readOnly = MakeFile("locked/Thumbs.db");
+  ::chmod(readOnly.c_str(), 0444);
+  const ProcessResult partial = Run({"-d", "-y", m_folder.string()});
+  EXPECT_EQ(partial.exitStatus, 3);
+  EXPECT_NE(partial.standardError.find("Opération terminée : 1 fichier supprimé\n"),
+            std::string::npos)
+      << partial.standardError;
+  EXPECT_FALSE(fs::exists(cache));
+  EXPECT_TRUE(fs::exists(readOnly));
+
+  const ProcessResult forced = Run({"-d", "-y", "--read-only", m_folder.string()});
+  EXPECT_EQ(forced.exitStatus, 0) << forced.standardError;
+  EXPECT_FALSE(fs::exists(readOnly));
+}
+
+TEST_F(VignetrixCliTest, RecyclesIntoTheTrash) {
+  const fs::path cache = MakeFile("Photos/Thumbs.db", 512);
+  const fs::path home = m_folder / "home";
+  const ProcessResult result =
+      Run({"-d", "-r", "-y", (m_folder / "Photos").string()},
+          {{"XDG_DATA_HOME", home.string()}, {"HOME", home.string()}});
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(cache));
+  EXPECT_TRUE(fs::exists(home / "Trash" / "files" / "Thumbs.db"));
+  std::ifstream info(home / "Trash" / "info" / "Thumbs.db.trashinfo");
+  std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Path=" + cache.string() + "\n"), std::string::npos) << text;
+}
+
+TEST_F(VignetrixCliTest, FindsAndDeletesNamesDosCannotHold) {
+  const fs::path odd = MakeFile("a:b?.db");
+  const fs::path plain = MakeFile("a_b_.db");
+  const ProcessResult listed = Run({"-f", "*.db", m_folder.string()});
+  const std::string folder = platform::linux_fs::LinuxLocale().ToUpper(m_dosFolder) + "\\";
+  EXPECT_EQ(Lines(listed.standardOutput),
+            (std::vector<std::string>{folder + "a_b_.db", folder + "a\uF03Ab\uF03F.db"}));
+  const ProcessResult unix = Run({"-u", "-f", "*.db", m_folder.string()});
+  EXPECT_EQ(Lines(unix.standardOutput),
+            (std::vector<std::string>{plain.string(), odd.string()}));
+
+  const ProcessResult deleted = Run({"-d", "-y", "-f", "a\uF03Ab\uF03F.db", m_folder.string()});
+  EXPECT_EQ(deleted.exitStatus, 0) << deleted.standardError;
+  EXPECT_FALSE(fs::exists(odd));
+  EXPECT_TRUE(fs::exists(plain));
+}
+
+TEST_F(VignetrixCliTest, ListsDrivesAndFilters) {
+  const ProcessResult drives = Run({"--drives"});
+  EXPECT_EQ(drives.exitStatus, 0);
+  const auto lines = Lines(drives.standardOutput);
+  ASSERT_FALSE(lines.empty());
+  const auto fields = Lines(lines[0], '\t');
+  ASSERT_EQ(fields.size(), 5u) << lines[0];
+  EXPECT_EQ(fields[0], "C:");
+  EXPECT_EQ(fields[3].size(), 8u);
+  EXPECT_EQ(fields[4], "/");
+
+  const fs::path filters = m_folder / "filters.ini";
+  std::ofstream(filters) << "[Filtres]\nImages=*.jpg\nSans motif=\n";
+  const ProcessResult listed = Run({"--filters-file", filters.string(), "--list-filters"});
+  EXPECT_EQ(listed.exitStatus, 0);
+  EXPECT_EQ(Lines(listed.standardOutput),
+            (std::vector<std::string>{"Vignettes Windows (thumbs.db)", "Images (*.jpg)"}));
+}
+
+}  // namespace

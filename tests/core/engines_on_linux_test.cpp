@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DeletionEngine.h"
+#include "core/MemoryResultList.h"
+#include "core/Options.h"
+#include "core/SearchEngine.h"
+#include "core/SearchState.h"
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/Trash.h"
+#include "tests/support/ScriptedProgress.h"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::linux_fs::DriveProbe;
+using platform::linux_fs::DriveTable;
+using platform::linux_fs::LinuxFileSystem;
+
+DriveProbe EveryMountUsable() {
+  DriveProbe probe;
+  probe.totalSize = [](const std::string&) { return std::optional<std::uint64_t>(1u << 30); };
+  probe.isRemovable = [](const platform::linux_fs::MountEntry&) { return false; };
+  probe.isReachable = [](const std::string&) { return true; };
+  return probe;
+}
+
+// A temporary folder presented as drive D:, searched and cleared through the Linux platform.
+class EnginesOnLinuxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vignetrix-engines-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_folder = pattern;
+    m_volume = m_folder / "volume";
+    fs::create_directories(m_volume);
+    const fs::path mountInfo = m_folder / "mountinfo";
+    std::ofstream(mountInfo) << "20 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                             << "21 20 8:17 / " << m_volume.string()
+                             << " rw,relatime shared:2 - ext4 /dev/sdb1 rw\n";
+    m_drives = std::make_unique<DriveTable>(mountInfo.string(), EveryMountUsable());
+    m_fileSystem = std::make_unique<LinuxFileSystem>(*m_drives);
+    ASSERT_NE(m_drives->Find('D'), nullptr);
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+  }
+
+  fs::path MakeFile(const std::string& relative, const std::string& content) {
+    const fs::path path = m_volume / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << content;
+    return path;
+  }
+
+  // The user's shell, its trash in a data folder of the test's own: the real trash is never
+  // touched.
+  platform::linux_fs::LinuxShell MakeShell() {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved =
+        previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+    platform::linux_fs::Trash trash = platform::linux_fs::Trash::ForCurrentUser();
+    if (saved) {
+      ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+    return platform::linux_fs::LinuxShell(
+        [this](const std::string& path) { return m_fileSystem->ToUnixPath(path); },
+        [this](const std::string& root) { return m_fileSystem->GetDriveKind(root); },
+        [](const std::string&) { return std::optional<std::string>(); }, std::move(trash));
+  }
+
+  void Search(const std::string& folder) {
+    SearchEngine engine(
+        {*m_fileSystem, m_locale, m_results, m_progress, m_state, m_options, m_filterEntries});
+    engine.SearchFolderTree(folder, "thumbs.db");
+  }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (std::size_t index = 0; index < m_results.Count(); ++index) {
+      texts.push_back(m_results.Text(index));
+    }
+    return texts;
+  }
+
+  std::vector<bool> EnabledFlags() const {
+    std::vector<bool> flags;
+    for (std::size_t index = 0; index < m_results.Count(); ++index) {
+      flags.push_back(m_results.Enabled(index));
+    }
+    return flags;
+  }
+
+  fs::path m_folder;
+  fs::path m_volume;
+  std::unique_ptr<DriveTable> m_drives;
+  std::unique_ptr<LinuxFileSystem> m_fileSystem;
+  platform::linux_fs::LinuxLocale m_locale;
+  MemoryResultList m_results;
+  test_support::ScriptedProgress m_progress;
+  SearchState m_state;
+  Options m_options;
+  std::vector<std::string> m_filterEntries;
+};
+
+TEST_F(EnginesOnLinuxTest, SearchesAFolderAndDeletesWhatItFound) {
+  MakeFile("Photos/Thumbs.db", "abc");
+  MakeFile("Photos/keep.jpg", "keep");
+  MakeFile("Photos/.vacances/THUMBS.DB", "12345");
+  MakeFile("Photos/été/thumbs.db", "1234567");
+  const fs::path readOnly = MakeFile("Photos/Lecture seule/thumbs.db", "1");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  Search("D:\\Photos\\");
+
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "D:\\Photos\\Thumbs.db",
+                         "D:\\Photos\\.vacances\\THUMBS.DB",
+                         "D:\\Photos\\Lecture seule\\thumbs.db",
+                         "D:\\Photos\\été\\thumbs.db",
+                     }));
+  EXPECT_EQ(m_state.FoundCount, 4);
+  EXPECT_EQ(m_state.FoundTotal, 3 + 5 + 1 + 7);
+
+  platform::linux_fs::LinuxShell shell = MakeShell();
+  EXPECT_EQ(DeleteSelectedEntries(m_results, false, false, m_progress, *m_fileSystem, shell), 3);
+  EXPECT_EQ(EnabledFlags(), (std::vector<bool>{false, false, true, false}));
+  EXPECT_TRUE(fs::exists(readOnly));
+
+  EXPECT_EQ(DeleteSelectedEntries(m_results, false, true, m_progress, *m_fileSystem, shell), 1);
+  EXPECT_EQ(EnabledFlags(), (std::vector<bool>{false, false, false, false}));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(m_volume)) {
+    if (entry.is_regular_file()) {
+      left.push_back(fs::relative(entry.path(), m_volume).string());
+    }
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"Photos/keep.jpg"});
+}
+
+TEST_F(EnginesOnLinuxTest, RecyclesIntoTheTrashOfTheUsersDataFolder) {
+  platform::linux_fs::LinuxShell shell = MakeShell();
+  MakeFile("Cache/Thumbs.db", "abc");
+  MakeFile("Cache/Sous-dossier/thumbs.db", "de");
+  MakeFile("Cache/photo.jpg", "keep");
+
+  Search("D:\\");
+  ASSERT_EQ(m_results.Count(), 2u);
+  EXPECT_EQ(DeleteSelectedEntries(m_results, true, false, m_progress, *m_fileSystem, shell), 2);
+
+  EXPECT_EQ(EnabledFlags(), (std::vector<bool>{false, false}));
+  EXPECT_FALSE(fs::exists(m_volume / "Cache/Thumbs.db"));
+  EXPECT_FALSE(fs::exists(m_volume / "Cache/Sous-dossier/thumbs.db"));
+  EXPECT_TRUE(fs::exists(m_volume / "Cache/photo.jpg"));
+  const fs::path trashFolder = m_folder / "data" / "Trash";
+  EXPECT_TRUE(fs::exists(trashFolder / "files" / "Thumbs.db"));
+  EXPECT_TRUE(fs::exists(trashFolder / "files" / "thumbs.db"));
+  EXPECT_TRUE(fs::exists(trashFolder / "info" / "Thumbs.db.trashinfo"));
+  EXPECT_TRUE(fs::exists(trashFolder / "info" / "thumbs.db.trashinfo"));
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ProgressHook.h"
+
+namespace test_support {
+
+// A progress hook that records what it is shown and, when a test asks, runs an action while
+// "the window runs" (as a key press or a menu command would).
+class ScriptedProgress : public core::ProgressHook {
+ public:
+  void ShowStatus(const std::string& text) override { m_statuses.push_back(text); }
+
+  void PumpMessages() override {
+    ++m_pumpCount;
+    if (m_onPump) {
+      m_onPump(m_pumpCount);
+    }
+  }
+
+  // The action runs at every PumpMessages with the number of that call, 1 for the first.
+  void OnPump(std::function<void(int pumpNumber)> action) { m_onPump = std::move(action); }
+
+  const std::vector<std::string>& Statuses() const { return m_statuses; }
+  int PumpCount() const { return m_pumpCount; }
+
+ private:
+  std::vector<std::string> m_statuses;
+  int m_pumpCount = 0;
+  std::function<void(int)> m_onPump;
+};
+
+}  // namespace test_support
