@@ -8,20 +8,6 @@
 namespace core {
 namespace {
 
-bool IsAscii(const std::string& text) {
-  std::uint64_t bits = 0;
-  std::size_t index = 0;
-  for (; index + 8 <= text.size(); index += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + index, sizeof word);
-    bits |= word;
-  }
-  for (; index < text.size(); ++index) {
-    bits |= static_cast<unsigned char>(text[index]);
-  }
-  return (bits & 0x8080808080808080u) == 0;
-}
-
 // The length of the UTF-8 sequence that a lead byte of well-formed text starts.
 std::size_t SequenceLength(unsigned char lead) {
   if (lead < 0x80) {
@@ -47,7 +33,7 @@ NameLowerCaser::NameLowerCaser(platform::Locale& locale) : m_locale(locale) {
 }
 
 bool NameLowerCaser::KeepsLength(const std::string& name) const {
-  return m_asciiSingleBytes && IsAscii(name);
+  return m_asciiSingleBytes && platform::IsAscii(name);
 }
 
 const std::string& NameLowerCaser::LowerCase(const std::string& name) {

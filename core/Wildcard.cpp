@@ -1,7 +1,6 @@
 #include "core/Wildcard.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "platform/TextEncoding.h"
@@ -81,25 +80,11 @@ bool Match(const Text& name, const Text& pattern) {
   return name[n] == EndMarker && pattern[p] == EndMarker;
 }
 
-bool IsAscii(std::string_view text) {
-  std::uint64_t bits = 0;
-  std::size_t index = 0;
-  for (; index + 8 <= text.size(); index += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + index, sizeof word);
-    bits |= word;
-  }
-  for (; index < text.size(); ++index) {
-    bits |= static_cast<unsigned char>(text[index]);
-  }
-  return (bits & 0x8080808080808080u) == 0;
-}
-
 }  // namespace
 
 bool MatchWildcard(std::string_view name, std::string_view pattern) {
-  const bool asciiName = IsAscii(name);
-  const bool asciiPattern = IsAscii(pattern);
+  const bool asciiName = platform::IsAscii(name);
+  const bool asciiPattern = platform::IsAscii(pattern);
   if (asciiName && asciiPattern) {
     return Match(
         Characters(reinterpret_cast<const unsigned char*>(name.data()), name.size()),

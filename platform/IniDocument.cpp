@@ -22,11 +22,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 char32_t FoldCase(char32_t c) {
   const bool asciiUpper = c >= 'A' && c <= 'Z';
   const bool latin1Upper = c >= 0xC0 && c <= 0xDE && c != 0xD7;

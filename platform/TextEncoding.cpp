@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -60,6 +61,20 @@ constexpr std::array<char16_t, 32> Windows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }  // namespace
+
+bool IsAscii(std::string_view bytes) {
+  std::uint64_t bits = 0;
+  std::size_t index = 0;
+  for (; index + 8 <= bytes.size(); index += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + index, sizeof word);
+    bits |= word;
+  }
+  for (; index < bytes.size(); ++index) {
+    bits |= static_cast<unsigned char>(bytes[index]);
+  }
+  return (bits & 0x8080808080808080u) == 0;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t position = 0;

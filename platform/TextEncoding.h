@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// True when every byte is below 0x80; checked eight bytes at a time, since every file name of a
+// search passes through here.
+bool IsAscii(std::string_view bytes);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points above
 // U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

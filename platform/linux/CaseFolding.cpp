@@ -3,16 +3,9 @@
 #include <QList>
 #include <QString>
 
-namespace platform::linux_fs {
+#include "platform/TextEncoding.h"
 
-bool IsAscii(const std::string& text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      return false;
-    }
-  }
-  return true;
-}
+namespace platform::linux_fs {
 
 bool EqualIgnoringCase(const std::string& left, const std::string& right) {
   if (IsAscii(left) && IsAscii(right)) {

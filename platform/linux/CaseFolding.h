@@ -10,6 +10,4 @@ bool EqualIgnoringCase(const std::string& left, const std::string& right);
 // The name upper-cased, the key by which NTFS orders a folder.
 std::string UpperCaseKey(const std::string& name);
 
-bool IsAscii(const std::string& text);
-
 }  // namespace platform::linux_fs
