@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,53 +17,17 @@
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/Trash.h"
 #include "tests/support/ScriptedProgress.h"
+#include "tests/support/TemporaryDrive.h"
 
 namespace core {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::linux_fs::DriveProbe;
-using platform::linux_fs::DriveTable;
 using platform::linux_fs::LinuxFileSystem;
-
-DriveProbe EveryMountUsable() {
-  DriveProbe probe;
-  probe.totalSize = [](const std::string&) { return std::optional<std::uint64_t>(1u << 30); };
-  probe.isRemovable = [](const platform::linux_fs::MountEntry&) { return false; };
-  probe.isReachable = [](const std::string&) { return true; };
-  return probe;
-}
 
 // A temporary folder presented as drive D:, searched and cleared through the Linux platform.
 class EnginesOnLinuxTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vignetrix-engines-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-    m_volume = m_folder / "volume";
-    fs::create_directories(m_volume);
-    const fs::path mountInfo = m_folder / "mountinfo";
-    std::ofstream(mountInfo) << "20 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-                             << "21 20 8:17 / " << m_volume.string()
-                             << " rw,relatime shared:2 - ext4 /dev/sdb1 rw\n";
-    m_drives = std::make_unique<DriveTable>(mountInfo.string(), EveryMountUsable());
-    m_fileSystem = std::make_unique<LinuxFileSystem>(*m_drives);
-    ASSERT_NE(m_drives->Find('D'), nullptr);
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(m_folder, ignored);
-  }
-
-  fs::path MakeFile(const std::string& relative, const std::string& content) {
-    const fs::path path = m_volume / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << content;
-    return path;
-  }
-
   // The user's shell, its trash in a data folder of the test's own: the real trash is never
   // touched.
   platform::linux_fs::LinuxShell MakeShell() {
@@ -107,10 +69,10 @@ class EnginesOnLinuxTest : public testing::Test {
     return flags;
   }
 
-  fs::path m_folder;
-  fs::path m_volume;
-  std::unique_ptr<DriveTable> m_drives;
-  std::unique_ptr<LinuxFileSystem> m_fileSystem;
+  test_support::TemporaryDrive m_drive;
+  const fs::path& m_folder = m_drive.Folder();
+  const fs::path& m_volume = m_drive.Volume();
+  LinuxFileSystem* m_fileSystem = &m_drive.FileSystem();
   platform::linux_fs::LinuxLocale m_locale;
   MemoryResultList m_results;
   test_support::ScriptedProgress m_progress;
@@ -120,11 +82,11 @@ class EnginesOnLinuxTest : public testing::Test {
 };
 
 TEST_F(EnginesOnLinuxTest, SearchesAFolderAndDeletesWhatItFound) {
-  MakeFile("Photos/Thumbs.db", "abc");
-  MakeFile("Photos/keep.jpg", "keep");
-  MakeFile("Photos/.vacances/THUMBS.DB", "12345");
-  MakeFile("Photos/été/thumbs.db", "1234567");
-  const fs::path readOnly = MakeFile("Photos/Lecture seule/thumbs.db", "1");
+  m_drive.MakeFile("Photos/Thumbs.db", "abc");
+  m_drive.MakeFile("Photos/keep.jpg", "keep");
+  m_drive.MakeFile("Photos/.vacances/THUMBS.DB", "12345");
+  m_drive.MakeFile("Photos/été/thumbs.db", "1234567");
+  const fs::path readOnly = m_drive.MakeFile("Photos/Lecture seule/thumbs.db", "1");
   fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   Search("D:\\Photos\\");
@@ -156,9 +118,9 @@ TEST_F(EnginesOnLinuxTest, SearchesAFolderAndDeletesWhatItFound) {
 
 TEST_F(EnginesOnLinuxTest, RecyclesIntoTheTrashOfTheUsersDataFolder) {
   platform::linux_fs::LinuxShell shell = MakeShell();
-  MakeFile("Cache/Thumbs.db", "abc");
-  MakeFile("Cache/Sous-dossier/thumbs.db", "de");
-  MakeFile("Cache/photo.jpg", "keep");
+  m_drive.MakeFile("Cache/Thumbs.db", "abc");
+  m_drive.MakeFile("Cache/Sous-dossier/thumbs.db", "de");
+  m_drive.MakeFile("Cache/photo.jpg", "keep");
 
   Search("D:\\");
   ASSERT_EQ(m_results.Count(), 2u);

@@ -7,54 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
 
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "tests/support/TemporaryDrive.h"
 
 namespace platform::linux_fs {
 namespace {
 
 namespace fs = std::filesystem;
 
-DriveProbe EveryMountUsable() {
-  DriveProbe probe;
-  probe.totalSize = [](const std::string&) { return std::optional<std::uint64_t>(1u << 30); };
-  probe.isRemovable = [](const MountEntry&) { return false; };
-  probe.isReachable = [](const std::string&) { return true; };
-  return probe;
-}
-
-// A temporary folder presented as drive D:, through a mount table of our own.
 class LinuxFileSystemTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vignetrix-fs-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-    m_volume = m_folder / "vol";
-    fs::create_directories(m_volume);
-    const fs::path mountInfo = m_folder / "mountinfo";
-    std::ofstream(mountInfo) << "20 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-                             << "21 20 8:17 / " << m_volume.string()
-                             << " rw,relatime shared:2 - ext4 /dev/sdb1 rw\n";
-    m_drives = std::make_unique<DriveTable>(mountInfo.string(), EveryMountUsable());
-    m_fileSystem = std::make_unique<LinuxFileSystem>(*m_drives);
-    ASSERT_NE(m_drives->Find('D'), nullptr);
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(m_volume, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(m_folder, ignored);
-  }
-
   fs::path MakeFile(const std::string& relative, const std::string& content = "x") {
-    const fs::path path = m_volume / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << content;
-    return path;
+    return m_drive.MakeFile(relative, content);
   }
 
   std::vector<std::string> List(const std::string& pattern, std::uint32_t wanted = 0,
@@ -70,10 +36,9 @@ class LinuxFileSystemTest : public testing::Test {
     return names;
   }
 
-  fs::path m_folder;
-  fs::path m_volume;
-  std::unique_ptr<DriveTable> m_drives;
-  std::unique_ptr<LinuxFileSystem> m_fileSystem;
+  test_support::TemporaryDrive m_drive;
+  const fs::path& m_volume = m_drive.Volume();
+  LinuxFileSystem* m_fileSystem = &m_drive.FileSystem();
 };
 
 TEST_F(LinuxFileSystemTest, ResolvesDosPaths) {
@@ -133,8 +98,8 @@ TEST_F(LinuxFileSystemTest, ListsInNtfsOrderWithoutDotEntries) {
   for (const std::string name : {"b", "A", "a", "_x", "\xC3\xA9t\xC3\xA9", "Z", "a:b"}) {
     MakeFile("f/" + name);
   }
-  EXPECT_EQ(List("D:\\f\\*.*"), (std::vector<std::string>{"A", "a", "a\uF03Ab", "b", "Z", "_x",
-                                                          "\xC3\xA9t\xC3\xA9"}));
+  EXPECT_EQ(List("D:\\f\\*.*"),
+            (std::vector<std::string>{"A", "a", "a\uF03Ab", "b", "Z", "_x", "\xC3\xA9t\xC3\xA9"}));
   EXPECT_EQ(List("D:\\F\\*"), List("D:\\f\\*.*"));
   EXPECT_TRUE(List("D:\\f\\*.db").empty());
   EXPECT_EQ(m_fileSystem->FindFirst("D:\\missing\\*.*"), nullptr);
