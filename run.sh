@@ -3,9 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/dependencies.sh
-install_dependencies
-
-build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+prepare_build
 cmake --build "$build_dir" --parallel "$(nproc)" --target vignetrix-cli
 exec "$build_dir/cli/vignetrix-cli" "$@"

@@ -3,10 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/dependencies.sh
-install_dependencies
-
-build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+prepare_build
 cmake --build "$build_dir" --parallel "$(nproc)"
 cd "$build_dir"
 xvfb-run -a ctest --output-on-failure --timeout 300 --parallel "$(nproc)"

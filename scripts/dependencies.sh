@@ -1,4 +1,5 @@
-# Sourced by the build scripts: installs the Debian packages the project needs, when missing.
+# Sourced by the build scripts: installs the Debian packages the project needs, when missing,
+# and configures the build.
 
 packages=(
   cmake g++ make pkg-config
@@ -21,4 +22,11 @@ install_dependencies() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Installs what is missing and configures the build folder ($BUILD_DIR, by default build/).
+prepare_build() {
+  install_dependencies
+  build_dir=${BUILD_DIR:-build}
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/TextEncoding.h"
+
 namespace platform::linux_fs {
 namespace {
 
@@ -21,24 +23,6 @@ constexpr bool IsForbiddenAscii(unsigned char c) {
       return true;
     default:
       return c < 0x20 || c == 0x7F;
-  }
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
 
@@ -82,7 +66,9 @@ std::size_t ValidSequenceLength(const std::string& text, std::size_t i, char32_t
   return length;
 }
 
-bool IsMappedRange(char32_t code) { return code >= MappedBase && code <= MappedBase + 0xFF; }
+bool IsMappedRange(char32_t code) {
+  return code >= MappedBase && code <= MappedBase + 0xFF;
+}
 
 std::string MapUnixName(const std::string& unixName) {
   std::string dos;
