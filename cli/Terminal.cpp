@@ -38,7 +38,12 @@ void ProgressLine::Show(const std::string& folder, long long foundCount) {
   std::string line = std::to_string(foundCount) + " | " + folder;
   constexpr std::size_t Width = 78;
   if (line.size() > Width) {
-    line = "…" + line.substr(line.size() - Width);
+    // Keep the end of the path, starting on a character rather than inside one.
+    std::size_t start = line.size() - Width;
+    while (start < line.size() && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) {
+      ++start;
+    }
+    line = "…" + line.substr(start);
   }
   std::fprintf(stderr, "\r\033[K%s", line.c_str());
   std::fflush(stderr);
