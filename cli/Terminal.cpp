@@ -20,6 +20,8 @@ constexpr auto MinimumInterval = std::chrono::milliseconds(100);
 void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
+  // A write to a full pipe goes on after Ctrl+C, so that every match found is printed.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, nullptr);
 }

@@ -1,3 +1,5 @@
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +139,29 @@ TEST_F(VignetrixCliTest, WritesTheSummariesAndExitStatuses) {
   }
 }
 
+TEST_F(VignetrixCliTest, StopsAtCtrlCWithWhatItFound) {
+  constexpr int Folders = 3000;
+  for (int index = 0; index < Folders; ++index) {
+    MakeFile("dossier " + std::to_string(index) + "/Thumbs.db", 0);
+  }
+  // Ctrl+C comes once the first matches are out, and the output pipe is not read until then: the
+  // search is certainly still running when it comes.
+  const ProcessResult result = RunProcess(VIGNETRIX_CLI_PATH, {"-d", "-y", m_folder.string()}, {},
+                                          [](pid_t child, int output) {
+                                            pollfd printed{output, POLLIN, 0};
+                                            ::poll(&printed, 1, 10000);
+                                            ::kill(child, SIGINT);
+                                          });
+  EXPECT_EQ(result.exitStatus, 130);
+  const auto printed = Lines(result.standardOutput).size();
+  EXPECT_GT(printed, 0u);
+  EXPECT_LT(printed, static_cast<std::size_t>(Folders));
+  EXPECT_EQ(result.standardError,
+            "Opération terminée : " + std::to_string(printed) + " fichiers dans 0 octet\n");
+  EXPECT_EQ(result.standardError.find("supprimé"), std::string::npos) << "nothing is deleted";
+  EXPECT_TRUE(fs::exists(m_folder / "dossier 0" / "Thumbs.db"));
+}
+
 TEST_F(VignetrixCliTest, DeletesOnlyWhenConfirmed) {
   const fs::path cache = MakeFile("Thumbs.db");
   const ProcessResult refused = Run({"--delete", m_folder.string()});
@@ -161,9 +186,8 @@ TEST_F(VignetrixCliTest, DeletesOnlyWhenConfirmed) {
 TEST_F(VignetrixCliTest, RecyclesIntoTheTrash) {
   const fs::path cache = MakeFile("Photos/Thumbs.db", 512);
   const fs::path home = m_folder / "home";
-  const ProcessResult result =
-      Run({"-d", "-r", "-y", (m_folder / "Photos").string()},
-          {{"XDG_DATA_HOME", home.string()}, {"HOME", home.string()}});
+  const ProcessResult result = Run({"-d", "-r", "-y", (m_folder / "Photos").string()},
+                                   {{"XDG_DATA_HOME", home.string()}, {"HOME", home.string()}});
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_FALSE(fs::exists(cache));
   EXPECT_TRUE(fs::exists(home / "Trash" / "files" / "Thumbs.db"));
@@ -180,8 +204,7 @@ TEST_F(VignetrixCliTest, FindsAndDeletesNamesDosCannotHold) {
   EXPECT_EQ(Lines(listed.standardOutput),
             (std::vector<std::string>{folder + "a_b_.db", folder + "a\uF03Ab\uF03F.db"}));
   const ProcessResult unix = Run({"-u", "-f", "*.db", m_folder.string()});
-  EXPECT_EQ(Lines(unix.standardOutput),
-            (std::vector<std::string>{plain.string(), odd.string()}));
+  EXPECT_EQ(Lines(unix.standardOutput), (std::vector<std::string>{plain.string(), odd.string()}));
 
   const ProcessResult deleted = Run({"-d", "-y", "-f", "a\uF03Ab\uF03F.db", m_folder.string()});
   EXPECT_EQ(deleted.exitStatus, 0) << deleted.standardError;

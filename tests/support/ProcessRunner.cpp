@@ -40,7 +40,8 @@ void ReadAll(int outputFd, int errorFd, std::string& output, std::string& error)
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment) {
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         const std::function<void(pid_t, int)>& started) {
   int output[2];
   int error[2];
   if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(error, O_CLOEXEC) != 0) {
@@ -65,6 +66,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   }
   ::close(output[1]);
   ::close(error[1]);
+  if (started) {
+    started(child, output[0]);
+  }
   ProcessResult result;
   ReadAll(output[0], error[0], result.standardOutput, result.standardError);
   int status = 0;

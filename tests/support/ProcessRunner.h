@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +16,11 @@ struct ProcessResult {
 };
 
 // Runs a program to its end with standard input from /dev/null and the given variables added to
-// the environment, and collects what it prints.
+// the environment, and collects what it prints. `started` runs once the program is running, with
+// the read end of its standard output, before anything it prints is read: a program with much to
+// say is then waiting on its output.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::pair<std::string, std::string>>& environment = {});
+                         const std::vector<std::pair<std::string, std::string>>& environment = {},
+                         const std::function<void(pid_t, int)>& started = {});
 
 }  // namespace test_support
