@@ -63,6 +63,18 @@ const std::string& NameLowerCaser::LowerCase(const std::string& name) {
 }
 
 void NameLowerCaser::AppendCharacter(const char* sequence, std::size_t length) {
+  if (length == 2) {
+    // Latin, Greek and Cyrillic letters, the non-ASCII characters names hold most, sit in a
+    // table by code point.
+    const std::size_t code = ((static_cast<unsigned char>(sequence[0]) & 0x1Fu) << 6) |
+                             (static_cast<unsigned char>(sequence[1]) & 0x3Fu);
+    std::string& lower = m_twoByte[code - 0x80];
+    if (lower.empty()) {
+      lower = m_locale.ToLower(std::string(sequence, length));
+    }
+    m_lowerName += lower;
+    return;
+  }
   std::uint32_t key = 0;
   std::memcpy(&key, sequence, length);
   auto known = m_others.find(key);

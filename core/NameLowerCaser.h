@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 class Locale;
@@ -38,6 +39,9 @@ class NameLowerCaser {
   // Each ASCII character's lower case, when every one of them is a single byte.
   std::array<char, 128> m_ascii{};
   bool m_asciiSingleBytes = true;
+  // The lower case of each two-byte character (U+0080 to U+07FF) met so far, by code point;
+  // empty until met.
+  std::vector<std::string> m_twoByte = std::vector<std::string>(0x800 - 0x80);
   // Other characters met so far, by their UTF-8 bytes packed in one number.
   std::unordered_map<std::uint32_t, std::string> m_others;
   std::string m_lowerName;

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxFolderEnumeration.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/linux/CaseFolding.h"
 #include "platform/linux/DirectoryReader.h"
@@ -8,6 +9,16 @@
 
 namespace platform::linux_fs {
 namespace {
+
+// Upper-cases the ASCII letters of eight bytes at once; every byte must be below 0x80, so that no
+// sum below carries into the next byte.
+std::uint64_t UpperAsciiWord(std::uint64_t word) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  const std::uint64_t fromA = word + Ones * (0x80 - 'a');
+  const std::uint64_t pastZ = word + Ones * (0x80 - 'z' - 1);
+  const std::uint64_t letters = fromA & ~pastZ & (Ones * 0x80);
+  return word - (letters >> 2);
+}
 
 unsigned char UpperAscii(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
@@ -30,17 +41,22 @@ LinuxFolderEnumeration::LinuxFolderEnumeration(ResolvedFolder folder, DosAttribu
     stored.dosName = stored.unixName;
     stored.sortKey = stored.unixName;
     if (!IsPlainName(name)) {
-      const std::string dosName = UnixNameToDos(std::string(name));
-      stored.dosName = Store(dosName.data(), dosName.size());
-      const std::string key = UpperCaseKey(dosName);
+      if (NeedsMapping(name)) {
+        const std::string dosName = UnixNameToDos(std::string(name));
+        stored.dosName = Store(dosName.data(), dosName.size());
+      }
+      const std::string key = UpperCaseKey(std::string(View(stored.dosName)));
       stored.sortKey = Store(key.data(), key.size());
       stored.asciiKey = false;
     }
     const std::string_view key = View(stored.sortKey);
-    for (std::size_t i = 0; i < 16; ++i) {
-      const auto byte = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
-      std::uint64_t& word = stored.keyPrefix[i / 8];
-      word = (word << 8) | (stored.asciiKey ? UpperAscii(byte) : byte);
+    unsigned char prefix[16] = {};
+    std::memcpy(prefix, key.data(), std::min(key.size(), sizeof prefix));
+    for (std::size_t half = 0; half < 2; ++half) {
+      std::uint64_t word;
+      std::memcpy(&word, prefix + 8 * half, sizeof word);
+      word = __builtin_bswap64(word);
+      stored.keyPrefix[half] = stored.asciiKey ? UpperAsciiWord(word) : word;
     }
     m_entries.push_back(stored);
   });

@@ -28,7 +28,7 @@ constexpr bool IsForbiddenAscii(unsigned char c) {
 
 // Length of the valid UTF-8 sequence starting at position i, or 0 when it is not valid
 // (overlong forms, surrogates and code points above U+10FFFF are not valid).
-std::size_t ValidSequenceLength(const std::string& text, std::size_t i, char32_t* code) {
+std::size_t ValidSequenceLength(std::string_view text, std::size_t i, char32_t* code) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
   std::size_t length;
@@ -112,8 +112,21 @@ bool IsPlainName(std::string_view name) {
   return true;
 }
 
+bool NeedsMapping(std::string_view unixName) {
+  for (std::size_t i = 0; i < unixName.size();) {
+    char32_t code = 0;
+    const std::size_t length = ValidSequenceLength(unixName, i, &code);
+    if (length == 0 || IsMappedRange(code) ||
+        (length == 1 && IsForbiddenAscii(static_cast<unsigned char>(code)))) {
+      return true;
+    }
+    i += length;
+  }
+  return false;
+}
+
 std::string UnixNameToDos(const std::string& unixName) {
-  return IsPlainName(unixName) ? unixName : MapUnixName(unixName);
+  return NeedsMapping(unixName) ? MapUnixName(unixName) : unixName;
 }
 
 std::optional<std::string> DosNameToUnix(const std::string& dosName) {

@@ -17,7 +17,11 @@ std::string UnixNameToDos(const std::string& unixName);
 // The inverse mapping; nothing for a DOS name that no Unix name maps to.
 std::optional<std::string> DosNameToUnix(const std::string& dosName);
 
-// True when the name needs no mapping in either direction (the common case, checked quickly).
+// True when the name is ASCII and needs no mapping in either direction (the common case, checked
+// quickly).
 bool IsPlainName(std::string_view name);
+
+// True when UnixNameToDos changes the name.
+bool NeedsMapping(std::string_view unixName);
 
 }  // namespace platform::linux_fs

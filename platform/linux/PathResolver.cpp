@@ -156,23 +156,33 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
   const std::size_t depth = path.components.size();
 
   // The DOS path of each ancestor is a prefix of one text, so remembered folders are looked up
-  // without building a string per ancestor.
-  std::string key{path.letter, ':'};
-  std::vector<std::size_t> prefixEnds{key.size()};
-  for (const std::string& component : path.components) {
-    key += '\\';
-    key += component;
+  // without building a string per ancestor. Only a walk that meets folders by case needs it.
+  std::string key;
+  std::vector<std::size_t> prefixEnds;
+  const auto buildPrefixes = [&] {
+    if (!prefixEnds.empty()) {
+      return;
+    }
+    key = {path.letter, ':'};
     prefixEnds.push_back(key.size());
-  }
+    for (const std::string& component : path.components) {
+      key += '\\';
+      key += component;
+      prefixEnds.push_back(key.size());
+    }
+  };
   std::size_t start = 0;
   std::string relativePath;
-  for (std::size_t level = depth; level > 0; --level) {
-    const auto remembered =
-        m_resolvedFolders.find(std::string_view(key).substr(0, prefixEnds[level]));
-    if (remembered != m_resolvedFolders.end()) {
-      start = level;
-      relativePath = remembered->second;
-      break;
+  if (!m_resolvedFolders.empty()) {
+    buildPrefixes();
+    for (std::size_t level = depth; level > 0; --level) {
+      const auto remembered =
+          m_resolvedFolders.find(std::string_view(key).substr(0, prefixEnds[level]));
+      if (remembered != m_resolvedFolders.end()) {
+        start = level;
+        relativePath = remembered->second;
+        break;
+      }
     }
   }
 
@@ -202,6 +212,7 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
 
   // Some component differs in case from its name on disk, or a remembered folder is gone: walk
   // the components one by one from the remembered folder, or from the root when it fails.
+  buildPrefixes();
   if (start > 0) {
     fd = OpenBelow(rootFd, relativePath);
     if (!fd.IsValid()) {
