@@ -23,4 +23,13 @@ TDirEntry* EntryOf(const QTreeWidgetItem* node) {
   return dirNode != nullptr ? dirNode->Entry() : nullptr;
 }
 
+bool LiesWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
+  for (; item != nullptr; item = item->parent()) {
+    if (item == ancestor) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace dirtree

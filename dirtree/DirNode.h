@@ -42,15 +42,23 @@ class DirNode final : public QTreeWidgetItem {
   void SetImageIndex(int index) { m_imageIndex = index; }
   void SetSelectedIndex(int index) { m_selectedIndex = index; }
 
+  // The overlay drawn over the node's icon: -1 for none, 0 for the shared-folder emblem.
+  int OverlayIndex() const { return m_overlayIndex; }
+  void SetOverlayIndex(int index) { m_overlayIndex = index; }
+
  private:
   TDirTree& m_tree;
   std::unique_ptr<TDirEntry> m_entry;
   std::string m_storedPath;
   int m_imageIndex = -1;
   int m_selectedIndex = -1;
+  int m_overlayIndex = -1;
 };
 
 // The entry of a node; null for an absent node, a placeholder or a foreign item.
 TDirEntry* EntryOf(const QTreeWidgetItem* node);
+
+// True when the item is the ancestor itself or lies anywhere below it.
+bool LiesWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor);
 
 }  // namespace dirtree

@@ -2,25 +2,11 @@
 
 #include <QKeyEvent>
 #include <QTreeWidgetItemIterator>
-#include <optional>
 
+#include "dirtree/PathText.h"
 #include "dirtree/TreeGuards.h"
 
 namespace dirtree {
-
-namespace {
-
-std::optional<std::size_t> LetterIndex(char letter) {
-  if (letter >= 'a' && letter <= 'z') {
-    return static_cast<std::size_t>(letter - 'a');
-  }
-  if (letter >= 'A' && letter <= 'Z') {
-    return static_cast<std::size_t>(letter - 'A');
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 TDirTree::TDirTree(Machine machine, QWidget* parent)
     : QTreeWidget(parent), m_machine(machine), m_nodeIcons(machine.icons, *this) {
@@ -38,7 +24,7 @@ TDirTree::TDirTree(Machine machine, QWidget* parent)
     FLastPaths[index] = {static_cast<char>('A' + index), ':', '\\'};
   }
   if (!m_initialDirectory.empty()) {
-    if (const auto index = LetterIndex(m_initialDirectory[0])) {
+    if (const auto index = DriveLetterIndex(m_initialDirectory[0])) {
       FLastPaths[*index] = m_machine.locale.ToUpper(m_initialDirectory);
     }
   }
@@ -47,11 +33,21 @@ TDirTree::TDirTree(Machine machine, QWidget* parent)
   // node is read and its placeholder replaced before anyone sees it.
   connect(this, &QTreeWidget::itemExpanded, this, &TDirTree::CanExpand);
   connect(this, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* current, QTreeWidgetItem*) { Change(current); });
+          [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+            ScopeCount inView(m_viewSignals);
+            Change(current);
+          });
+  connect(this, &QTreeWidget::itemClicked, this, [this] {
+    ScopeCount inView(m_viewSignals);
+    Click();
+  });
 }
 
 TDirTree::~TDirTree() {
   m_destroying = true;
+  if (m_loaded && m_machine.devices != nullptr) {
+    m_machine.devices->SetHandler({});
+  }
   FChangeLock = 0;
   ClearTree();
 }
@@ -80,10 +76,6 @@ void TDirTree::SetDriveTypes(TDriveTypes value) {
   UpdateDrives();
 }
 
-void TDirTree::Reload() {
-  LoadDrives();
-}
-
 void TDirTree::BeginNodeUpdate() {
   if (m_nodeUpdates++ == 0) {
     setUpdatesEnabled(false);
@@ -110,15 +102,6 @@ void TDirTree::EndChangeLock() {
   }
 }
 
-void TDirTree::Change(QTreeWidgetItem* node) {
-  if (m_destroying || FChangeLock != 0) {
-    return;
-  }
-  if (OnChange) {
-    OnChange(*this, node);
-  }
-}
-
 DirNode* TDirTree::NewNode() {
   return new DirNode(*this);
 }
@@ -130,22 +113,28 @@ QTreeWidgetItem* TDirTree::NewPlaceholder(QTreeWidgetItem* parent) {
 }
 
 std::int32_t* TDirTree::SerialSlot(char letter) {
-  const auto index = LetterIndex(letter);
+  const auto index = DriveLetterIndex(letter);
   return index ? &FSerials[*index] : nullptr;
 }
 
 void TDirTree::SetNodeData(QTreeWidgetItem* node, const std::string& path, void* data,
                            bool childrenRead) {
-  DirNode* dirNode = DirNode::Of(node);
-  if (dirNode == nullptr) {
-    return;
+  if (DirNode* dirNode = DirNode::Of(node)) {
+    AttachEntry(*dirNode, path, path, data, childrenRead);
   }
+}
+
+void TDirTree::AttachEntry(DirNode& node, const std::string& path, const std::string& storedPath,
+                           void* data, bool childrenRead) {
   auto entry = std::make_unique<TDirEntry>();
   entry->ChildrenRead = childrenRead;
   entry->Path = m_machine.locale.ToUpper(path);
   entry->Data = data;
-  dirNode->SetEntry(std::move(entry));
-  dirNode->SetStoredPath(path);
+  node.SetEntry(std::move(entry));
+  node.SetStoredPath(storedPath);
+  if (m_showShareOverlay) {
+    node.SetOverlayIndex(GetShareOverlay(&node));
+  }
 }
 
 void TDirTree::SetNodeIcons(QTreeWidgetItem* node, int icon) {
@@ -167,7 +156,7 @@ void TDirTree::SetNodeIcons(QTreeWidgetItem* node, int icon) {
 }
 
 void TDirTree::ApplyNodeIcons(DirNode& node) {
-  node.setIcon(0, m_nodeIcons.Icon(node.ImageIndex(), node.SelectedIndex()));
+  node.setIcon(0, m_nodeIcons.Icon(node.ImageIndex(), node.SelectedIndex(), node.OverlayIndex()));
 }
 
 std::string TDirTree::GetNodePath(const QTreeWidgetItem* node) const {

@@ -4,17 +4,21 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dirtree/DirEntry.h"
 #include "dirtree/DirNode.h"
 #include "dirtree/DirTypes.h"
 #include "dirtree/NodeIcons.h"
+#include "platform/DeviceNotifier.h"
 #include "platform/DriveKind.h"
 #include "platform/FileSystem.h"
 #include "platform/IconSource.h"
 #include "platform/Locale.h"
 #include "platform/Process.h"
+#include "platform/ShareQuery.h"
 #include "platform/Shell.h"
 
 namespace dirtree {
@@ -23,6 +27,11 @@ namespace dirtree {
 // a wanted kind; a folder's subfolders are read only when its node is first expanded, and a node
 // that has a shown subfolder before it is read carries one placeholder child (no caption, no
 // entry) so that it has an expand button. The tree reaches the machine only through `platform`.
+//
+// Life cycle: the owner constructs the tree, may call BeginLoading, sets the properties, then
+// calls Loaded once, which reads the drives (with ReadOnStart), selects the initial folder and
+// starts following drive changes. The nodes belong to the tree, not to a native window, so they
+// and every setting survive whatever native window Qt gives the tree.
 class TDirTree : public QTreeWidget {
   Q_OBJECT
 
@@ -34,6 +43,13 @@ class TDirTree : public QTreeWidget {
     platform::Locale& locale;
     platform::Process& process;  // the current directory
     platform::IconSource& icons;
+    // Whether a folder is shared, for the share overlay; without one no node is shared.
+    platform::ShareQuery* shares = nullptr;
+    // Reports drive changes once Loaded has run; the tree takes the notifier's only handler.
+    platform::DeviceNotifier* devices = nullptr;
+    // The DOS path of a local file, for dropped files; a file it cannot name (or every file,
+    // without one) is handed on by its local path.
+    std::function<std::optional<std::string>(const std::string& localPath)> toDosPath = {};
   };
 
   // Asked about each candidate folder (full path, trailing backslash); clearing doAdd hides it.
@@ -45,6 +61,12 @@ class TDirTree : public QTreeWidget {
                                            std::int32_t& result, bool first)>;
   using TTVExpandedEvent = std::function<void(TDirTree& sender, QTreeWidgetItem* node)>;
   using TTVChangedEvent = std::function<void(TDirTree& sender, QTreeWidgetItem* node)>;
+  using TNotifyEvent = std::function<void(TDirTree& sender)>;
+  // Files dropped on the node whose path is `dropDir`, at (x, y) in the viewport's coordinates;
+  // the names in the order the drag listed them.
+  using TDropFilesEvent =
+      std::function<void(TDirTree& sender, int x, int y, const std::string& dropDir,
+                         const std::vector<std::string>& dropFiles, TShiftState shift)>;
 
   explicit TDirTree(Machine machine, QWidget* parent = nullptr);
   ~TDirTree() override;
@@ -63,9 +85,10 @@ class TDirTree : public QTreeWidget {
   TDriveTypes DriveTypes() const { return m_driveTypes; }
   void SetDriveTypes(TDriveTypes value);  // brings the drive level up to date
   bool ShowShareOverlay() const { return m_showShareOverlay; }
-  void SetShowShareOverlay(bool value) { m_showShareOverlay = value; }
+  // On: marks the shared nodes among those made so far (read nodes only); off: clears every mark.
+  void SetShowShareOverlay(bool value);
   bool AcceptDropFiles() const { return m_acceptDropFiles; }
-  void SetAcceptDropFiles(bool value) { m_acceptDropFiles = value; }
+  void SetAcceptDropFiles(bool value);
 
   // --- Events ---
   TAddFileEvent OnAddDir;
@@ -76,6 +99,17 @@ class TDirTree : public QTreeWidget {
   // Runs for every deleted node, placeholders included, after its entry is gone.
   TTVExpandedEvent OnDeleteItem;
   TTVChangedEvent OnChange;
+  // A click on a node whose drive still holds the medium it was read from.
+  TNotifyEvent OnClick;
+  TDropFilesEvent OnDropFiles;
+
+  // --- Life cycle ---
+  // The owner is about to set the properties: rebuilds wait until Loaded.
+  void BeginLoading() { m_loading = true; }
+  // The properties are set: reads the drives when ReadOnStart is on, selects InitialDirectory
+  // (the current directory when it names no folder) and starts following drive changes. Runs
+  // once; later calls do nothing.
+  void Loaded();
 
   // --- Drive level ---
   // Bit n set when drive 'A' + n is present and its kind is not left out by DriveTypes.
@@ -96,8 +130,18 @@ class TDirTree : public QTreeWidget {
   // The existing node whose path is given (any case); reads nothing.
   QTreeWidgetItem* FindNode(const std::string& path);
   void ClearTree();
-  // Rebuilds the tree from the drive level.
+  // Rebuilds the tree and selects the selected folder again; when it is gone, the current
+  // directory's drive, else its own drive, else the path last selected on a drive.
   void Reload();
+
+  // --- Selection ---
+  // The selected node's path (upper case, trailing backslash); "?" when nothing is selected.
+  std::string GetSelectedPath() const;
+  // Opens the tree down to the folder (any case, with or without its trailing backslash),
+  // reading the folders along the path, and selects it. A path that does not exist stands for
+  // the root of the current directory's drive; a folder the tree does not show selects nothing.
+  // "?" is ignored; an empty path throws std::invalid_argument("Invalid Path Name").
+  void SelectPath(const std::string& path);
 
   // --- Nodes ---
   void SetNodeData(QTreeWidgetItem* node, const std::string& path, void* data, bool childrenRead);
@@ -125,8 +169,26 @@ class TDirTree : public QTreeWidget {
   void EndChangeLock();
   std::int32_t ChangeLockCount() const { return FChangeLock; }
   // The selection moved to `node`: reported through OnChange unless the lock is held or the
-  // control is being destroyed.
+  // control is being destroyed. Records the path as its drive's last one. When the drive's medium
+  // changed, the drive node is read afresh, selected and reported instead; while the view is
+  // still selecting a node below the drive, that happens in the next turn of the event loop.
   void Change(QTreeWidgetItem* node);
+  // A click on the selected node: OnClick, or a selection report when its medium changed.
+  void Click();
+  // A drive was added or removed, or a medium changed: brings the drive level up to date and
+  // reports the selection once.
+  void DeviceChanged();
+  // Reads afresh every shown drive whose medium changed.
+  void RescanMedia();
+
+  // --- Share overlay ---
+  // 0 when the node's folder or drive is shared, -1 otherwise.
+  int GetShareOverlay(QTreeWidgetItem* node);
+  // Marks the node, its following siblings and the subtrees of those already read.
+  void ApplyShareOverlay(QTreeWidgetItem* first);
+
+  // The names of the last accepted drop.
+  const std::vector<std::string>& DroppedFiles() const { return FDroppedFiles; }
 
   // Per drive letter: the path last selected on it, and the volume serial last read (-1 for an
   // unreadable volume, 0 until read).
@@ -135,6 +197,9 @@ class TDirTree : public QTreeWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Rebuilds nest; the control repaints once when the outermost ends.
@@ -147,6 +212,25 @@ class TDirTree : public QTreeWidget {
   QTreeWidgetItem* NewPlaceholder(QTreeWidgetItem* parent);
   void ApplyNodeIcons(DirNode& node);
   std::int32_t* SerialSlot(char letter);
+  // Gives a node its entry; the share overlay is asked about its stored path.
+  void AttachEntry(DirNode& node, const std::string& path, const std::string& storedPath,
+                   void* data, bool childrenRead);
+  void SetNodeOverlay(DirNode& node, int overlay);
+
+  // The node among the parent's children (the drive nodes for none) whose Path is `path`, an
+  // upper-cased path; the search stops at the first node without an entry.
+  QTreeWidgetItem* ChildWithPath(QTreeWidgetItem* parent, const std::string& path) const;
+  bool PathExists(const std::string& path);
+  // The last fallback of Reload: the path last selected on the first drive not yet opened.
+  void SelectRememberedPath();
+  // Forgets the drive node's children, probes it again and captions it from its new medium.
+  void RefreshDriveNode(QTreeWidgetItem* node, char letter, std::int32_t serial);
+  // Runs Change for the selected node once control is back in the event loop.
+  void ChangeLater();
+  // The node a drop at the viewport point lands on; null outside every node.
+  QTreeWidgetItem* DropTargetAt(const QPoint& point) const;
+  // The dropped files' names: DOS paths where a drive holds them, else local paths.
+  std::vector<std::string> DroppedNames(const QDropEvent& event) const;
 
   DirNode* MakeDriveNode(const std::string& path, void* data);
   // Gives a new drive node its placeholder, probing only drives whose medium may be read.
@@ -182,7 +266,12 @@ class TDirTree : public QTreeWidget {
   TDriveTypes m_driveTypes = AllDriveTypes;
   bool m_showShareOverlay = false;
   bool m_acceptDropFiles = false;
+  std::vector<std::string> FDroppedFiles;
   int m_nodeUpdates = 0;
+  int m_viewSignals = 0;  // selection or click reports of the view under way
+  bool m_changePending = false;
+  bool m_loading = false;
+  bool m_loaded = false;
   bool m_destroying = false;
 };
 

@@ -61,6 +61,10 @@ using TDriveTypes = EnumSet<TDriveType>;
 inline constexpr TDriveTypes AllDriveTypes{drtUnknown, drtRemovable, drtFixed,
                                            drtRemote,  drtCDRom,     drtRamDisk};
 
+// The modifier keys held when files are dropped on the tree.
+enum TShiftStateMember : std::uint8_t { ssShift, ssAlt, ssCtrl };
+using TShiftState = EnumSet<TShiftStateMember>;
+
 // The member that stands for a drive kind; nothing for a kind without one.
 constexpr std::optional<TDriveType> DriveTypeOfKind(platform::DriveKind kind) {
   switch (kind) {

@@ -10,10 +10,6 @@ namespace {
 
 constexpr int LetterCount = 26;
 
-std::string RootOf(char letter) {
-  return {letter, ':', '\\'};
-}
-
 char LetterAt(int index) {
   return static_cast<char>('A' + index);
 }
@@ -35,7 +31,7 @@ platform::DriveMask TDirTree::GetDriveMask() {
     if (!HasBit(mask, index)) {
       continue;
     }
-    const auto member = DriveTypeOfKind(fileSystem.GetDriveKind(RootOf(LetterAt(index))));
+    const auto member = DriveTypeOfKind(fileSystem.GetDriveKind(DriveRootOf(LetterAt(index))));
     if (member && !m_driveTypes.Contains(*member)) {
       mask &= ~(platform::DriveMask{1} << index);
     }
@@ -44,7 +40,7 @@ platform::DriveMask TDirTree::GetDriveMask() {
 }
 
 std::string TDirTree::DriveCaption(char letter, std::int32_t& serialSlot) {
-  const std::string root = RootOf(letter);
+  const std::string root = DriveRootOf(letter);
   const char upper = UpperLetter(letter);
   std::string caption;
   if (const auto volume = m_machine.fileSystem.GetVolumeInformation(root)) {
@@ -63,7 +59,7 @@ std::string TDirTree::DriveCaption(char letter, std::int32_t& serialSlot) {
 
 std::int32_t TDirTree::VolumeSerial(char letter) {
   // The caption that DriveCaption would also make is not needed here, so the shell is not asked.
-  const auto volume = m_machine.fileSystem.GetVolumeInformation(RootOf(letter));
+  const auto volume = m_machine.fileSystem.GetVolumeInformation(DriveRootOf(letter));
   return volume ? static_cast<std::int32_t>(volume->serial) : -1;
 }
 
@@ -77,7 +73,7 @@ DirNode* TDirTree::MakeDriveNode(const std::string& path, void* data) {
     icon = FClosedFolderIcon;
   }
   std::string caption;
-  if (m_machine.fileSystem.GetDriveKind(RootOf(root[0])) == platform::DriveRemovable) {
+  if (m_machine.fileSystem.GetDriveKind(DriveRootOf(root[0])) == platform::DriveRemovable) {
     caption = m_machine.shell.GetDriveDisplayName(root).value_or(std::string());
   } else {
     std::int32_t scratch = 0;
@@ -104,7 +100,7 @@ QTreeWidgetItem* TDirTree::InsertDriveNode(const std::string& path, void* data) 
   if (node == nullptr) {
     return nullptr;
   }
-  const std::string key = RootOf(UpperLetter(path[0]));
+  const std::string key = DriveRootOf(UpperLetter(path[0]));
   int position = topLevelItemCount();
   for (int index = 0; index < topLevelItemCount(); ++index) {
     const TDirEntry* entry = EntryOf(topLevelItem(index));
@@ -139,6 +135,9 @@ void TDirTree::PrepareDriveNode(QTreeWidgetItem* node, const std::string& root) 
 }
 
 void TDirTree::LoadDrives() {
+  if (m_loading) {
+    return;
+  }
   WaitCursor wait;
   {
     DirectChangeLock lock(*this);
@@ -150,7 +149,7 @@ void TDirTree::LoadDrives() {
     const platform::DriveMask mask = GetDriveMask();
     FDriveMask = mask;
     for (int index = 0; index < LetterCount; ++index) {
-      const std::string root = RootOf(LetterAt(index));
+      const std::string root = DriveRootOf(LetterAt(index));
       if (!HasBit(mask, index) || !AcceptDir(root)) {
         continue;
       }
@@ -163,6 +162,10 @@ void TDirTree::LoadDrives() {
 }
 
 bool TDirTree::UpdateDrives() {
+  // The drive level is first built when loading ends; before that there is nothing to update.
+  if (m_loading) {
+    return false;
+  }
   bool changed = false;
   {
     DirectChangeLock lock(*this);
@@ -172,15 +175,22 @@ bool TDirTree::UpdateDrives() {
       if (HasBit(FDriveMask, index) && !HasBit(mask, index)) {
         // The node goes with its subtree; probing the departing drive again first would only
         // reach for a medium that may be gone.
-        if (QTreeWidgetItem* node = FindNode(RootOf(LetterAt(index)))) {
+        if (QTreeWidgetItem* node = FindNode(DriveRootOf(LetterAt(index)))) {
+          // The view forgets a selection that lay below a deleted node; as for a deleted
+          // selected node, the drive before it (else after it) takes the selection.
+          const bool heldSelection = LiesWithin(currentItem(), node);
+          const int position = indexOfTopLevelItem(node);
           delete node;
+          if (heldSelection && topLevelItemCount() > 0) {
+            setCurrentItem(topLevelItem(position > 0 ? position - 1 : 0));
+          }
           changed = true;
         }
       }
     }
     for (int index = 0; index < LetterCount; ++index) {
       if (HasBit(mask, index) && !HasBit(FDriveMask, index)) {
-        const std::string root = RootOf(LetterAt(index));
+        const std::string root = DriveRootOf(LetterAt(index));
         PrepareDriveNode(InsertDriveNode(root, nullptr), root);
         changed = true;
       }
@@ -204,26 +214,27 @@ QTreeWidgetItem* TDirTree::FindNode(const std::string& path) {
   const std::string upper = m_machine.locale.ToUpper(full);
   QTreeWidgetItem* found = nullptr;
   for (std::size_t level = 1; level <= depth; ++level) {
-    const std::string prefix = PathPrefix(upper, level);
-    const int count = found == nullptr ? topLevelItemCount() : found->childCount();
-    QTreeWidgetItem* match = nullptr;
-    for (int index = 0; index < count; ++index) {
-      QTreeWidgetItem* candidate = found == nullptr ? topLevelItem(index) : found->child(index);
-      const TDirEntry* entry = EntryOf(candidate);
-      if (entry == nullptr) {
-        break;
-      }
-      if (entry->Path == prefix) {
-        match = candidate;
-        break;
-      }
-    }
-    if (match == nullptr) {
+    found = ChildWithPath(found, PathPrefix(upper, level));
+    if (found == nullptr) {
       return nullptr;
     }
-    found = match;
   }
   return found;
+}
+
+QTreeWidgetItem* TDirTree::ChildWithPath(QTreeWidgetItem* parent, const std::string& path) const {
+  const int count = parent == nullptr ? topLevelItemCount() : parent->childCount();
+  for (int index = 0; index < count; ++index) {
+    QTreeWidgetItem* candidate = parent == nullptr ? topLevelItem(index) : parent->child(index);
+    const TDirEntry* entry = EntryOf(candidate);
+    if (entry == nullptr) {
+      return nullptr;
+    }
+    if (entry->Path == path) {
+      return candidate;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace dirtree

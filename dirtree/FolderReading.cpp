@@ -152,8 +152,7 @@ DirNode* TDirTree::MakeDirNode(const std::string& path, const std::string& store
   }
   DirNode* node = NewNode();
   node->setText(0, QString::fromStdString(caption));
-  SetNodeData(node, folderPath, data, false);
-  node->SetStoredPath(AppendBackslash(storedPath));
+  AttachEntry(*node, folderPath, AppendBackslash(storedPath), data, false);
   SetNodeIcons(node, icon);
   return node;
 }
@@ -183,6 +182,15 @@ void TDirTree::ReadChildren(QTreeWidgetItem* node) {
   NodeUpdate update(*this);
   DeleteChildren(node);
   entry->ChildrenRead = true;
+  // A removable drive's node is made without reading its volume. The children come from the
+  // medium there now, so its serial is recorded: a later selection among them then finds the
+  // medium unchanged instead of throwing the tree back to the drive.
+  if (node->parent() == nullptr) {
+    std::int32_t* slot = SerialSlot(entry->Path[0]);
+    if (slot != nullptr && *slot == 0) {
+      *slot = VolumeSerial(entry->Path[0]);
+    }
+  }
 
   struct Subfolder {
     std::string name;

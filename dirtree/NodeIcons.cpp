@@ -1,5 +1,6 @@
 #include "dirtree/NodeIcons.h"
 
+#include <QPainter>
 #include <QStyle>
 #include <QWidget>
 #include <array>
@@ -51,18 +52,41 @@ QIcon NodeIcons::Single(int index) {
   return icon;
 }
 
-QIcon NodeIcons::Icon(int image, int selected) {
+QPixmap NodeIcons::WithShareEmblem(const QPixmap& base) {
+  const QIcon emblem = QIcon::fromTheme(QStringLiteral("emblem-shared"),
+                                        m_widget.style()->standardIcon(QStyle::SP_DriveNetIcon));
+  QPixmap marked = base;
+  if (marked.isNull()) {
+    return marked;
+  }
+  const QSizeF size = marked.deviceIndependentSize();
+  const QSize emblemSize((size / 2).toSize());
+  QPainter painter(&marked);
+  painter.drawPixmap(QPoint(0, static_cast<int>(size.height()) - emblemSize.height()),
+                     emblem.pixmap(emblemSize, marked.devicePixelRatio()));
+  return marked;
+}
+
+QIcon NodeIcons::Icon(int image, int selected, int overlay) {
+  const bool shared = overlay == 0;
+  QHash<QPair<int, int>, QIcon>& pairs = m_pairs[shared ? 1 : 0];
   const QPair<int, int> key(image, selected);
-  const auto known = m_pairs.constFind(key);
-  if (known != m_pairs.constEnd()) {
+  const auto known = pairs.constFind(key);
+  if (known != pairs.constEnd()) {
     return *known;
   }
   const int extent = m_widget.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &m_widget);
   const QSize size(extent, extent);
+  QPixmap normal = Single(image).pixmap(size);
+  QPixmap whenSelected = Single(selected).pixmap(size);
+  if (shared) {
+    normal = WithShareEmblem(normal);
+    whenSelected = WithShareEmblem(whenSelected);
+  }
   QIcon icon;
-  icon.addPixmap(Single(image).pixmap(size), QIcon::Normal);
-  icon.addPixmap(Single(selected).pixmap(size), QIcon::Selected);
-  m_pairs.insert(key, icon);
+  icon.addPixmap(normal, QIcon::Normal);
+  icon.addPixmap(whenSelected, QIcon::Selected);
+  pairs.insert(key, icon);
   return icon;
 }
 

@@ -4,6 +4,20 @@
 
 namespace dirtree {
 
+std::optional<std::size_t> DriveLetterIndex(char letter) {
+  if (letter >= 'a' && letter <= 'z') {
+    return static_cast<std::size_t>(letter - 'a');
+  }
+  if (letter >= 'A' && letter <= 'Z') {
+    return static_cast<std::size_t>(letter - 'A');
+  }
+  return std::nullopt;
+}
+
+std::string DriveRootOf(char letter) {
+  return {letter, ':', '\\'};
+}
+
 std::string AppendBackslash(std::string path) {
   if (!path.empty() && path.back() != '\\') {
     path += '\\';

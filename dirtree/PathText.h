@@ -1,9 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace dirtree {
+
+// The index of a drive letter in either case, 'A' being 0; nothing for any other character.
+std::optional<std::size_t> DriveLetterIndex(char letter);
+
+// The root of a drive: the letter, a colon and a backslash.
+std::string DriveRootOf(char letter);
 
 // Appends a backslash unless the text is empty or already ends with one.
 std::string AppendBackslash(std::string path);

@@ -16,6 +16,18 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Counts the scopes it marks while they run, also when one ends by an exception.
+class ScopeCount {
+ public:
+  explicit ScopeCount(int& count) : m_count(count) { ++m_count; }
+  ~ScopeCount() { --m_count; }
+  ScopeCount(const ScopeCount&) = delete;
+  ScopeCount& operator=(const ScopeCount&) = delete;
+
+ private:
+  int& m_count;
+};
+
 // One bracket of node updates.
 class TDirTree::NodeUpdate {
  public:

@@ -7,23 +7,30 @@
 
 #include "dirtree/DirTree.h"
 #include "platform/linux/LinuxLocale.h"
+#include "tests/support/FakeDeviceNotifier.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/FakeIconSource.h"
 #include "tests/support/FakeProcess.h"
+#include "tests/support/FakeShareQuery.h"
 #include "tests/support/FakeShell.h"
 
 namespace test_support {
 
-// The machine a TDirTree reads in tests: fake drives, shell, process and icons, and the real
-// locale (its default can be set with QLocale::setDefault).
+// The machine a TDirTree reads in tests: fake drives, shell, process, icons, shares and drive
+// notifier, and the real locale (its default can be set with QLocale::setDefault). Dropped files
+// are named as they come.
 struct DirTreeMachine {
   FakeFileSystem fileSystem;
   FakeShell shell{&fileSystem};
   platform::linux_fs::LinuxLocale locale;
   FakeProcess process{"C:\\"};
   FakeIconSource icons;
+  FakeShareQuery shares;
+  FakeDeviceNotifier devices;
 
-  dirtree::TDirTree::Machine Machine() { return {fileSystem, shell, locale, process, icons}; }
+  dirtree::TDirTree::Machine Machine() {
+    return {fileSystem, shell, locale, process, icons, &shares, &devices, {}};
+  }
 };
 
 inline std::string Caption(const QTreeWidgetItem* node) {

@@ -1,0 +1,134 @@
+#include <stdexcept>
+#include <vector>
+
+#include "dirtree/DirTree.h"
+#include "dirtree/PathText.h"
+#include "dirtree/TreeGuards.h"
+
+namespace dirtree {
+
+void TDirTree::Loaded() {
+  if (m_loaded) {
+    return;
+  }
+  m_loaded = true;
+  m_loading = false;
+  if (m_machine.devices != nullptr) {
+    m_machine.devices->SetHandler([this] { DeviceChanged(); });
+  }
+  if (m_readOnStart) {
+    LoadDrives();
+  }
+  std::string initial = m_initialDirectory;
+  if (initial.empty() || !m_machine.fileSystem.DirectoryExists(initial)) {
+    initial = m_machine.process.CurrentDirectory();
+  }
+  if (!initial.empty()) {
+    SelectPath(initial);
+  }
+}
+
+std::string TDirTree::GetSelectedPath() const {
+  const QTreeWidgetItem* node = currentItem();
+  return node == nullptr ? std::string("?") : GetNodePath(node);
+}
+
+bool TDirTree::PathExists(const std::string& path) {
+  // "C:" alone would name the current folder of drive C, not its root.
+  const bool bareDrive = path.size() == 2 && path[1] == ':';
+  return m_machine.fileSystem.GetFileAttributes(bareDrive ? path + '\\' : path) !=
+         platform::InvalidFileAttributes;
+}
+
+void TDirTree::SelectPath(const std::string& path) {
+  if (path.empty()) {
+    throw std::invalid_argument("Invalid Path Name");
+  }
+  if (path == "?") {
+    return;
+  }
+  std::string target = AppendBackslash(path);
+  if (!PathExists(DropLastBackslash(target))) {
+    const std::string current = m_machine.process.CurrentDirectory();
+    if (current.empty()) {
+      return;
+    }
+    target = DriveRootOf(current[0]);
+  }
+  const std::size_t depth = CountBackslashes(target);
+  if (depth == 0) {
+    return;
+  }
+  WaitCursor wait;
+  NodeUpdate update(*this);
+  // Both sides upper-cased, so that equal bytes mean equal names whatever their case; a
+  // collation that ignores hyphens or accents could open a folder the path does not name.
+  target = m_machine.locale.ToUpper(target);
+  QTreeWidgetItem* found = nullptr;
+  std::vector<QTreeWidgetItem*> ancestors;
+  for (std::size_t level = 1; level <= depth; ++level) {
+    if (found != nullptr) {
+      ancestors.push_back(found);
+    }
+    found = ChildWithPath(found, PathPrefix(target, level));
+    if (found == nullptr) {
+      return;
+    }
+    if (!IsNodeRead(found)) {
+      ReadChildren(found);
+    }
+  }
+  // Opening the ancestors probes their children, as any expansion does.
+  for (QTreeWidgetItem* ancestor : ancestors) {
+    expandItem(ancestor);
+  }
+  setCurrentItem(found);
+  scrollToItem(found);
+}
+
+void TDirTree::Reload() {
+  // Empty only for a selected placeholder, which has nothing to select again.
+  const std::string previous = GetSelectedPath();
+  LoadDrives();
+  if (!previous.empty()) {
+    SelectPath(previous);
+  }
+  if (topLevelItemCount() == 0) {
+    return;
+  }
+  if (currentItem() == nullptr && !previous.empty()) {
+    SelectPath(previous.substr(0, 3));
+  }
+  if (currentItem() == nullptr) {
+    SelectRememberedPath();
+  }
+}
+
+void TDirTree::SelectRememberedPath() {
+  // Right after a rebuild no node is read: this is the first drive without any child, else the
+  // last drive.
+  int index = 0;
+  QTreeWidgetItem* drive = topLevelItem(index);
+  while (drive->childCount() > 0 && !IsNodeRead(drive->child(0)) &&
+         index + 1 < topLevelItemCount()) {
+    drive = topLevelItem(++index);
+  }
+  const std::string root = GetNodePath(drive);
+  const auto letter = DriveLetterIndex(root.empty() ? '\0' : root[0]);
+  if (!letter) {
+    return;
+  }
+  const std::string remembered = FLastPaths[*letter];
+  SelectPath(remembered);
+  // The current directory's entry is kept without its trailing backslash.
+  if (GetSelectedPath() == AppendBackslash(remembered)) {
+    return;
+  }
+  if (currentItem() != drive) {
+    setCurrentItem(drive);  // reported through Change
+  } else {
+    Change(drive);
+  }
+}
+
+}  // namespace dirtree

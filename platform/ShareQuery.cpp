@@ -1,0 +1,7 @@
+#include "platform/ShareQuery.h"
+
+namespace platform {
+
+ShareQuery::~ShareQuery() = default;
+
+}  // namespace platform
