@@ -175,14 +175,27 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
   std::string relativePath;
   if (!m_resolvedFolders.empty()) {
     buildPrefixes();
-    for (std::size_t level = depth; level > 0; --level) {
+    const auto lookUp = [&](std::size_t level) {
       const auto remembered =
           m_resolvedFolders.find(std::string_view(key).substr(0, prefixEnds[level]));
-      if (remembered != m_resolvedFolders.end()) {
-        start = level;
-        relativePath = remembered->second;
-        break;
+      if (remembered == m_resolvedFolders.end()) {
+        return false;
       }
+      start = level;
+      relativePath = remembered->second;
+      m_lastRemembered = remembered->first;
+      return true;
+    };
+    // A walk asks again and again for folders below the same remembered one: it is tried first.
+    bool found = false;
+    for (std::size_t level = depth; level > 0 && !found; --level) {
+      if (prefixEnds[level] == m_lastRemembered.size() &&
+          key.compare(0, m_lastRemembered.size(), m_lastRemembered) == 0) {
+        found = lookUp(level);
+      }
+    }
+    for (std::size_t level = depth; level > 0 && !found; --level) {
+      found = lookUp(level);
     }
   }
 
@@ -239,7 +252,8 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
       if (m_resolvedFolders.size() >= MaximumRememberedFolders) {
         m_resolvedFolders.clear();
       }
-      m_resolvedFolders.insert_or_assign(key.substr(0, prefixEnds[index + 1]), relativePath);
+      m_lastRemembered = key.substr(0, prefixEnds[index + 1]);
+      m_resolvedFolders.insert_or_assign(m_lastRemembered, relativePath);
     }
   }
   if (!fd.IsValid()) {

@@ -76,6 +76,7 @@ class PathResolver {
   };
   // DOS folder -> its path below the drive's root, for folders found by case.
   std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_resolvedFolders;
+  std::string m_lastRemembered;  // the key of the remembered folder used or found last
 };
 
 std::string JoinUnixPath(const std::string& folder, const std::string& name);

@@ -92,6 +92,13 @@ TEST_F(LinuxFileSystemTest, RemembersFoldersFoundByCaseAndNoticesTheirRemoval) {
   MakeFile("data/PHOTOS/x");
   EXPECT_EQ(m_fileSystem->ToUnixPath("D:\\DATA\\Photos\\x").value_or(""),
             m_volume.string() + "/data/PHOTOS/x");
+  // Below a remembered folder, a name that differs in case again is still found.
+  MakeFile("data/PHOTOS/Sub/y");
+  EXPECT_TRUE(m_fileSystem->DirectoryExists("D:\\DATA\\PHOTOS"));
+  EXPECT_EQ(m_fileSystem->ToUnixPath("D:\\DATA\\PHOTOS\\SUB\\Y").value_or(""),
+            m_volume.string() + "/data/PHOTOS/Sub/y");
+  EXPECT_EQ(m_fileSystem->ToUnixPath("D:\\DATA\\PHOTOS\\x").value_or(""),
+            m_volume.string() + "/data/PHOTOS/x");
 }
 
 TEST_F(LinuxFileSystemTest, ListsInNtfsOrderWithoutDotEntries) {
