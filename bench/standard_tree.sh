@@ -7,6 +7,7 @@ tree=${STANDARD_TREE:-/tmp/vignetrix-standard-tree}
 prepare_benchmarks() {
   local missing=()
   command -v hyperfine >/dev/null || missing+=(hyperfine)
+  command -v python3 >/dev/null || missing+=(python3)
   [ -x /usr/bin/time ] || missing+=(time)
   if [ ${#missing[@]} -gt 0 ]; then
     local sudo=()
