@@ -4,17 +4,6 @@
 
 namespace test_support {
 
-namespace {
-
-std::string WithoutTrailingBackslash(std::string path) {
-  if (!path.empty() && path.back() == '\\') {
-    path.pop_back();
-  }
-  return path;
-}
-
-}  // namespace
-
 int FakeIconSource::SmallIconIndex(const std::string& dosPath, bool open) {
   m_requests.push_back({dosPath, open});
   const std::string path = WithoutTrailingBackslash(dosPath);

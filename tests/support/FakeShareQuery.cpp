@@ -8,13 +8,6 @@ namespace test_support {
 
 namespace {
 
-std::string WithoutTrailingBackslash(std::string path) {
-  if (!path.empty() && path.back() == '\\') {
-    path.pop_back();
-  }
-  return path;
-}
-
 bool SamePath(const std::string& left, const std::string& right) {
   return SameNameIgnoringCase(WithoutTrailingBackslash(left), WithoutTrailingBackslash(right));
 }
