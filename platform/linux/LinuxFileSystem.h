@@ -34,7 +34,6 @@ class LinuxFileSystem : public FileSystem {
   // holds it.
   std::optional<std::string> ToDosPath(const std::string& unixPath) const;
 
-  DriveTable& Drives() { return m_drives; }
 
  private:
   const Drive* DriveOfRoot(const std::string& root) const;
