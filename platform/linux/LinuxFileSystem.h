@@ -34,7 +34,6 @@ class LinuxFileSystem : public FileSystem {
   // holds it.
   std::optional<std::string> ToDosPath(const std::string& unixPath) const;
 
-
  private:
   const Drive* DriveOfRoot(const std::string& root) const;
   std::optional<ResolvedEntry> FindEntry(const std::string& path);
