@@ -18,6 +18,7 @@
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxLocale.h"
 #include "tests/support/ProcessRunner.h"
+#include "tests/support/ResultListTexts.h"
 
 namespace {
 
@@ -94,10 +95,7 @@ TEST_F(VignetrixCliTest, PrintsWhatTheEngineFindsInItsOrder) {
   core::SearchEngine engine(
       {fileSystem, locale, results, progress, state, core::Options{}, noEntries});
   engine.SearchFolderTree(locale.ToUpper(m_dosFolder) + "\\", "thumbs.db");
-  std::vector<std::string> expected;
-  for (std::size_t index = 0; index < results.Count(); ++index) {
-    expected.push_back(results.Text(index));
-  }
+  const std::vector<std::string> expected = test_support::EntryTexts(results);
   EXPECT_EQ(expected.size(), 5u);
   EXPECT_EQ(Lines(result.standardOutput), expected);
   EXPECT_EQ(result.standardError, "Opération terminée : 5 fichiers dans 150 octets\n");

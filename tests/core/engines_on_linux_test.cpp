@@ -16,6 +16,7 @@
 #include "platform/linux/LinuxLocale.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/Trash.h"
+#include "tests/support/ResultListTexts.h"
 #include "tests/support/ScriptedProgress.h"
 #include "tests/support/TemporaryDrive.h"
 
@@ -53,14 +54,6 @@ class EnginesOnLinuxTest : public testing::Test {
     engine.SearchFolderTree(folder, "thumbs.db");
   }
 
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (std::size_t index = 0; index < m_results.Count(); ++index) {
-      texts.push_back(m_results.Text(index));
-    }
-    return texts;
-  }
-
   std::vector<bool> EnabledFlags() const {
     std::vector<bool> flags;
     for (std::size_t index = 0; index < m_results.Count(); ++index) {
@@ -91,12 +84,12 @@ TEST_F(EnginesOnLinuxTest, SearchesAFolderAndDeletesWhatItFound) {
 
   Search("D:\\Photos\\");
 
-  EXPECT_EQ(Texts(), (std::vector<std::string>{
-                         "D:\\Photos\\Thumbs.db",
-                         "D:\\Photos\\.vacances\\THUMBS.DB",
-                         "D:\\Photos\\Lecture seule\\thumbs.db",
-                         "D:\\Photos\\été\\thumbs.db",
-                     }));
+  EXPECT_EQ(test_support::EntryTexts(m_results), (std::vector<std::string>{
+                                                     "D:\\Photos\\Thumbs.db",
+                                                     "D:\\Photos\\.vacances\\THUMBS.DB",
+                                                     "D:\\Photos\\Lecture seule\\thumbs.db",
+                                                     "D:\\Photos\\été\\thumbs.db",
+                                                 }));
   EXPECT_EQ(m_state.FoundCount, 4);
   EXPECT_EQ(m_state.FoundTotal, 3 + 5 + 1 + 7);
 

@@ -15,10 +15,13 @@
 #include "core/Wildcard.h"
 #include "platform/linux/LinuxLocale.h"
 #include "tests/support/FakeFileSystem.h"
+#include "tests/support/ResultListTexts.h"
 #include "tests/support/ScriptedProgress.h"
 
 namespace core {
 namespace {
+
+using test_support::EntryTexts;
 
 using platform::AttributeArchive;
 using platform::AttributeDirectory;
@@ -41,14 +44,6 @@ class ObservedResultList : public MemoryResultList {
   }
 
   void RefuseEntry(std::string text) { m_refusedText = std::move(text); }
-
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (std::size_t index = 0; index < Count(); ++index) {
-      texts.push_back(Text(index));
-    }
-    return texts;
-  }
 
   bool AnyAppendedWhilePainting() const {
     for (const bool painting : m_appendedWhilePainting) {
@@ -93,12 +88,12 @@ TEST_F(SearchEngineTest, ListsAFoldersOwnFilesBeforeThoseOfItsSubfolders) {
 
   Search("C:\\DATA\\", "thumbs.db");
 
-  EXPECT_EQ(m_results.Texts(), (std::vector<std::string>{
-                                   "C:\\DATA\\Thumbs.db",
-                                   "C:\\DATA\\Archives\\thumbs.db",
-                                   "C:\\DATA\\Photos\\THUMBS.DB",
-                                   "C:\\DATA\\Photos\\2020\\thumbs.db",
-                               }));
+  EXPECT_EQ(EntryTexts(m_results), (std::vector<std::string>{
+                                       "C:\\DATA\\Thumbs.db",
+                                       "C:\\DATA\\Archives\\thumbs.db",
+                                       "C:\\DATA\\Photos\\THUMBS.DB",
+                                       "C:\\DATA\\Photos\\2020\\thumbs.db",
+                                   }));
   EXPECT_EQ(m_progress.Statuses(),
             (std::vector<std::string>{"C:\\DATA\\", "C:\\DATA\\Archives", "C:\\DATA\\Photos",
                                       "C:\\DATA\\Photos\\2020"}));
@@ -119,14 +114,14 @@ TEST_F(SearchEngineTest, WithAllFiltersEachEntryScansTheFolderInTurnAndFilesCanC
 
   Search("C:\\DATA", "pattern unused while all filters are searched");
 
-  EXPECT_EQ(m_results.Texts(), (std::vector<std::string>{
-                                   "C:\\DATA\\Thumbs.db",
-                                   "C:\\DATA\\b.db",
-                                   "C:\\DATA\\Thumbs.db",
-                                   "C:\\DATA\\ÉTÉ.DB",
-                                   "C:\\DATA\\a.txt",
-                                   "C:\\DATA\\Photos\\x.db",
-                               }));
+  EXPECT_EQ(EntryTexts(m_results), (std::vector<std::string>{
+                                       "C:\\DATA\\Thumbs.db",
+                                       "C:\\DATA\\b.db",
+                                       "C:\\DATA\\Thumbs.db",
+                                       "C:\\DATA\\ÉTÉ.DB",
+                                       "C:\\DATA\\a.txt",
+                                       "C:\\DATA\\Photos\\x.db",
+                                   }));
   EXPECT_EQ(m_state.FoundCount, 6);
   EXPECT_EQ(m_state.FoundTotal, 10 + 100 + 10 + 10000 + 1 + 1000);
   // One listing per folder, however many filter entries there are.
@@ -149,7 +144,8 @@ TEST_F(SearchEngineTest, EntersHiddenFoldersButNeverSystemFolders) {
 
   Search("C:\\", "thumbs.db");
 
-  EXPECT_EQ(m_results.Texts(), (std::vector<std::string>{"C:\\Thumbs.db", "C:\\Cache\\thumbs.db"}));
+  EXPECT_EQ(EntryTexts(m_results),
+            (std::vector<std::string>{"C:\\Thumbs.db", "C:\\Cache\\thumbs.db"}));
   EXPECT_EQ(m_progress.Statuses(),
             (std::vector<std::string>{"C:\\", "C:\\Cache", "C:\\Folders", "C:\\Folders\\thumbs.db",
                                       "C:\\Volume"}));
@@ -163,7 +159,7 @@ TEST_F(SearchEngineTest, ScanFolderFindsOneFoldersFilesWithoutDescending) {
       {m_fileSystem, m_locale, m_results, m_progress, m_state, m_options, m_filterEntries});
   engine.ScanFolder("C:\\", "cache.db");
 
-  EXPECT_EQ(m_results.Texts(), std::vector<std::string>{"C:\\Cache.db"});
+  EXPECT_EQ(EntryTexts(m_results), std::vector<std::string>{"C:\\Cache.db"});
   EXPECT_TRUE(m_progress.Statuses().empty());
 }
 
@@ -184,7 +180,7 @@ TEST_F(SearchEngineTest, AFolderThatCannotBeReadEndsAloneAndInSilence) {
 
   // The cut listing ends after its first entry, a folder; the refused entry ends its folder's
   // scan, but not the walk below it.
-  EXPECT_EQ(m_results.Texts(),
+  EXPECT_EQ(EntryTexts(m_results),
             (std::vector<std::string>{"C:\\B Cut\\1 thumbs.db\\thumbs.db",
                                       "C:\\C Open\\Below\\thumbs.db", "C:\\D Next\\thumbs.db"}));
   EXPECT_EQ(m_progress.Statuses(),
@@ -239,7 +235,7 @@ TEST_F(SearchEngineTest, ClearingContinueSearchWhileTheWindowRunsStopsTheWholeWa
 
   Search("C:\\", "thumbs.db");
 
-  EXPECT_EQ(m_results.Texts(), std::vector<std::string>{"C:\\A\\thumbs.db"});
+  EXPECT_EQ(EntryTexts(m_results), std::vector<std::string>{"C:\\A\\thumbs.db"});
   EXPECT_EQ(m_progress.Statuses(), (std::vector<std::string>{"C:\\", "C:\\A", "C:\\A\\B"}));
   EXPECT_EQ(m_state.FoundCount, 1);
 }
