@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -266,6 +267,11 @@ std::string DefaultHomeTrashPath() {
     return Join(dataHome, "Trash");
   }
   const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    // Without a usable HOME the trash would land at the root of the file system.
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
   return std::string(home != nullptr ? home : "") + "/.local/share/Trash";
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/Trash.h"
 
+#include <pwd.h>
+
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -112,6 +114,14 @@ TEST(DefaultHomeTrashPathTest, FollowsDataHomeThenHome) {
     const ScopedVariable dataHome("XDG_DATA_HOME", c.dataHome);
     EXPECT_EQ(DefaultHomeTrashPath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
   }
+}
+
+TEST(DefaultHomeTrashPathTest, WithoutHomeTakesTheUsersHomeFromTheSystem) {
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  const ScopedVariable dataHome("XDG_DATA_HOME", nullptr);
+  const ScopedVariable home("HOME", nullptr);
+  EXPECT_EQ(DefaultHomeTrashPath(), std::string(user->pw_dir) + "/.local/share/Trash");
 }
 
 TEST(TrashCandidateNameTest, NumbersBeforeTheExtensionAndFitsTheInfoName) {
