@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/dependencies.sh
-prepare_build
+prepare_build -DVIGNETRIX_WARNINGS_AS_ERRORS=ON
 cmake --build "$build_dir" --parallel "$(nproc)"
 cd "$build_dir"
 xvfb-run -a ctest --output-on-failure --timeout 300 --parallel "$(nproc)"

@@ -28,5 +28,5 @@ install_dependencies() {
 prepare_build() {
   install_dependencies
   build_dir=${BUILD_DIR:-build}
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
