@@ -1,5 +1,8 @@
 #include "ui/components/CheckListBox.h"
 
+#include <QAccessible>
+
+#include "ui/components/CheckListAccessible.h"
 #include "ui/components/CheckListDelegate.h"
 #include "ui/components/CheckListModel.h"
 
@@ -9,6 +12,7 @@ CheckListBox::CheckListBox(QWidget* parent)
     : QListView(parent),
       m_model(new CheckListModel(this)),
       m_delegate(new CheckListDelegate(this)) {
+  CheckListAccessible::InstallFactory();
   setModel(m_model);
   setItemDelegate(m_delegate);
   setUniformItemSizes(true);
@@ -92,6 +96,22 @@ QRect CheckListBox::CheckBoxRect(int row) const {
   initViewItemOption(&option);
   option.rect = visualRect(index);
   return m_delegate->CheckBoxRect(option, index);
+}
+
+void CheckListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles) {
+  QListView::dataChanged(topLeft, bottomRight, roles);
+  if (!QAccessible::isActive() || topLeft.row() != bottomRight.row()) {
+    return;
+  }
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+  if (QAccessibleInterface* entry = list->tableInterface()->cellAt(topLeft.row(), 0)) {
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(entry, changed);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 }  // namespace ui

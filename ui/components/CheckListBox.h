@@ -43,6 +43,10 @@ class CheckListBox : public QListView, public core::ResultList {
   // Where the check box of entry `row` is drawn, in viewport coordinates.
   QRect CheckBoxRect(int row) const;
 
+ protected:
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) override;
+
  private:
   CheckListModel* m_model;
   CheckListDelegate* m_delegate;
