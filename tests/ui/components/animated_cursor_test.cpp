@@ -94,6 +94,18 @@ TEST(ReadAnimatedCursor, ReadsOurBusyCursor) {
   EXPECT_NE(cursor->frames[0].pixmap().toImage(), cursor->frames[1].pixmap().toImage());
 }
 
+TEST(ReadAnimatedCursor, EveryTruncationOfOurBusyCursorGivesNothing) {
+  QFile file(":/vignetrix/CURSOR1.ani");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray whole = file.readAll();
+  // The RIFF size is made to match each cut, so the cut lands inside a chunk or a frame.
+  for (qsizetype length = 12; length < whole.size(); length += 61) {
+    QByteArray cut = whole.left(length);
+    cut.replace(4, 4, QByteArray::fromStdString(Dword(static_cast<std::uint32_t>(length - 8))));
+    EXPECT_FALSE(ui::ReadAnimatedCursor(cut).has_value()) << length;
+  }
+}
+
 TEST(ReadAnimatedCursor, FollowsSequenceRatesAndHotSpots) {
   const QByteArray file =
       Riff(Chunk("LIST", "INFOodd") + Header(2, 3, 10, 0x3) + Chunk("seq ", Dwords({1, 0, 1})) +
