@@ -124,8 +124,7 @@ void TASLink::SetShowFocus(bool show) {
 void TASLink::SetURLAdr(const QString& address) {
   if (address != m_urlAdr) {
     m_urlAdr = address;
-    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    AddressChanged();
   }
 }
 
@@ -134,15 +133,29 @@ void TASLink::SetURLEnabled(bool enabled) {
 }
 
 void TASLink::SetURLFile(const QString& file) {
-  m_urlFile = file;
+  if (file != m_urlFile) {
+    m_urlFile = file;
+    AddressChanged();
+  }
 }
 
 void TASLink::SetURLType(TURLType type) {
-  m_urlType = type;
+  if (type != m_urlType) {
+    m_urlType = type;
+    AddressChanged();
+  }
 }
 
 void TASLink::SetURLTypeAdd(bool add) {
-  m_urlTypeAdd = add;
+  if (add != m_urlTypeAdd) {
+    m_urlTypeAdd = add;
+    AddressChanged();
+  }
+}
+
+void TASLink::AddressChanged() {
+  QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&event);
 }
 
 void TASLink::SetLinkColor(const QColor& color) {

@@ -115,6 +115,8 @@ class TASLink : public QWidget {
 
  private:
   void OpenLink();
+  // Tells screen readers that the address read as the link's description has changed.
+  void AddressChanged();
   // Draws the caption into `bounds`, or with `measure` only measures it; returns the extent of
   // caption and shadow together.
   QRect DrawLinkText(QPainter* painter, const QRect& bounds, int flags, bool measure) const;

@@ -20,6 +20,7 @@ QFont InterfaceFont() {
 QLabel* CreateLabel(QWidget* parent, const char* name, int left, int top) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
   label->move(left, top);
   return label;
 }
@@ -44,7 +45,7 @@ TAbout::TAbout(QWidget* owner, platform::Shell& shell)
   m_btnOk->setGeometry(175, 168, 75, 22);
   m_btnOk->setDefault(true);
   m_btnOk->setFocus();
-  connect(m_btnOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+  connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TAbout::CreatePanelContents(platform::Shell& shell) {

@@ -9,11 +9,8 @@
 namespace about {
 
 QCursor HandCursor() {
-  const QPixmap hand(QString::fromLatin1(HandCursorResource));
-  if (hand.isNull()) {
-    return QCursor(Qt::PointingHandCursor);
-  }
-  return QCursor(hand, HandCursorHotSpotX, HandCursorHotSpotY);
+  return QCursor(QPixmap(QString::fromLatin1(HandCursorResource)), HandCursorHotSpotX,
+                 HandCursorHotSpotY);
 }
 
 QPixmap ProgramIcon(int size) {

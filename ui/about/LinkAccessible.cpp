@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeySequence>
+#include <mutex>
 
 #include "ui/about/ASLink.h"
 #include "ui/about/Accelerator.h"
@@ -65,11 +66,8 @@ QAccessibleInterface* CreateLinkAccessible(const QString& className, QObject* ob
 }  // namespace
 
 void InstallLinkAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(CreateLinkAccessible);
-    return true;
-  }();
-  (void)installed;
+  static std::once_flag installed;
+  std::call_once(installed, [] { QAccessible::installFactory(CreateLinkAccessible); });
 }
 
 }  // namespace about
