@@ -79,11 +79,11 @@ void SearchEngine::SearchOneFolder(const std::string& folder, const std::string&
 }
 
 std::span<const std::string> SearchEngine::ActivePatterns(const std::string& pattern) {
-  if (!m_context.options.AllFilters) {
+  if (!m_context.options.get().AllFilters) {
     return std::span<const std::string>(&pattern, 1);
   }
-  if (!m_filterPatternsKnown || m_filterEntriesSeen != m_context.filterEntries) {
-    m_filterEntriesSeen = m_context.filterEntries;
+  if (!m_filterPatternsKnown || m_filterEntriesSeen != m_context.filterEntries.get()) {
+    m_filterEntriesSeen = m_context.filterEntries.get();
     m_filterPatterns.clear();
     for (const std::string& entry : m_filterEntriesSeen) {
       std::string entryPattern = m_context.locale.ToLower(ExtractFilterPattern(entry));
@@ -193,7 +193,7 @@ void SearchEngine::AppendMatches(const std::string& prefix, std::size_t pattern)
       m_entryText.assign(prefix);
       m_entryText += '\\';
       m_entryText += match.name;
-      m_context.results.Append(m_entryText, m_context.options.FilesChecked);
+      m_context.results.Append(m_entryText, m_context.options.get().FilesChecked);
     }
   } catch (const std::exception&) {
     // This pattern's scan ends here; the next pattern and the subfolders still follow.

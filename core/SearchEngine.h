@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,16 +24,17 @@ struct SearchState;
 
 // What a search works with. Everything is referenced, not copied: the options, the filter entries
 // and the search state are read afresh each time they are needed, since the caller's window may
-// change them while it runs (inside ProgressHook::PumpMessages).
+// change them while it runs (inside ProgressHook::PumpMessages). The two read-only members are
+// reference wrappers, which refuse a temporary: it would be gone before the search reads it.
 struct SearchContext {
   platform::FileSystem& fileSystem;
   platform::Locale& locale;
   ResultList& results;
   ProgressHook& progress;
   SearchState& state;
-  const Options& options;  // FilesChecked and AllFilters
+  std::reference_wrapper<const Options> options;  // FilesChecked and AllFilters
   // The filter selector's entries "description (pattern)", searched all when AllFilters is on.
-  const std::vector<std::string>& filterEntries;
+  std::reference_wrapper<const std::vector<std::string>> filterEntries;
 };
 
 // Finds the files whose lower-cased names match a filter pattern, folder by folder, and appends

@@ -185,7 +185,8 @@ void TDirTree::NodeDeleted(QTreeWidgetItem* node) {
   if (DirNode* dirNode = DirNode::Of(node)) {
     dirNode->ReleaseEntry();
   }
-  if (OnDeleteItem) {
+  // While the tree is destroyed its owner is usually half destroyed too: no handler runs then.
+  if (OnDeleteItem && !m_destroying) {
     OnDeleteItem(*this, node);
   }
 }

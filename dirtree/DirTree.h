@@ -96,7 +96,8 @@ class TDirTree : public QTreeWidget {
   // Runs when a node's icons are set, before the node joins the tree; the handler may change
   // both icon numbers through DirNode.
   TTVExpandedEvent OnGetIcon;
-  // Runs for every deleted node, placeholders included, after its entry is gone.
+  // Runs for every deleted node, placeholders included, after its entry is gone; not while the
+  // tree itself is destroyed.
   TTVExpandedEvent OnDeleteItem;
   TTVChangedEvent OnChange;
   // A click on a node whose drive still holds the medium it was read from.

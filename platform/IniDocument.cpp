@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "platform/TextEncoding.h"
 
@@ -26,6 +27,24 @@ char32_t FoldCase(char32_t c) {
   const bool asciiUpper = c >= 'A' && c <= 'Z';
   const bool latin1Upper = c >= 0xC0 && c <= 0xDE && c != 0xD7;
   return asciiUpper || latin1Upper ? c + 0x20 : c;
+}
+
+// The key as EqualIgnoreCase sees it, so that equal keys fold to equal text.
+std::string FoldedKey(std::string_view key) {
+  std::string folded;
+  if (IsAscii(key)) {
+    folded.assign(key);
+    for (char& c : folded) {
+      c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    }
+    return folded;
+  }
+  std::u32string codes;
+  DecodeUtf8(key, codes);
+  for (const char32_t code : codes) {
+    AppendUtf8(folded, FoldCase(code));
+  }
+  return folded;
 }
 
 std::string WithoutLineBreaks(std::string_view text) {
@@ -133,18 +152,11 @@ std::vector<std::string> IniDocument::SectionValues(std::string_view section) co
   if (!header) {
     return values;
   }
-  std::vector<std::string_view> keys;
+  std::unordered_set<std::string> keys;
   const std::size_t end = SectionEnd(*header);
   for (std::size_t index = *header + 1; index < end; ++index) {
     const Line& line = m_lines[index];
-    if (line.kind != LineKind::Entry) {
-      continue;
-    }
-    const bool seen = std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
-      return EqualIgnoreCase(key, line.name);
-    });
-    if (!seen) {
-      keys.push_back(line.name);
+    if (line.kind == LineKind::Entry && keys.insert(FoldedKey(line.name)).second) {
       values.push_back(line.name + "=" + line.value);
     }
   }

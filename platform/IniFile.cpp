@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -74,6 +75,20 @@ fs::path TemporaryPathBeside(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
 }
 
+// The path a chain of symbolic links ends at; nothing for a loop or a link that cannot be read.
+std::optional<fs::path> FollowLinks(fs::path path) {
+  constexpr int MostLinks = 40;
+  std::error_code error;
+  for (int links = 0; fs::is_symlink(fs::symlink_status(path, error)); ++links) {
+    const fs::path next = fs::read_symlink(path, error);
+    if (error || links == MostLinks) {
+      return std::nullopt;
+    }
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path;
+}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -95,12 +110,18 @@ TIniFile::TIniFile(std::string unixPath, std::string displayPath)
     : m_unixPath(std::move(unixPath)), m_displayPath(std::move(displayPath)) {}
 
 std::string TIniFile::ReadText() const {
+  // An unreadable file (a folder, a failing disk, no permission) reads as empty, as a missing one
+  // does.
+  return ReadTextForUpdate().value_or(std::string());
+}
+
+std::optional<std::string> TIniFile::ReadTextForUpdate() const {
   if (m_unixPath.empty()) {
-    return {};
+    return std::string();
   }
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(m_unixPath.c_str(), "rb"));
   if (!file) {
-    return {};
+    return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
   }
   std::string bytes;
   char buffer[65536];
@@ -108,8 +129,10 @@ std::string TIniFile::ReadText() const {
   while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
     bytes.append(buffer, count);
   }
-  // An unreadable file (a folder, a failing disk) reads as empty, as a missing one does.
-  return std::ferror(file.get()) ? std::string() : DecodeFileText(bytes);
+  if (std::ferror(file.get())) {
+    return std::nullopt;
+  }
+  return DecodeFileText(bytes);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -146,7 +169,13 @@ bool TIniFile::FileExists() const {
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  IniDocument document(ReadText());
+  // A file that exists but cannot be read would otherwise be written over with this one key,
+  // and every other line of it lost.
+  const std::optional<std::string> text = ReadTextForUpdate();
+  if (!text) {
+    throw IniWriteError(m_displayPath);
+  }
+  IniDocument document(*text);
   document.SetValue(section, key, value);
   ReplaceText(document.Text());
 }
@@ -165,15 +194,13 @@ void TIniFile::ReplaceText(const std::string& text) {
     throw IniWriteError(m_displayPath);
   }
   std::error_code error;
-  fs::path target = m_unixPath;
-  // Renaming over a symbolic link would replace the link; the file it points to is meant.
-  if (fs::is_symlink(fs::symlink_status(target, error))) {
-    target = fs::weakly_canonical(target, error);
-    if (error) {
-      throw IniWriteError(m_displayPath);
-    }
+  // Renaming over a symbolic link would replace the link; the file it points to is meant, even
+  // when it does not exist yet.
+  const std::optional<fs::path> target = FollowLinks(m_unixPath);
+  if (!target) {
+    throw IniWriteError(m_displayPath);
   }
-  const fs::file_status status = fs::status(target, error);
+  const fs::file_status status = fs::status(*target, error);
   const bool exists = fs::exists(status);
   const fs::perms writeBits =
       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
@@ -181,7 +208,7 @@ void TIniFile::ReplaceText(const std::string& text) {
       (!fs::is_regular_file(status) || (status.permissions() & writeBits) == fs::perms::none)) {
     throw IniWriteError(m_displayPath);
   }
-  const fs::path temporary = TemporaryPathBeside(target);
+  const fs::path temporary = TemporaryPathBeside(*target);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wx"));
   if (!file) {
     throw IniWriteError(m_displayPath);
@@ -192,7 +219,7 @@ void TIniFile::ReplaceText(const std::string& text) {
     replaced = !error;
   }
   if (replaced) {
-    fs::rename(temporary, target, error);
+    fs::rename(temporary, *target, error);
     replaced = !error;
   }
   if (!replaced) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ class TIniFile {
 
  private:
   std::string ReadText() const;
+  // Nothing when the file exists but cannot be read.
+  std::optional<std::string> ReadTextForUpdate() const;
   void ReplaceText(const std::string& text);
 
   std::string m_unixPath;

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   attr dosfstools
+  clang libclang-rt-14-dev
 )
 
 install_dependencies() {

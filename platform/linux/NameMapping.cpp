@@ -130,6 +130,11 @@ std::string UnixNameToDos(const std::string& unixName) {
 }
 
 std::optional<std::string> DosNameToUnix(const std::string& dosName) {
+  // "/" separates Unix names and NUL ends them: a name holding either, written plainly or through
+  // its mapped form, would reach another file than the one it spells.
+  if (dosName.find('/') != std::string::npos) {
+    return std::nullopt;
+  }
   if (IsPlainName(dosName)) {
     return dosName;
   }
@@ -142,7 +147,11 @@ std::optional<std::string> DosNameToUnix(const std::string& dosName) {
       return std::nullopt;
     }
     if (IsMappedRange(code)) {
-      unix += static_cast<char>(code - MappedBase);
+      const auto byte = static_cast<char>(code - MappedBase);
+      if (byte == '\0' || byte == '/') {
+        return std::nullopt;
+      }
+      unix += byte;
     } else {
       unix.append(dosName, i, length);
     }

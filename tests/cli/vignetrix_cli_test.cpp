@@ -92,8 +92,8 @@ TEST_F(VignetrixCliTest, PrintsWhatTheEngineFindsInItsOrder) {
   QuietProgress progress;
   core::SearchState state;
   const std::vector<std::string> noEntries;
-  core::SearchEngine engine(
-      {fileSystem, locale, results, progress, state, core::Options{}, noEntries});
+  const core::Options options;
+  core::SearchEngine engine({fileSystem, locale, results, progress, state, options, noEntries});
   engine.SearchFolderTree(locale.ToUpper(m_dosFolder) + "\\", "thumbs.db");
   const std::vector<std::string> expected = test_support::EntryTexts(results);
   EXPECT_EQ(expected.size(), 5u);

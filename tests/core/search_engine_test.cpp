@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/MemoryResultList.h"
@@ -30,6 +31,24 @@ using platform::AttributeSystem;
 using platform::AttributeVolumeLabel;
 
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+
+// The context keeps references to the options and the filter entries, which the search reads long
+// after the context was made: it must refuse temporaries, which would be gone by then.
+template <typename OptionsArgument, typename EntriesArgument>
+concept MakesAContext = requires(platform::FileSystem& fileSystem, platform::Locale& locale,
+                                 ResultList& results, ProgressHook& progress, SearchState& state,
+                                 OptionsArgument&& options, EntriesArgument&& entries) {
+  SearchContext{fileSystem,
+                locale,
+                results,
+                progress,
+                state,
+                std::forward<OptionsArgument>(options),
+                std::forward<EntriesArgument>(entries)};
+};
+static_assert(MakesAContext<const Options&, const std::vector<std::string>&>);
+static_assert(!MakesAContext<Options, const std::vector<std::string>&>);
+static_assert(!MakesAContext<const Options&, std::vector<std::string>>);
 
 // A result list that notes, for each new entry, whether painting was held back while it came, and
 // that can refuse one entry as a failing window would.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -89,6 +91,15 @@ TEST_F(DirTreeTest, DeletingANodeReportsItAndEveryNodeBelowItAfterItsEntryIsGone
   deleted.clear();
   tree.ClearTree();
   EXPECT_EQ(deleted, std::vector<std::string>{" (D:)"});
+}
+
+TEST_F(DirTreeTest, NoNodeIsReportedWhileTheTreeIsDestroyed) {
+  auto tree = std::make_unique<TDirTree>(machine.Machine());
+  tree->LoadDrives();
+  int deletions = 0;
+  tree->OnDeleteItem = [&deletions](TDirTree&, QTreeWidgetItem*) { ++deletions; };
+  tree.reset();
+  EXPECT_EQ(deletions, 0);
 }
 
 TEST_F(DirTreeTest, TheChangeLockHoldsBackSelectionReportsUntilItsLastRelease) {

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -64,6 +68,7 @@ TEST_F(IniFileTest, ReadsOddFilesWithoutHarm) {
       {"section after others", "[A]\nk=a\n[S]\nk=v\n[B]\nk=b\n", {"k=v"}},
       {"section in another case", "[s]\nK=v\n", {"K=v"}},
       {"repeated key", "[S]\nk=first\nK=second\nj=w\n", {"k=first", "j=w"}},
+      {"repeated accented key", "[S]\nÉté=first\nété=second\n", {"Été=first"}},
       {"repeated section", "[S]\nk=v\n[S]\nk=other\nj=w\n", {"k=v"}},
       {"NUL bytes", "[S]\nk=a\0b\n\0\0\nj=w\n"s, {"k=a\0b"s, "j=w"}},
       {"Windows-1252", "[S]\nVid\xE9os=*.avi\n\x80=\x9C\n", {"Vidéos=*.avi", "€=œ"}},
@@ -238,6 +243,56 @@ TEST_F(IniFileTest, WritesThroughASymbolicLink) {
   file.WriteString("S", "k", "w");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(), "[S]\nk=w\n");
+}
+
+TEST_F(IniFileTest, WritesThroughADanglingLinkIntoTheFileItNames) {
+  fs::create_directory(m_folder / "real");
+  const fs::path link = m_folder / "link.ini";
+  fs::create_symlink("real/options.ini", link);
+  TIniFile(link.string()).WriteString("S", "k", "w");
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::ifstream target(m_folder / "real" / "options.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "[S]\nk=w\n");
+}
+
+// Runs `write` as a user without the rights of the current one when running as root (whom no
+// permission stops); exits the child with 0 when the write raised IniWriteError.
+bool WriteFailsWithoutReadPermission(const std::function<void()>& write) {
+  if (geteuid() != 0) {
+    try {
+      write();
+    } catch (const IniWriteError&) {
+      return true;
+    }
+    return false;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) {
+      _exit(2);
+    }
+    try {
+      write();
+    } catch (const IniWriteError&) {
+      _exit(0);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(IniFileTest, NeverWritesOverAFileItCannotRead) {
+  WriteFile("[Interface]\nNormPos=1,2,3,4\n[OPTIONS]\nSplitter=300\n");
+  fs::permissions(m_folder, fs::perms::all);
+  fs::permissions(FilePath(),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  EXPECT_TRUE(WriteFailsWithoutReadPermission([&] {
+    TIniFile(FilePath(), "C:\\PROGRAM\\Vignetrix.cfg").WriteString("OPTIONS", "k", "1");
+  }));
+  fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadFile(), "[Interface]\nNormPos=1,2,3,4\n[OPTIONS]\nSplitter=300\n");
 }
 
 TEST_F(IniFileTest, AFailedWriteNamesTheFileAndChangesNothing) {

@@ -32,7 +32,9 @@ TEST(NameMapping, MapsWhatDosCannotHoldAndBack) {
 }
 
 TEST(NameMapping, RefusesDosNamesNoUnixNameMapsTo) {
-  const std::string refused[] = {"a:b", "x*", "\uF041", "a\uF02Fb", "\xFF"};
+  // A mapped NUL or a "/" would name a shorter path or another folder's file.
+  const std::string refused[] = {"a:b",    "x*", "\uF041",       "a\uF02Fb", "\xFF",
+                                 "\uF000", "0/", "SUB\uF000zzz", "a/b"};
   for (const std::string& dosName : refused) {
     EXPECT_FALSE(DosNameToUnix(dosName).has_value()) << dosName;
   }
