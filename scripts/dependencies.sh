@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   attr dosfstools
+  desktop-file-utils appstream dpkg-dev file
 )
 
 install_dependencies() {
