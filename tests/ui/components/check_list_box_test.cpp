@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <stdexcept>
+
+#include "tests/support/ResultListTexts.h"
+#include "ui/components/CheckListBox.h"
+
+namespace {
+
+class CheckListBoxTest : public testing::Test {
+ protected:
+  CheckListBoxTest() : list(nullptr) {
+    list.resize(400, 200);
+    list.show();
+  }
+
+  // Three entries: enabled checked, enabled unchecked, disabled checked.
+  void AddMixedEntries() {
+    list.Append("C:\\A\\Thumbs.db", true);
+    list.Append("C:\\B\\Thumbs.db", false);
+    list.Append("C:\\C\\Thumbs.db", true);
+    list.Disable(2);
+  }
+
+  void Click(int row) {
+    const QPoint box = list.CheckBoxRect(row).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, box, list.viewport()->mapToGlobal(box), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(list.viewport(), &event);
+    }
+  }
+
+  void PressSpaceOn(int row) {
+    list.setCurrentIndex(list.model()->index(row, 0));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(&list, &press);
+  }
+
+  std::vector<bool> Marks() const {
+    std::vector<bool> marks;
+    for (std::size_t index = 0; index < list.Count(); ++index) {
+      marks.push_back(list.Checked(index));
+    }
+    return marks;
+  }
+
+  ui::CheckListBox list;
+};
+
+TEST_F(CheckListBoxTest, KeepsEntriesInOrderWithTheirMarks) {
+  list.Append("C:\\DOSSIER\\Thumbs.db", true);
+  list.Append("", false);
+  list.Append("D:\\ÉTÉ\\ehthumbs.db", true);
+  EXPECT_EQ(test_support::EntryTexts(list),
+            (std::vector<std::string>{"C:\\DOSSIER\\Thumbs.db", "", "D:\\ÉTÉ\\ehthumbs.db"}));
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(list.Enabled(1));
+  EXPECT_EQ(list.model()->data(list.model()->index(2, 0)).toString(), "D:\\ÉTÉ\\ehthumbs.db");
+}
+
+TEST_F(CheckListBoxTest, IndexesPastTheEndThrow) {
+  AddMixedEntries();
+  EXPECT_THROW(list.Text(3), std::out_of_range);
+  EXPECT_THROW(list.Checked(3), std::out_of_range);
+  EXPECT_THROW(list.Enabled(3), std::out_of_range);
+  EXPECT_THROW(list.SetChecked(3, true), std::out_of_range);
+  EXPECT_THROW(list.Disable(3), std::out_of_range);
+}
+
+TEST_F(CheckListBoxTest, ClearEmptiesTheListAndChangesTheGeneration) {
+  AddMixedEntries();
+  const std::uint64_t before = list.Generation();
+  list.SetChecked(0, false);
+  EXPECT_EQ(list.Generation(), before);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(list.model()->rowCount(), 0);
+  EXPECT_NE(list.Generation(), before);
+  list.Append("C:\\Z", true);
+  EXPECT_EQ(list.Text(0), "C:\\Z");
+  EXPECT_TRUE(list.Enabled(0));
+}
+
+TEST_F(CheckListBoxTest, SuspendedEntriesReachTheViewWhenTheLastSuspensionEnds) {
+  std::vector<std::pair<int, int>> inserted;
+  QObject::connect(
+      list.model(), &QAbstractItemModel::rowsInserted, &list,
+      [&](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
+  list.SuspendPainting();
+  list.SuspendPainting();
+  for (int entry = 0; entry < 20; ++entry) {
+    list.Append("C:\\F" + std::to_string(entry), true);
+  }
+  list.ResumePainting();
+  EXPECT_EQ(list.Count(), 20u);
+  EXPECT_EQ(list.Text(19), "C:\\F19");
+  EXPECT_EQ(list.model()->rowCount(), 0);
+  list.ResumePainting();
+  EXPECT_EQ(list.model()->rowCount(), 20);
+  EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{0, 19}}));
+  list.ResumePainting();
+  list.Append("C:\\G", true);
+  EXPECT_EQ(list.model()->rowCount(), 21);
+}
+
+TEST_F(CheckListBoxTest, BulkOperationsLeaveDisabledEntriesAlone) {
+  AddMixedEntries();
+  list.Append("C:\\D\\Thumbs.db", false);
+  list.Disable(3);
+  EXPECT_EQ(list.CountEnabled(), 2);
+  EXPECT_TRUE(list.HasEnabledChecked());
+  EXPECT_TRUE(list.HasEnabledUnchecked());
+
+  list.CheckAllEnabled();
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, true, true, false}));
+  EXPECT_FALSE(list.HasEnabledUnchecked());
+
+  list.InvertAllEnabled();
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, false, true, false}));
+  EXPECT_FALSE(list.HasEnabledChecked());
+  EXPECT_TRUE(list.HasEnabledUnchecked());
+  EXPECT_EQ(list.CountEnabled(), 2);
+}
+
+TEST_F(CheckListBoxTest, ClickOnTheBoxAndSpaceToggleOnlyEnabledEntries) {
+  AddMixedEntries();
+  Click(0);
+  Click(1);
+  Click(2);
+  EXPECT_EQ(Marks(), (std::vector<bool>{false, true, true}));
+  PressSpaceOn(0);
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, true, true}));
+  list.SetChecked(2, false);
+  Click(2);
+  EXPECT_FALSE(list.Checked(2));
+}
+
+TEST_F(CheckListBoxTest, SpaceNeverReachesADisabledEntry) {
+  AddMixedEntries();
+  PressSpaceOn(1);
+  EXPECT_TRUE(list.Checked(1));
+  // A disabled entry cannot become the current one, so Space acts on the entry that still is.
+  PressSpaceOn(2);
+  EXPECT_EQ(list.currentIndex().row(), 1);
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(CheckListBoxTest, ModelRefusesCheckChangesOfDisabledEntries) {
+  AddMixedEntries();
+  EXPECT_FALSE(list.model()->setData(list.model()->index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_TRUE(list.Checked(2));
+  EXPECT_TRUE(list.model()->setData(list.model()->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(list.Checked(1));
+}
+
+TEST_F(CheckListBoxTest, ItemsAreThirteenPixelsHighAtNinetySixDpi) {
+  AddMixedEntries();
+  ASSERT_EQ(list.logicalDpiY(), 96);
+  EXPECT_EQ(list.visualRect(list.model()->index(0, 0)).height(), 13);
+  EXPECT_EQ(list.visualRect(list.model()->index(1, 0)).top(), 13);
+}
+
+// The darkest pixel of a row's text area: black text for an enabled entry, grey for a
+// disabled one.
+int DarkestGrey(const QImage& image, const QRect& row, int textLeft) {
+  int darkest = 255;
+  for (int y = row.top(); y <= row.bottom(); ++y) {
+    for (int x = textLeft; x < std::min(row.right(), textLeft + 80); ++x) {
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    }
+  }
+  return darkest;
+}
+
+TEST_F(CheckListBoxTest, DisabledEntriesAreDrawnGreyed) {
+  list.Append("C:\\AAAA\\Thumbs.db", true);
+  list.Append("C:\\AAAA\\Thumbs.db", true);
+  list.Disable(1);
+  list.clearSelection();
+  list.setCurrentIndex({});
+  QApplication::processEvents();
+  const QImage image = list.viewport()->grab().toImage();
+  const int textLeft = list.CheckBoxRect(0).right() + 4;
+  const int enabledText = DarkestGrey(image, list.visualRect(list.model()->index(0, 0)), textLeft);
+  const int disabledText = DarkestGrey(image, list.visualRect(list.model()->index(1, 0)), textLeft);
+  EXPECT_LT(enabledText, 80);
+  EXPECT_GT(disabledText, enabledText + 40);
+  EXPECT_LT(disabledText, 230);
+}
+
+TEST_F(CheckListBoxTest, EntriesExposeTextAndCheckStateToAccessibility) {
+  AddMixedEntries();
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->tableInterface(), nullptr);
+  struct Expected {
+    QString text;
+    bool checked;
+    bool disabled;
+  };
+  const Expected expected[] = {
+      {"C:\\A\\Thumbs.db", true, false},
+      {"C:\\B\\Thumbs.db", false, false},
+      {"C:\\C\\Thumbs.db", true, true},
+  };
+  for (int row = 0; row < 3; ++row) {
+    QAccessibleInterface* entry = view->tableInterface()->cellAt(row, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Name), expected[row].text);
+    EXPECT_TRUE(entry->state().checkable);
+    EXPECT_EQ(bool(entry->state().checked), expected[row].checked) << row;
+    EXPECT_EQ(bool(entry->state().disabled), expected[row].disabled) << row;
+  }
+}
+
+}  // namespace

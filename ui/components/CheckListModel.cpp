@@ -1,0 +1,216 @@
+#include "ui/components/CheckListModel.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+}
+
+CheckListModel::CheckListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+std::size_t CheckListModel::ValidIndex(std::size_t index, const char* operation) const {
+  if (index >= m_flags.size()) {
+    throw std::out_of_range(std::string("Result list ") + operation + ": index " +
+                            std::to_string(index) + " out of bounds (" +
+                            std::to_string(m_flags.size()) + " entries)");
+  }
+  return index;
+}
+
+std::string_view CheckListModel::Text(std::size_t index) const {
+  const std::uint64_t position = m_positions[ValidIndex(index, "text")];
+  return {m_blocks[position >> 32].get() + (position & 0xFFFFFFFFu), m_lengths[index]};
+}
+
+bool CheckListModel::Checked(std::size_t index) const {
+  return (m_flags[ValidIndex(index, "check mark")] & kChecked) != 0;
+}
+
+bool CheckListModel::Enabled(std::size_t index) const {
+  return (m_flags[ValidIndex(index, "enabled flag")] & kEnabled) != 0;
+}
+
+void CheckListModel::Append(std::string_view text, bool checked) {
+  // Rows are ints to the views; an entry they could never show is refused.
+  if (m_flags.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+      text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("Result list full");
+  }
+  char* place = Reserve(text.size());
+  std::copy(text.begin(), text.end(), place);
+  m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
+  m_flags.push_back(static_cast<std::uint8_t>(kEnabled | (checked ? kChecked : 0)));
+  if (m_suspensions == 0) {
+    ShowPendingEntries();
+  }
+}
+
+char* CheckListModel::Reserve(std::size_t length) {
+  if (m_blocks.empty() || m_blockSize - m_blockUsed < length) {
+    // A text longer than a block gets a block of its own.
+    m_blockSize = std::max(kBlockSize, length);
+    m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
+    m_blockUsed = 0;
+  }
+  const std::uint64_t block = m_blocks.size() - 1;
+  m_positions.push_back(block << 32 | m_blockUsed);
+  char* place = m_blocks.back().get() + m_blockUsed;
+  m_blockUsed += length;
+  return place;
+}
+
+void CheckListModel::SetChecked(std::size_t index, bool checked) {
+  std::uint8_t& flags = m_flags[ValidIndex(index, "check mark")];
+  const auto changed = static_cast<std::uint8_t>(checked ? flags | kChecked : flags & ~kChecked);
+  if (changed == flags) {
+    return;
+  }
+  flags = changed;
+  if (index < static_cast<std::size_t>(m_shownCount)) {
+    const QModelIndex row = createIndex(static_cast<int>(index), 0);
+    emit dataChanged(row, row, {Qt::CheckStateRole});
+  }
+}
+
+void CheckListModel::Disable(std::size_t index) {
+  std::uint8_t& flags = m_flags[ValidIndex(index, "disable")];
+  if ((flags & kEnabled) == 0) {
+    return;
+  }
+  flags = static_cast<std::uint8_t>(flags & ~kEnabled);
+  if (index < static_cast<std::size_t>(m_shownCount)) {
+    const QModelIndex row = createIndex(static_cast<int>(index), 0);
+    emit dataChanged(row, row);
+  }
+}
+
+void CheckListModel::Clear() {
+  beginResetModel();
+  m_blocks.clear();
+  m_blocks.shrink_to_fit();
+  m_blockUsed = 0;
+  m_blockSize = 0;
+  m_positions.clear();
+  m_positions.shrink_to_fit();
+  m_lengths.clear();
+  m_lengths.shrink_to_fit();
+  m_flags.clear();
+  m_flags.shrink_to_fit();
+  m_shownCount = 0;
+  ++m_generation;
+  endResetModel();
+}
+
+void CheckListModel::SuspendPainting() {
+  ++m_suspensions;
+}
+
+void CheckListModel::ResumePainting() {
+  if (m_suspensions == 0) {
+    return;
+  }
+  if (--m_suspensions == 0) {
+    ShowPendingEntries();
+  }
+}
+
+void CheckListModel::ShowPendingEntries() {
+  const int count = static_cast<int>(m_flags.size());
+  if (count == m_shownCount) {
+    return;
+  }
+  beginInsertRows({}, m_shownCount, count - 1);
+  m_shownCount = count;
+  endInsertRows();
+}
+
+void CheckListModel::AnnounceChangedMarks() {
+  if (m_shownCount > 0) {
+    emit dataChanged(createIndex(0, 0), createIndex(m_shownCount - 1, 0), {Qt::CheckStateRole});
+  }
+}
+
+void CheckListModel::CheckAllEnabled() {
+  for (std::uint8_t& flags : m_flags) {
+    if ((flags & kEnabled) != 0) {
+      flags |= kChecked;
+    }
+  }
+  AnnounceChangedMarks();
+}
+
+void CheckListModel::InvertAllEnabled() {
+  for (std::uint8_t& flags : m_flags) {
+    if ((flags & kEnabled) != 0) {
+      flags ^= kChecked;
+    }
+  }
+  AnnounceChangedMarks();
+}
+
+std::int64_t CheckListModel::CountEnabled() const {
+  return std::count_if(m_flags.begin(), m_flags.end(),
+                       [](std::uint8_t flags) { return (flags & kEnabled) != 0; });
+}
+
+bool CheckListModel::HasEnabledChecked() const {
+  return std::any_of(m_flags.begin(), m_flags.end(),
+                     [](std::uint8_t flags) { return flags == (kEnabled | kChecked); });
+}
+
+bool CheckListModel::HasEnabledUnchecked() const {
+  return std::any_of(m_flags.begin(), m_flags.end(),
+                     [](std::uint8_t flags) { return flags == kEnabled; });
+}
+
+int CheckListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_shownCount;
+}
+
+QVariant CheckListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= m_shownCount) {
+    return {};
+  }
+  const auto row = static_cast<std::size_t>(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: {
+      const std::string_view text = Text(row);
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::CheckStateRole:
+      return Checked(row) ? Qt::Checked : Qt::Unchecked;
+    default:
+      return {};
+  }
+}
+
+bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_shownCount) {
+    return false;
+  }
+  const auto row = static_cast<std::size_t>(index.row());
+  if (!Enabled(row)) {
+    return false;
+  }
+  SetChecked(row, value.value<Qt::CheckState>() == Qt::Checked);
+  return true;
+}
+
+Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= m_shownCount) {
+    return Qt::NoItemFlags;
+  }
+  // A disabled entry stays selectable so the keyboard can move through it.
+  Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+  if (Enabled(static_cast<std::size_t>(index.row()))) {
+    flags |= Qt::ItemIsEnabled;
+  }
+  return flags;
+}
+
+}  // namespace ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// The entries of the result list in compact form: the texts packed into large blocks that are
+// never moved, and per entry a position, a length and one byte of flags, so a million paths cost
+// little more than their characters and appending never copies what is already stored.
+//
+// While painting is suspended, appended entries are stored but the views hear of them only when
+// the last suspension ends, all in one insertion.
+class CheckListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  explicit CheckListModel(QObject* parent);
+
+  std::size_t Count() const { return m_flags.size(); }
+  std::string_view Text(std::size_t index) const;
+  bool Checked(std::size_t index) const;
+  bool Enabled(std::size_t index) const;
+
+  void Append(std::string_view text, bool checked);
+  void SetChecked(std::size_t index, bool checked);
+  void Disable(std::size_t index);
+  void Clear();
+  std::uint64_t Generation() const { return m_generation; }
+
+  void SuspendPainting();
+  void ResumePainting();
+
+  void CheckAllEnabled();
+  void InvertAllEnabled();
+  std::int64_t CountEnabled() const;
+  bool HasEnabledChecked() const;
+  bool HasEnabledUnchecked() const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  enum Flag : std::uint8_t { kChecked = 1, kEnabled = 2 };
+
+  std::size_t ValidIndex(std::size_t index, const char* operation) const;
+  char* Reserve(std::size_t length);
+  void ShowPendingEntries();
+  void AnnounceChangedMarks();
+
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  std::size_t m_blockUsed = 0;
+  std::size_t m_blockSize = 0;
+  std::vector<std::uint64_t> m_positions;  // block index in the high half, offset in the low
+  std::vector<std::uint32_t> m_lengths;
+  std::vector<std::uint8_t> m_flags;
+  int m_shownCount = 0;
+  int m_suspensions = 0;
+  std::uint64_t m_generation = 0;
+};
+
+}  // namespace ui
