@@ -16,6 +16,17 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${VIGNETRIX_APPLICATION_ID}.metainfo.x
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 
+install(FILES resources/svg/MAINICON.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${VIGNETRIX_APPLICATION_ID}.svg)
+foreach(size 16 32 48 64 128)
+  install(FILES resources/MAINICON_${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${VIGNETRIX_APPLICATION_ID}.png)
+endforeach()
+install(FILES resources/MAINICON.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
+        RENAME ${VIGNETRIX_APPLICATION_ID}.png)
+
 install(FILES resources/Vignetrix.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/vignetrix)
 install(FILES doc/vignetrix-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
