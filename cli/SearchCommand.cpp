@@ -16,6 +16,7 @@
 #include "core/ProgressHook.h"
 #include "core/ScrambledString.h"
 #include "core/SearchEngine.h"
+#include "core/SettingsLocation.h"
 #include "core/StatusTexts.h"
 #include "core/StoredStrings.h"
 #include "core/SystemHelpers.h"
@@ -139,7 +140,7 @@ core::FilterList Command::Filters() {
   std::string dosPath;
   std::optional<std::string> unixPath;
   if (!m_line.filtersFile) {
-    dosPath = core::FiltersFilePath(core::ProgramFolder(m_process));
+    dosPath = core::LocateSettingsFiles(m_process, m_fileSystem).filtersFile;
   } else if (IsDosPath(*m_line.filtersFile)) {
     dosPath = *m_line.filtersFile;
   } else {

@@ -24,6 +24,13 @@ class Process {
 
   // True on a system recent enough for the modern interface font.
   virtual bool IsModernSystem() = 0;
+
+  // True when this user may create files in the executable's folder.
+  virtual bool CanWriteProgramFolder() = 0;
+
+  // The user's own folder for the program's settings, as a DOS path without trailing backslash,
+  // created when missing; empty when it cannot be had.
+  virtual std::string UserSettingsFolder() = 0;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 # The PNGs are committed, so building never needs this; run it after changing a picture.
 set -eu
 cd "$(dirname "$0")"
-for size in 16 32 48; do
+for size in 16 32 48 64 128; do
   rsvg-convert -w "$size" -h "$size" svg/MAINICON.svg -o "MAINICON_$size.png"
 done
 rsvg-convert -w 256 -h 256 svg/MAINICON.svg -o MAINICON.png

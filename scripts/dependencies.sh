@@ -8,6 +8,7 @@ packages=(
   xvfb xauth
   attr dosfstools
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 
 install_dependencies() {

@@ -1,5 +1,10 @@
 #include "platform/linux/LinuxProcess.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -35,6 +40,38 @@ std::optional<std::string> WorkingDirectory() {
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
   return error ? std::nullopt : std::optional<std::string>(directory.string());
+}
+
+// The user's configuration base: $XDG_CONFIG_HOME when it is absolute, as the base directory
+// rules say, else the home folder's ".config".
+std::optional<std::string> ConfigurationBase() {
+  const char* configuration = std::getenv("XDG_CONFIG_HOME");
+  if (configuration != nullptr && configuration[0] == '/') {
+    return WithoutTrailingSlashes(configuration);
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] != '/') {
+    return std::nullopt;
+  }
+  return WithoutTrailingSlashes(home) + "/.config";
+}
+
+// Creates the folder and its missing parents, the new ones readable by the user alone.
+bool MakeFolders(const std::string& folder) {
+  std::size_t position = 1;
+  while (position != std::string::npos) {
+    position = folder.find('/', position + 1);
+    const std::string part = folder.substr(0, position);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return false;
+    }
+  }
+  struct stat status {};
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -74,6 +111,27 @@ std::string LinuxProcess::TemporaryFolder() {
     mapped = Map("/tmp");
   }
   return mapped ? WithoutTrailingBackslashes(*mapped) + "\\" : RootDrive;
+}
+
+bool LinuxProcess::CanWriteProgramFolder() {
+  const std::optional<std::string> executable = ExecutableUnixPath();
+  if (!executable) {
+    return false;
+  }
+  const std::string folder = std::filesystem::path(*executable).parent_path().string();
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string LinuxProcess::UserSettingsFolder() {
+  const std::optional<std::string> base = ConfigurationBase();
+  if (!base) {
+    return {};
+  }
+  const std::string folder = *base + "/Vignetrix";
+  if (!MakeFolders(folder)) {
+    return {};
+  }
+  return Map(folder).value_or(std::string());
 }
 
 std::optional<std::string> LinuxProcess::Map(const std::string& unixPath) const {

@@ -16,7 +16,8 @@ using DosPathMapper = std::function<std::optional<std::string>(const std::string
 // be mapped:
 // - ExecutablePath is empty (no folder beside the program can then be found);
 // - CurrentDirectory is "C:\", the root volume;
-// - TemporaryFolder tries $TMPDIR, then /tmp, then gives "C:\".
+// - TemporaryFolder tries $TMPDIR, then /tmp, then gives "C:\";
+// - UserSettingsFolder is empty.
 class LinuxProcess final : public platform::Process {
  public:
   // The arguments as main receives them: argv[0], the program's name, is left out.
@@ -29,6 +30,11 @@ class LinuxProcess final : public platform::Process {
   std::string CurrentDirectory() override;
   std::string TemporaryFolder() override;
   bool IsModernSystem() override { return true; }
+  // Whether the folder of /proc/self/exe is writable by this user.
+  bool CanWriteProgramFolder() override;
+  // $XDG_CONFIG_HOME/Vignetrix (by default ~/.config/Vignetrix), made private to the user when
+  // it has to be created.
+  std::string UserSettingsFolder() override;
 
  private:
   std::optional<std::string> Map(const std::string& unixPath) const;

@@ -37,6 +37,8 @@ class MockProcess : public platform::Process {
   MOCK_METHOD(std::string, CurrentDirectory, (), (override));
   MOCK_METHOD(std::string, TemporaryFolder, (), (override));
   MOCK_METHOD(bool, IsModernSystem, (), (override));
+  MOCK_METHOD(bool, CanWriteProgramFolder, (), (override));
+  MOCK_METHOD(std::string, UserSettingsFolder, (), (override));
 };
 
 TEST(ProgramFolderTest, IsTheExecutablesFolderWithoutTrailingBackslash) {

@@ -19,16 +19,22 @@ class FakeProcess : public platform::Process {
   std::string CurrentDirectory() override { return m_currentDirectory; }
   std::string TemporaryFolder() override { return m_temporaryFolder; }
   bool IsModernSystem() override { return true; }
+  bool CanWriteProgramFolder() override { return m_programFolderWritable; }
+  std::string UserSettingsFolder() override { return m_userSettingsFolder; }
 
   void SetCurrentDirectory(std::string path) { m_currentDirectory = std::move(path); }
   void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
   void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+  void SetProgramFolderWritable(bool writable) { m_programFolderWritable = writable; }
+  void SetUserSettingsFolder(std::string folder) { m_userSettingsFolder = std::move(folder); }
 
  private:
   std::string m_currentDirectory;
   std::string m_executablePath = "C:\\PROGRAM\\Vignetrix.exe";
   std::vector<std::string> m_arguments;
   std::string m_temporaryFolder = "C:\\TEMP\\";
+  bool m_programFolderWritable = true;
+  std::string m_userSettingsFolder = "C:\\HOME\\.config\\Vignetrix";
 };
 
 }  // namespace test_support

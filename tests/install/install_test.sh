@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks it file by file, validates the desktop
+# entry and the metainfo, builds the Debian package, and runs the installed programs as an
+# unprivileged user. Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build_dir=$(cd "$1" && pwd)
+work=$(mktemp -d /tmp/vignetrix-install.XXXXXX)
+chmod 755 "$work"
+cleanup() {
+  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+prefix=$work/prefix
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+application_id=org.example.vignetrix
+expected=(
+  bin/vignetrix-cli
+  share/applications/$application_id.desktop
+  share/metainfo/$application_id.metainfo.xml
+  share/icons/hicolor/scalable/apps/$application_id.svg
+  share/vignetrix/Vignetrix.ini
+  share/man/man1/vignetrix-cli.1
+  share/doc/Vignetrix/README.md
+)
+for size in 16 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x$size/apps/$application_id.png")
+done
+[ ! -e "$build_dir/app/vignetrix" ] || expected+=(bin/vignetrix)
+for file in "${expected[@]}"; do
+  [ -s "$prefix/$file" ] || fail "not installed: $file"
+done
+for program in bin/vignetrix-cli bin/vignetrix; do
+  [ ! -e "$prefix/$program" ] || [ -x "$prefix/$program" ] || fail "not executable: $program"
+done
+for size in 16 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x$size/apps/$application_id.png
+  [ ! -e "$png" ] || file "$png" | grep -q "$size x $size" || fail "$png is not $size x $size"
+done
+
+output=$(desktop-file-validate "$prefix/share/applications/$application_id.desktop" 2>&1) ||
+  fail "desktop-file-validate failed"
+[ -z "$output" ] || fail "desktop-file-validate said: $output"
+appstreamcli validate --no-net "$prefix/share/metainfo/$application_id.metainfo.xml" >/dev/null ||
+  fail "appstreamcli validate failed"
+
+(cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/package" >/dev/null) ||
+  fail "cpack failed"
+package=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
+if [ -z "$package" ]; then
+  fail "no .deb built"
+else
+  depends=$(dpkg-deb -f "$package" Depends)
+  [ -n "$depends" ] || fail "the package has no dependencies"
+  echo "$depends" | grep -q libc6 || fail "the package's dependencies miss libc6: $depends"
+  contents=$(dpkg-deb -c "$package")
+  grep -q "\./usr/bin/vignetrix-cli$" <<<"$contents" || fail "the package lacks vignetrix-cli"
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "not root: the runs as an unprivileged user were skipped"
+else
+  home=$work/home
+  mkdir -p "$home/config" "$home/data" "$home/photos"
+  printf 'cache' >"$home/photos/Thumbs.db"
+  chown -R nobody "$home"
+  as_user() {
+    runuser -u nobody -- env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" "$@"
+  }
+  as_user "$prefix/bin/vignetrix-cli" -d -r -y "$home/photos" >/dev/null 2>&1 ||
+    fail "the installed vignetrix-cli could not trash a file as nobody"
+  [ ! -e "$home/photos/Thumbs.db" ] || fail "Thumbs.db is still in place"
+  [ -e "$home/data/Trash/files/Thumbs.db" ] || fail "Thumbs.db is not in nobody's trash"
+  grep -q '^Path=.*/photos/Thumbs.db$' "$home/data/Trash/info/Thumbs.db.trashinfo" 2>/dev/null ||
+    fail "Thumbs.db has no trash information"
+  [ ! -e "$home/config/Vignetrix" ] || [ -z "$(ls -A "$home/config/Vignetrix")" ] ||
+    fail "the command line wrote into the settings folder"
+
+  if [ -x "$prefix/bin/vignetrix" ]; then
+    display=:$((90 + RANDOM % 400))
+    Xvfb "$display" -ac -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+    xvfb_pid=$!
+    run_window() {
+      local program=$1 window
+      as_user env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+      local pid=$!
+      window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --name '^Vignetrix$' | head -n 1)
+      DISPLAY=$display xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+q
+      timeout 30 tail --pid="$pid" -f /dev/null || fail "$program did not close on Ctrl+Q"
+    }
+    run_window "$prefix/bin/vignetrix"
+    [ -s "$home/config/Vignetrix/Vignetrix.cfg" ] ||
+      fail "the installed window kept no options in the user's settings folder"
+
+    portable=$home/portable
+    mkdir -p "$portable"
+    cp "$prefix/bin/vignetrix" "$portable/"
+    chown -R nobody "$portable"
+    run_window "$portable/vignetrix"
+    [ -s "$portable/Vignetrix.cfg" ] || fail "the portable copy kept no options beside itself"
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
+echo "install checks passed"
