@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 
 #include "cli/FolderArguments.h"
 #include "cli/PrintingResultList.h"
+#include "cli/ProgressReports.h"
 #include "cli/Terminal.h"
 #include "core/DeletionEngine.h"
 #include "core/FilterList.h"
@@ -51,82 +51,6 @@ std::string FiltersFileUnixPath(const std::string& path) {
   }
   return absolute.lexically_normal().string();
 }
-
-class TerminalProgress : public core::ProgressHook {
- public:
-  TerminalProgress(core::SearchState& state, ProgressLine& line, const PrintingResultList& results)
-      : m_state(state), m_line(line), m_results(results) {}
-  void ShowStatus(const std::string& text) override {
-    m_line.Show(text, static_cast<long long>(m_results.Count()));
-  }
-  void PumpMessages() override {
-    if (InterruptCount() > 0) {
-      m_state.ContinueSearch = false;
-    }
-  }
-  // The window stays silent about folders it cannot read; here each is named, and counted.
-  void FolderNotListed(const std::string& folder) override {
-    m_line.Erase();
-    std::fprintf(stderr, "vignetrix-cli: dossier illisible : %s\n",
-                 m_results.Shown(folder).c_str());
-    ++m_unreadFolders;
-  }
-  int UnreadFolders() const { return m_unreadFolders; }
-
- private:
-  core::SearchState& m_state;
-  ProgressLine& m_line;
-  const PrintingResultList& m_results;
-  int m_unreadFolders = 0;
-};
-
-// During a deletion the first Ctrl+C lets the current file finish; emptying the list is what
-// tells the deletion pass to stop there.
-class DeletionProgress : public core::ProgressHook {
- public:
-  DeletionProgress(PrintingResultList& results, platform::FileSystem& fileSystem)
-      : m_results(results), m_fileSystem(fileSystem) {}
-  void ShowStatus(const std::string&) override {}
-  void PumpMessages() override {
-    if (Interrupted()) {
-      m_results.Clear();
-    }
-  }
-  void FileNotRemoved(const std::string& path, const platform::DeleteResult& why) override {
-    std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n", m_results.Shown(path).c_str(),
-                 Reason(path, why).c_str());
-  }
-  bool Interrupted() const { return InterruptCount() > m_interruptsBefore; }
-
- private:
-  std::string Reason(const std::string& path, const platform::DeleteResult& why) {
-    using Outcome = platform::DeleteResult::Outcome;
-    switch (why.outcome) {
-      case Outcome::NotFound:
-        return "introuvable : supprimé ou renommé depuis la recherche";
-      case Outcome::ReadOnly:
-        return "fichier en lecture seule ; « --read-only » le supprime quand même";
-      case Outcome::Folder:
-        return "c'est un dossier";
-      case Outcome::Removed:
-      case Outcome::Refused:
-        break;
-    }
-    if (why.systemError != 0) {
-      return std::string("refusé par le système : ") + std::strerror(why.systemError);
-    }
-    // The trash tells only that a file stayed.
-    if (m_fileSystem.GetFileAttributes(path, platform::NameMatching::Exact) ==
-        platform::InvalidFileAttributes) {
-      return "introuvable : supprimé ou renommé depuis la recherche";
-    }
-    return "la corbeille ne l'a pas pris";
-  }
-
-  PrintingResultList& m_results;
-  platform::FileSystem& m_fileSystem;
-  int m_interruptsBefore = InterruptCount();
-};
 
 void PrintDrives(platform::linux_fs::DriveTable& drives) {
   for (const auto& drive : drives.Drives()) {

@@ -1,5 +1,7 @@
+#include <grp.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,32 @@ TEST_F(FolderArgumentsTest, ArgumentsGiveTheirMessageAndExitStatus) {
   const ProcessResult deleted = Run({"-d", "-y", "-f", "*.db", "-f", "thumbs.*", x});
   EXPECT_EQ(deleted.exitStatus, 0) << deleted.standardError;
   EXPECT_FALSE(fs::exists(inner));
+}
+
+// Run as root, the program is started as "nobody", for whom a folder without permissions is
+// unreadable.
+TEST_F(FolderArgumentsTest, FoldersThatCannotBeReadAreNamedAndCounted) {
+  MakeFile("x/open/Thumbs.db");
+  MakeFile("x/shut/Thumbs.db");
+  fs::permissions(m_folder, fs::perms::all);
+  fs::permissions(m_folder / "x" / "shut", fs::perms::none);
+  constexpr uid_t Nobody = 65534;
+  const ProcessResult result =
+      test_support::RunProcess(VIGNETRIX_CLI_PATH, {(m_folder / "x").string()}, {}, {}, [] {
+        if (::getuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
+          ::_exit(126);
+        }
+      });
+  fs::permissions(m_folder / "x" / "shut", fs::perms::owner_all);
+  ASSERT_NE(result.exitStatus, 126) << "cannot start the program as nobody";
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(Lines(result.standardOutput),
+            std::vector<std::string>{m_dosFolder + "\\x\\open\\Thumbs.db"});
+  EXPECT_EQ(result.standardError, "vignetrix-cli: dossier illisible : " + m_dosFolder +
+                                      "\\x\\shut\\\n"
+                                      "Opération terminée : 1 fichier dans 1 octet\n"
+                                      "vignetrix-cli: 1 dossier illisible\n");
 }
 
 // A container sandbox may answer EPERM to openat2 and getxattrat, calls newer than its filter:
