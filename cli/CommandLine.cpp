@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 
 namespace cli {
 namespace {
@@ -11,32 +12,71 @@ struct Switch {
 };
 
 const Switch Switches[] = {
-    {'a', "all-filters", &CommandLine::allFilters},
-    {0, "list-filters", &CommandLine::listFilters},
-    {'A', "all-drives", &CommandLine::allDrives},
-    {0, "removable", &CommandLine::removableDrives},
-    {0, "network", &CommandLine::networkDrives},
-    {0, "drives", &CommandLine::listDrives},
-    {'u', "unix-paths", &CommandLine::unixPaths},
-    {'s', "size", &CommandLine::sizes},
-    {'0', "null", &CommandLine::nullTerminated},
-    {'d', "delete", &CommandLine::deleteFound},
-    {'r', "recycle", &CommandLine::recycle},
-    {0, "read-only", &CommandLine::readOnlyFiles},
-    {'y', "yes", &CommandLine::assumeYes},
-    {'h', "help", &CommandLine::help},
+    {'a', "all-filters", &CommandLine::allFilters}, {0, "list-filters", &CommandLine::listFilters},
+    {'A', "all-drives", &CommandLine::allDrives},   {0, "removable", &CommandLine::removableDrives},
+    {0, "network", &CommandLine::networkDrives},    {0, "drives", &CommandLine::listDrives},
+    {'u', "unix-paths", &CommandLine::unixPaths},   {'s', "size", &CommandLine::sizes},
+    {'0', "null", &CommandLine::nullTerminated},    {'d', "delete", &CommandLine::deleteFound},
+    {'r', "recycle", &CommandLine::recycle},        {0, "read-only", &CommandLine::readOnlyFiles},
+    {'y', "yes", &CommandLine::assumeYes},          {'h', "help", &CommandLine::help},
     {0, "version", &CommandLine::version},
 };
 
 struct ValueOption {
   char shortName;
   std::string longName;
-  std::optional<std::string> CommandLine::*value;
+  void (*store)(CommandLine& line, std::string value);
 };
 
 const ValueOption ValueOptions[] = {
-    {'f', "filter", &CommandLine::filter},
-    {0, "filters-file", &CommandLine::filtersFile},
+    {'f', "filter",
+     [](CommandLine& line, std::string value) { line.filters.push_back(std::move(value)); }},
+    {0, "filters-file",
+     [](CommandLine& line, std::string value) { line.filtersFile = std::move(value); }},
+};
+
+// An option that means something only beside another.
+struct Companion {
+  bool CommandLine::*flag;
+  std::string name;
+  bool CommandLine::*needed;
+  std::string neededName;
+};
+
+const Companion Companions[] = {
+    {&CommandLine::recycle, "--recycle", &CommandLine::deleteFound, "--delete"},
+    {&CommandLine::readOnlyFiles, "--read-only", &CommandLine::deleteFound, "--delete"},
+    {&CommandLine::assumeYes, "--yes", &CommandLine::deleteFound, "--delete"},
+    {&CommandLine::removableDrives, "--removable", &CommandLine::allDrives, "--all-drives"},
+    {&CommandLine::networkDrives, "--network", &CommandLine::allDrives, "--all-drives"},
+};
+
+// The options of the help text: the option, then what it does, one entry per line.
+struct HelpLine {
+  std::string option;
+  std::string description;
+};
+
+const HelpLine HelpLines[] = {
+    {"-f, --filter TEXTE", "filtre « Description (motif) » ou motif seul (*.db) ;"},
+    {"", "répétée, chaque filtre est cherché"},
+    {"-a, --all-filters", "utiliser tous les filtres"},
+    {"    --filters-file FICHIER", "fichier des filtres (par défaut Vignetrix.ini"},
+    {"", "à côté du programme)"},
+    {"    --list-filters", "afficher les filtres et quitter"},
+    {"-A, --all-drives", "chercher sur toutes les unités"},
+    {"    --removable", "avec -A, inclure les unités amovibles"},
+    {"    --network", "avec -A, inclure les lecteurs réseau"},
+    {"    --drives", "afficher les unités et quitter"},
+    {"-u, --unix-paths", "afficher les chemins Unix"},
+    {"-s, --size", "afficher la taille avant chaque chemin"},
+    {"-0, --null", "terminer chaque ligne par un caractère NUL"},
+    {"-d, --delete", "supprimer définitivement les fichiers trouvés"},
+    {"-r, --recycle", "avec -d, mettre les fichiers à la corbeille"},
+    {"    --read-only", "avec -d, supprimer aussi les fichiers en lecture seule"},
+    {"-y, --yes", "avec -d, supprimer sans demander de confirmation"},
+    {"-h, --help", "afficher cette aide et quitter"},
+    {"    --version", "afficher la version et quitter"},
 };
 
 }  // namespace
@@ -61,7 +101,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     }
     if (argument[1] == '-') {
       const auto equals = argument.find('=');
-      const std::string name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
+      const std::string name =
+          argument.substr(2, equals == std::string::npos ? equals : equals - 2);
       bool known = false;
       for (const Switch& option : Switches) {
         if (option.longName == name) {
@@ -75,9 +116,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       for (const ValueOption& option : ValueOptions) {
         if (option.longName == name) {
           if (equals != std::string::npos) {
-            result.*option.value = argument.substr(equals + 1);
+            option.store(result, argument.substr(equals + 1));
           } else if (index + 1 < arguments.size()) {
-            result.*option.value = arguments[++index];
+            option.store(result, arguments[++index]);
           } else {
             return fail("l'option « --" + name + " » requiert un argument");
           }
@@ -102,9 +143,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       for (const ValueOption& option : ValueOptions) {
         if (option.shortName != 0 && option.shortName == letter) {
           if (position + 1 < argument.size()) {
-            result.*option.value = argument.substr(position + 1);
+            option.store(result, argument.substr(position + 1));
           } else if (index + 1 < arguments.size()) {
-            result.*option.value = arguments[++index];
+            option.store(result, arguments[++index]);
           } else {
             return fail(std::string("l'option « -") + letter + " » requiert un argument");
           }
@@ -117,11 +158,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       }
     }
   }
-  if (result.recycle && !result.deleteFound) {
-    return fail("l'option « --recycle » ne s'emploie qu'avec « --delete »");
-  }
-  if (result.readOnlyFiles && !result.deleteFound) {
-    return fail("l'option « --read-only » ne s'emploie qu'avec « --delete »");
+  for (const Companion& companion : Companions) {
+    if (result.*companion.flag && !(result.*companion.needed)) {
+      return fail("l'option « " + companion.name + " » ne s'emploie qu'avec « " +
+                  companion.neededName + " »");
+    }
   }
   if (result.allDrives && !result.folders.empty()) {
     return fail("« --all-drives » et un dossier s'excluent");
@@ -130,35 +171,29 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
 }
 
 std::string UsageText() {
+  std::size_t width = 0;
+  for (const HelpLine& line : HelpLines) {
+    width = std::max(width, line.option.size());
+  }
+  std::string options;
+  for (const HelpLine& line : HelpLines) {
+    options += "  " + line.option + std::string(width + 2 - line.option.size(), ' ') +
+               line.description + '\n';
+  }
   return "Utilisation : vignetrix-cli [OPTION]... [DOSSIER]...\n"
          "Cherche dans chaque DOSSIER (par défaut, le dossier courant) et ses sous-dossiers les\n"
          "fichiers qui répondent au filtre, et les supprime sur demande.\n"
          "DOSSIER s'écrit en chemin DOS (C:\\DATA) ou Unix (/home/moi/Images).\n"
+         "\n" +
+         options +
          "\n"
-         "  -f, --filter TEXTE       filtre « Description (motif) » ou motif seul (*.db)\n"
-         "  -a, --all-filters        utiliser tous les filtres\n"
-         "      --filters-file FICHIER  fichier des filtres (par défaut Vignetrix.ini\n"
-         "                           à côté du programme)\n"
-         "      --list-filters       afficher les filtres et quitter\n"
-         "  -A, --all-drives         chercher sur toutes les unités\n"
-         "      --removable          avec -A, inclure les unités amovibles\n"
-         "      --network            avec -A, inclure les lecteurs réseau\n"
-         "      --drives             afficher les unités et quitter\n"
-         "  -u, --unix-paths         afficher les chemins Unix\n"
-         "  -s, --size               afficher la taille avant chaque chemin\n"
-         "  -0, --null               terminer chaque ligne par un caractère NUL\n"
-         "  -d, --delete             supprimer définitivement les fichiers trouvés\n"
-         "  -r, --recycle            avec -d, mettre les fichiers à la corbeille\n"
-         "      --read-only          avec -d, supprimer aussi les fichiers en lecture seule\n"
-         "  -y, --yes                supprimer sans demander de confirmation\n"
-         "  -h, --help               afficher cette aide et quitter\n"
-         "      --version            afficher la version et quitter\n"
-         "\n"
-         "Code de sortie : 0 fichiers trouvés (et supprimés), 1 aucun fichier trouvé,\n"
-         "2 erreur d'utilisation ou unité, dossier ou filtre indisponible,\n"
-         "3 suppressions en échec, 130 interruption.\n";
+         "Code de sortie : 0 fichiers trouvés (et supprimés, ou suppression annulée),\n"
+         "1 aucun fichier trouvé, 2 erreur d'utilisation ou unité, dossier ou filtre\n"
+         "indisponible, 3 suppressions en échec, 130 interruption.\n";
 }
 
-std::string VersionText() { return "vignetrix-cli 2.4.0\n"; }
+std::string VersionText() {
+  return "vignetrix-cli 2.4.0\n";
+}
 
 }  // namespace cli

@@ -9,7 +9,7 @@ namespace cli {
 // What the command line asks for.
 struct CommandLine {
   std::vector<std::string> folders;  // DOS or Unix paths, in the order given
-  std::optional<std::string> filter;
+  std::vector<std::string> filters;  // each -f, in the order given
   bool allFilters = false;
   std::optional<std::string> filtersFile;
   bool listFilters = false;

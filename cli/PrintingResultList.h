@@ -1,16 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "core/MemoryResultList.h"
 #include "core/SearchState.h"
 
 namespace cli {
 
-// The result list of the command line: every entry is also printed the moment it is found.
+// The result list of the command line: every entry is also printed the moment it is found. A file
+// that several filter entries match is listed, printed and counted once.
 class PrintingResultList : public core::MemoryResultList {
  public:
   struct Format {
@@ -19,16 +23,34 @@ class PrintingResultList : public core::MemoryResultList {
     bool nullTerminated = false;
   };
   using UnixPathOf = std::function<std::optional<std::string>(const std::string& dosPath)>;
+  // Runs before each entry is printed: the progress line makes room on a shared terminal.
+  using BeforeOutput = std::function<void()>;
 
-  PrintingResultList(const core::SearchState& state, Format format, UnixPathOf unixPathOf);
+  PrintingResultList(const core::SearchState& state, Format format, UnixPathOf unixPathOf,
+                     BeforeOutput beforeOutput);
 
   void Append(const std::string& text, bool checked) override;
+  void Disable(std::size_t index) override;
+  void Clear() override;
+
+  // The path as printed: the Unix path with --unix-paths, else the DOS path.
+  std::string Shown(const std::string& dosPath) const;
+  std::int64_t Size(std::size_t index) const { return m_sizes.at(index); }
+  std::int64_t TotalSize() const { return m_totalSize; }
+  // The bytes of the entries disabled so far, those of a list since cleared included.
+  std::int64_t FreedSize() const { return m_freedSize; }
 
  private:
   const core::SearchState& m_state;
   Format m_format;
   UnixPathOf m_unixPathOf;
-  std::int64_t m_totalPrinted = 0;
+  BeforeOutput m_beforeOutput;
+  bool m_outputIsTerminal;
+  std::int64_t m_totalCounted = 0;  // the engine's total when the last match came in
+  std::int64_t m_totalSize = 0;
+  std::int64_t m_freedSize = 0;
+  std::vector<std::int64_t> m_sizes;
+  std::unordered_set<std::string> m_listed;
 };
 
 }  // namespace cli

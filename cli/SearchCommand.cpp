@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
+#include "cli/FolderArguments.h"
 #include "cli/PrintingResultList.h"
+#include "cli/ProgressReports.h"
 #include "cli/Terminal.h"
 #include "core/DeletionEngine.h"
 #include "core/FilterList.h"
@@ -40,46 +43,15 @@ struct UsageFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// "X:" in front makes a DOS path, whatever X is: a character that is no letter is then reported
-// as an invalid drive rather than looked for as a Unix name.
-bool IsDosPath(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
-
-std::string AbsoluteUnixPath(const std::string& path) {
-  return std::filesystem::absolute(path).lexically_normal().string();
+std::string FiltersFileUnixPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute =
+      path.empty() ? std::filesystem::path() : std::filesystem::absolute(path, error);
+  if (path.empty() || error) {
+    throw UsageFailure("« " + path + " » ne nomme aucun fichier des filtres");
+  }
+  return absolute.lexically_normal().string();
 }
-
-class TerminalProgress : public core::ProgressHook {
- public:
-  TerminalProgress(core::SearchState& state, ProgressLine& line) : m_state(state), m_line(line) {}
-  void ShowStatus(const std::string& text) override { m_line.Show(text, m_state.FoundCount); }
-  void PumpMessages() override {
-    if (InterruptCount() > 0) {
-      m_state.ContinueSearch = false;
-    }
-  }
-
- private:
-  core::SearchState& m_state;
-  ProgressLine& m_line;
-};
-
-// During a deletion the first Ctrl+C lets the current file finish; emptying the list is what
-// tells the deletion pass to stop there.
-class DeletionProgress : public core::ProgressHook {
- public:
-  explicit DeletionProgress(core::ResultList& results) : m_results(results) {}
-  void ShowStatus(const std::string&) override {}
-  void PumpMessages() override {
-    if (Interrupted()) {
-      m_results.Clear();
-    }
-  }
-  bool Interrupted() const { return InterruptCount() > m_interruptsBefore; }
-
- private:
-  core::ResultList& m_results;
-  int m_interruptsBefore = InterruptCount();
-};
 
 void PrintDrives(platform::linux_fs::DriveTable& drives) {
   for (const auto& drive : drives.Drives()) {
@@ -125,12 +97,17 @@ class Command {
   std::string Pattern(const core::FilterList& filters);
   std::vector<std::string> Folders();
   int Delete(PrintingResultList& results);
+  std::optional<std::string> UnixPathOf(const std::string& dosPath) {
+    return m_fileSystem.ToUnixPath(dosPath, platform::NameMatching::Exact);
+  }
 
   const CommandLine& m_line;
   platform::linux_fs::DriveTable m_drives;
   LinuxFileSystem m_fileSystem;
   platform::linux_fs::LinuxLocale m_locale;
   platform::linux_fs::LinuxProcess m_process;
+  // The filter entries the engine searches one after the other in each folder.
+  std::vector<std::string> m_searchedEntries;
 };
 
 core::FilterList Command::Filters() {
@@ -145,7 +122,7 @@ core::FilterList Command::Filters() {
     dosPath = *m_line.filtersFile;
   } else {
     dosPath = *m_line.filtersFile;
-    unixPath = AbsoluteUnixPath(*m_line.filtersFile);
+    unixPath = FiltersFileUnixPath(*m_line.filtersFile);
   }
   const platform::TIniFile file =
       core::OpenIniFile(dosPath, [&](const std::string& path) -> std::optional<std::string> {
@@ -155,16 +132,31 @@ core::FilterList Command::Filters() {
 }
 
 std::string Command::Pattern(const core::FilterList& filters) {
-  const std::string entry =
-      m_line.filter.value_or(core::Unscramble(core::BuiltInFilterEntry));
-  const bool useAllFilters = m_line.allFilters && !filters.allFiltersCommandUnchecked;
-  core::CurrentOptions().AllFilters = useAllFilters;
-  const std::string pattern = m_locale.ToLower(
-      entry.find('(') != std::string::npos ? core::ExtractFilterPattern(entry) : entry);
-  if (pattern.empty() && !useAllFilters) {
-    throw UsageFailure(core::InvalidFilterMessage(pattern));
+  // Each -f is an entry "description (pattern)" or a pattern alone.
+  std::vector<std::string> given;
+  for (const std::string& entry : m_line.filters) {
+    const bool isEntry = entry.find('(') != std::string::npos;
+    const std::string pattern = isEntry ? core::ExtractFilterPattern(entry) : entry;
+    if (pattern.empty()) {
+      throw UsageFailure(core::InvalidFilterMessage(pattern) + " : « " + entry + " »");
+    }
+    given.push_back(isEntry ? entry : "(" + entry + ")");
   }
-  return pattern;
+  const bool useFileFilters = m_line.allFilters && !filters.allFiltersCommandUnchecked;
+  if (useFileFilters) {
+    m_searchedEntries = filters.entries;
+  }
+  m_searchedEntries.insert(m_searchedEntries.end(), given.begin(), given.end());
+  // One entry is searched as the window searches its selected filter; several as it searches
+  // all filters, each folder read once for all of them.
+  const bool severalEntries = useFileFilters || given.size() > 1;
+  core::CurrentOptions().AllFilters = severalEntries;
+  if (severalEntries) {
+    return {};
+  }
+  const std::string entry =
+      given.empty() ? core::Unscramble(core::BuiltInFilterEntry) : given.front();
+  return m_locale.ToLower(core::ExtractFilterPattern(entry));
 }
 
 std::vector<std::string> Command::Folders() {
@@ -184,28 +176,9 @@ std::vector<std::string> Command::Folders() {
     given.push_back(m_process.CurrentDirectory());
   }
   for (const std::string& argument : given) {
-    std::optional<std::string> dosPath = argument;
-    if (!IsDosPath(argument)) {
-      dosPath = m_fileSystem.ToDosPath(AbsoluteUnixPath(argument));
-      if (!dosPath) {
-        throw UsageFailure(core::FolderUnavailableMessage(argument));
-      }
-    }
-    // The window searches the tree's folder paths, which are upper case with a backslash at
-    // the end; the same folder gives the same results here.
-    std::string folder = m_locale.ToUpper(*dosPath);
-    if (folder.back() != '\\') {
-      folder += '\\';
-    }
-    if (!core::DriveAvailable(m_fileSystem, folder[0])) {
-      throw UsageFailure(core::DriveUnavailableMessage(folder[0]));
-    }
-    if (!m_fileSystem.DirectoryExists(folder)) {
-      throw UsageFailure(core::FolderUnavailableMessage(folder));
-    }
-    folders.push_back(folder);
+    folders.push_back(ResolveFolderArgument(m_fileSystem, argument));
   }
-  return folders;
+  return WithoutNestedFolders(folders);
 }
 
 int Command::Delete(PrintingResultList& results) {
@@ -221,11 +194,13 @@ int Command::Delete(PrintingResultList& results) {
       return ExitBadUsage;
     }
     if (!AskYesNo(question)) {
+      std::fprintf(stderr, "Suppression annulée\n");
       return ExitFound;
     }
   }
+  // The listed paths name files exactly: one that differs only in case is another file.
   platform::linux_fs::LinuxShell shell(
-      [this](const std::string& path) { return m_fileSystem.ToUnixPath(path); },
+      [this](const std::string& path) { return UnixPathOf(path); },
       [this](const std::string& root) { return m_fileSystem.GetDriveKind(root); },
       [this](const std::string& root) -> std::optional<std::string> {
         const auto volume = m_fileSystem.GetVolumeInformation(root);
@@ -233,10 +208,11 @@ int Command::Delete(PrintingResultList& results) {
       },
       platform::linux_fs::Trash::ForCurrentUser());
   const std::size_t selected = results.Count();
-  DeletionProgress progress(results);
+  DeletionProgress progress(results, m_fileSystem);
   const std::int64_t removed = core::DeleteSelectedEntries(
       results, options.UseRecycleBin, options.ReadOnlyFiles, progress, m_fileSystem, shell);
-  std::fprintf(stderr, "%s\n", core::DeletionSummary(removed).c_str());
+  std::fprintf(stderr, "%s dans %s\n", core::DeletionSummary(removed).c_str(),
+               core::FormatByteCount(results.FreedSize(), m_locale).c_str());
   if (progress.Interrupted()) {
     return ExitInterrupted;
   }
@@ -259,23 +235,30 @@ int Command::Run() {
   const std::vector<std::string> folders = Folders();
 
   core::SearchState state;
+  ProgressLine line;
   PrintingResultList results(
       state, {m_line.unixPaths, m_line.sizes, m_line.nullTerminated},
-      [this](const std::string& path) { return m_fileSystem.ToUnixPath(path); });
-  ProgressLine line;
-  TerminalProgress progress(state, line);
+      [this](const std::string& path) { return UnixPathOf(path); },
+      [&line] { line.MakeRoomForOutput(); });
+  TerminalProgress progress(state, line, results);
   core::SearchEngine engine({m_fileSystem, m_locale, results, progress, state,
-                             core::CurrentOptions(), filters.entries});
+                             core::CurrentOptions(), m_searchedEntries});
   InstallInterruptHandler();
   for (const std::string& folder : folders) {
     engine.SearchFolderTree(folder, pattern);
   }
   std::fflush(stdout);
   line.Erase();
+  // A file that several filter entries match is counted once, as it is listed once.
   std::fprintf(stderr, "%s\n",
-               core::SearchSummary(results.Count() == 0, state.FoundCount, state.FoundTotal,
-                                   m_locale)
+               core::SearchSummary(results.Count() == 0, static_cast<std::int64_t>(results.Count()),
+                                   results.TotalSize(), m_locale)
                    .c_str());
+  if (progress.UnreadFolders() > 0) {
+    std::fprintf(stderr, "vignetrix-cli: %d%s%s\n", progress.UnreadFolders(),
+                 core::PluralS(" dossier", progress.UnreadFolders()).c_str(),
+                 core::PluralS(" illisible", progress.UnreadFolders()).c_str());
+  }
   if (InterruptCount() > 0) {
     return ExitInterrupted;
   }

@@ -11,7 +11,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupts = 0;
 
-void OnInterrupt(int) { interrupts = interrupts + 1; }
+void OnInterrupt(int) {
+  interrupts = interrupts + 1;
+}
 
 constexpr auto MinimumInterval = std::chrono::milliseconds(100);
 
@@ -26,9 +28,12 @@ void InstallInterruptHandler() {
   ::sigaction(SIGINT, &action, nullptr);
 }
 
-int InterruptCount() { return interrupts; }
+int InterruptCount() {
+  return interrupts;
+}
 
-ProgressLine::ProgressLine() : m_enabled(::isatty(STDERR_FILENO) != 0) {}
+ProgressLine::ProgressLine()
+    : m_enabled(::isatty(STDERR_FILENO) != 0), m_outputIsTerminal(::isatty(STDOUT_FILENO) != 0) {}
 
 void ProgressLine::Show(const std::string& folder, long long foundCount) {
   const auto now = std::chrono::steady_clock::now();
@@ -59,7 +64,15 @@ void ProgressLine::Erase() {
   }
 }
 
-bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
+void ProgressLine::MakeRoomForOutput() {
+  if (m_outputIsTerminal) {
+    Erase();
+  }
+}
+
+bool StandardInputIsTerminal() {
+  return ::isatty(STDIN_FILENO) != 0;
+}
 
 bool AskYesNo(const std::string& question) {
   std::cerr << question << " [o/N] " << std::flush;

@@ -17,9 +17,13 @@ class ProgressLine {
   ProgressLine();
   void Show(const std::string& folder, long long foundCount);
   void Erase();
+  // Erases the line when standard output is a terminal too, so that a result printed there
+  // never joins the progress text.
+  void MakeRoomForOutput();
 
  private:
   bool m_enabled;
+  bool m_outputIsTerminal;
   bool m_shown = false;
   std::chrono::steady_clock::time_point m_lastShown{};
 };

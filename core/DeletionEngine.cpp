@@ -34,16 +34,21 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
     if (ListReplaced(list, generation)) {
       break;
     }
+    // The path names the file listed: a file that differs from it only in case is another one.
+    constexpr platform::NameMatching exact = platform::NameMatching::Exact;
     if (readOnlyFiles) {
-      const std::uint32_t attributes = fileSystem.GetFileAttributes(path);
+      const std::uint32_t attributes = fileSystem.GetFileAttributes(path, exact);
       if (attributes != platform::InvalidFileAttributes) {
-        fileSystem.SetFileAttributes(path,
-                                     attributes & ~std::uint32_t{platform::AttributeReadOnly});
+        fileSystem.SetFileAttributes(path, attributes & ~std::uint32_t{platform::AttributeReadOnly},
+                                     exact);
       }
     }
-    if (fileSystem.DeleteFile(path)) {
+    const platform::DeleteResult result = fileSystem.DeleteFile(path, exact);
+    if (result) {
       ++removed;
       list.Disable(index);
+    } else {
+      progress.FileNotRemoved(path, result);
     }
   }
   return removed;
@@ -67,6 +72,7 @@ std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress, platfo
   std::int64_t removed = 0;
   for (std::size_t position = 0; position < entries.size(); ++position) {
     if (!result.removed[position]) {
+      progress.FileNotRemoved(paths[position], {platform::DeleteResult::Outcome::Refused, 0});
       continue;
     }
     if (ListReplaced(list, generation)) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/FileSystem.h"
+
 namespace core {
 
 // What a long operation tells its caller as it goes, and the moments at which it lets the
@@ -12,6 +14,13 @@ class ProgressHook {
 
   virtual void ShowStatus(const std::string& text) = 0;
   virtual void PumpMessages() = 0;
+
+  // A folder ("C:\DATA\") that a search could not list (gone, refused); the walk goes on.
+  virtual void FolderNotListed(const std::string& /*folder*/) {}
+
+  // A file that a deletion left in place, and why. The window stays silent about it; a front end
+  // that reports failures hears of each one here.
+  virtual void FileNotRemoved(const std::string& /*path*/, const platform::DeleteResult& /*why*/) {}
 };
 
 }  // namespace core

@@ -101,8 +101,9 @@ void SearchEngine::ReadFolder(const std::string& prefix, std::span<const std::st
   m_listingMask.assign(prefix);
   m_listingMask += "\\*.*";
   const std::unique_ptr<platform::FolderEnumeration> listing =
-      m_context.fileSystem.FindFirst(m_listingMask);
+      m_context.fileSystem.FindFirst(m_listingMask, platform::NameMatching::Exact);
   if (!listing) {
+    m_context.progress.FolderNotListed(prefix + '\\');
     return;
   }
   try {

@@ -56,7 +56,9 @@ class SearchEngine {
   explicit SearchEngine(const SearchContext& context);
 
   // Searches the folder ("C:\", "C:\DATA\" or "C:\DATA") and every folder below it. The pattern
-  // is lower-cased and not empty; it is used while AllFilters is off.
+  // is lower-cased and not empty; it is used while AllFilters is off. The folder names each of
+  // its folders as stored on disk (the tree's paths are): folders are listed by their exact
+  // names, so that "data" beside "DATA" is never searched for the other.
   void SearchFolderTree(const std::string& folder, const std::string& pattern);
 
   // Finds the matches of one folder's own files, without descending.

@@ -10,7 +10,9 @@ namespace dirtree {
 
 // What every real node of the tree (a drive or a folder) carries.
 struct TDirEntry {
-  std::string Path;  // upper-cased, ending with a backslash ("C:\PROGRAM FILES\")
+  // Each name as the disk stores it, the drive letter upper case, ending with a backslash
+  // ("C:\Program Files\"): "Pod" and "pod" may sit side by side, and "POD" names neither.
+  std::string Path;
   bool ChildrenRead = false;
   void* Data = nullptr;  // supplied and used by an OnFindDir handler only; never dereferenced
 };

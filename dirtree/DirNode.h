@@ -30,12 +30,6 @@ class DirNode final : public QTreeWidgetItem {
   void SetEntry(std::unique_ptr<TDirEntry> entry) { m_entry = std::move(entry); }
   void ReleaseEntry() { m_entry.reset(); }
 
-  // The node's path with each name as the disk stores it. Reads go through it rather than the
-  // upper-cased Path, so that they name exactly the folder shown even where names differ only in
-  // case, and the file system never has to search a folder for a name in another case.
-  const std::string& StoredPath() const { return m_storedPath; }
-  void SetStoredPath(std::string path) { m_storedPath = std::move(path); }
-
   // Icon numbers from the tree's icon source: the node's icon and its icon while selected.
   int ImageIndex() const { return m_imageIndex; }
   int SelectedIndex() const { return m_selectedIndex; }
@@ -49,7 +43,6 @@ class DirNode final : public QTreeWidgetItem {
  private:
   TDirTree& m_tree;
   std::unique_ptr<TDirEntry> m_entry;
-  std::string m_storedPath;
   int m_imageIndex = -1;
   int m_selectedIndex = -1;
   int m_overlayIndex = -1;

@@ -25,7 +25,7 @@ TDirTree::TDirTree(Machine machine, QWidget* parent)
   }
   if (!m_initialDirectory.empty()) {
     if (const auto index = DriveLetterIndex(m_initialDirectory[0])) {
-      FLastPaths[*index] = m_machine.locale.ToUpper(m_initialDirectory);
+      FLastPaths[*index] = WithUpperDriveLetter(m_initialDirectory);
     }
   }
 
@@ -120,18 +120,16 @@ std::int32_t* TDirTree::SerialSlot(char letter) {
 void TDirTree::SetNodeData(QTreeWidgetItem* node, const std::string& path, void* data,
                            bool childrenRead) {
   if (DirNode* dirNode = DirNode::Of(node)) {
-    AttachEntry(*dirNode, path, path, data, childrenRead);
+    AttachEntry(*dirNode, path, data, childrenRead);
   }
 }
 
-void TDirTree::AttachEntry(DirNode& node, const std::string& path, const std::string& storedPath,
-                           void* data, bool childrenRead) {
+void TDirTree::AttachEntry(DirNode& node, const std::string& path, void* data, bool childrenRead) {
   auto entry = std::make_unique<TDirEntry>();
   entry->ChildrenRead = childrenRead;
-  entry->Path = m_machine.locale.ToUpper(path);
+  entry->Path = WithUpperDriveLetter(path);
   entry->Data = data;
   node.SetEntry(std::move(entry));
-  node.SetStoredPath(storedPath);
   if (m_showShareOverlay) {
     node.SetOverlayIndex(GetShareOverlay(&node));
   }

@@ -128,7 +128,8 @@ class TDirTree : public QTreeWidget {
   // Adds and removes drive nodes after a change of DriveTypes or of the drives present, leaving
   // every other node as it is; true when a node was added or removed.
   bool UpdateDrives();
-  // The existing node whose path is given (any case); reads nothing.
+  // The existing node whose path is given: spelled exactly, else in another case when that names
+  // one node only ("POD" beside "Pod" and "pod" names none); reads nothing.
   QTreeWidgetItem* FindNode(const std::string& path);
   void ClearTree();
   // Rebuilds the tree and selects the selected folder again; when it is gone, the current
@@ -136,9 +137,11 @@ class TDirTree : public QTreeWidget {
   void Reload();
 
   // --- Selection ---
-  // The selected node's path (upper case, trailing backslash); "?" when nothing is selected.
+  // The selected node's path, each name as the disk stores it ("C:\Program Files\"), with its
+  // trailing backslash; "?" when nothing is selected.
   std::string GetSelectedPath() const;
-  // Opens the tree down to the folder (any case, with or without its trailing backslash),
+  // Opens the tree down to the folder (any case, with or without its trailing backslash; each name
+  // taken exactly when a node has it, else in another case when that names one node only),
   // reading the folders along the path, and selects it. A path that does not exist stands for
   // the root of the current directory's drive; a folder the tree does not show selects nothing.
   // "?" is ignored; an empty path throws std::invalid_argument("Invalid Path Name").
@@ -213,14 +216,23 @@ class TDirTree : public QTreeWidget {
   QTreeWidgetItem* NewPlaceholder(QTreeWidgetItem* parent);
   void ApplyNodeIcons(DirNode& node);
   std::int32_t* SerialSlot(char letter);
-  // Gives a node its entry; the share overlay is asked about its stored path.
-  void AttachEntry(DirNode& node, const std::string& path, const std::string& storedPath,
-                   void* data, bool childrenRead);
+  // Gives a node its entry; the share overlay is asked about its path.
+  void AttachEntry(DirNode& node, const std::string& path, void* data, bool childrenRead);
   void SetNodeOverlay(DirNode& node, int overlay);
 
-  // The node among the parent's children (the drive nodes for none) whose Path is `path`, an
-  // upper-cased path; the search stops at the first node without an entry.
+  // The node among the parent's children (the drive nodes for none) whose Path is `path`: the
+  // one spelled exactly so, else the one equal to it regardless of case, else none (two such,
+  // as "Pod" and "pod" for "POD", name neither). The search stops at the first node without an
+  // entry.
   QTreeWidgetItem* ChildWithPath(QTreeWidgetItem* parent, const std::string& path) const;
+  // The child of `parent` (a drive for none) that the path's level-th prefix names: its name
+  // joined to the parent's Path, so that an ancestor found regardless of case does not stop
+  // the child from being found exactly.
+  QTreeWidgetItem* ChildAtLevel(QTreeWidgetItem* parent, const std::string& path,
+                                std::size_t level) const;
+  // Paths compared regardless of case: both sides upper-cased, so that equal bytes mean equal
+  // names; a collation that ignores hyphens or accents could take one folder for another.
+  bool SamePathIgnoringCase(const std::string& left, const std::string& right) const;
   bool PathExists(const std::string& path);
   // The last fallback of Reload: the path last selected on the first drive not yet opened.
   void SelectRememberedPath();
@@ -237,9 +249,8 @@ class TDirTree : public QTreeWidget {
   // Gives a new drive node its placeholder, probing only drives whose medium may be read.
   void PrepareDriveNode(QTreeWidgetItem* node, const std::string& root);
 
-  // A folder node, ready to join its parent; `storedPath` names it with the case on disk.
-  DirNode* MakeDirNode(const std::string& path, const std::string& storedPath, void* data,
-                       const std::string& caption);
+  // A folder node, ready to join its parent; `path` names it with the case on disk.
+  DirNode* MakeDirNode(const std::string& path, void* data, const std::string& caption);
   // The folder's name as the disk stores it, else as the path writes it.
   std::string StoredCaption(const std::string& path);
   using EntryVisitor = std::function<bool(TDirRec& record)>;

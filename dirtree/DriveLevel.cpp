@@ -211,10 +211,9 @@ QTreeWidgetItem* TDirTree::FindNode(const std::string& path) {
     return nullptr;
   }
   WaitCursor wait;
-  const std::string upper = m_machine.locale.ToUpper(full);
   QTreeWidgetItem* found = nullptr;
   for (std::size_t level = 1; level <= depth; ++level) {
-    found = ChildWithPath(found, PathPrefix(upper, level));
+    found = ChildAtLevel(found, full, level);
     if (found == nullptr) {
       return nullptr;
     }
@@ -224,17 +223,40 @@ QTreeWidgetItem* TDirTree::FindNode(const std::string& path) {
 
 QTreeWidgetItem* TDirTree::ChildWithPath(QTreeWidgetItem* parent, const std::string& path) const {
   const int count = parent == nullptr ? topLevelItemCount() : parent->childCount();
-  for (int index = 0; index < count; ++index) {
-    QTreeWidgetItem* candidate = parent == nullptr ? topLevelItem(index) : parent->child(index);
-    const TDirEntry* entry = EntryOf(candidate);
-    if (entry == nullptr) {
-      return nullptr;
+  const auto child = [&](int index) {
+    return parent == nullptr ? topLevelItem(index) : parent->child(index);
+  };
+  int entries = 0;
+  while (entries < count && EntryOf(child(entries)) != nullptr) {
+    if (EntryOf(child(entries))->Path == path) {
+      return child(entries);
     }
-    if (entry->Path == path) {
-      return candidate;
+    ++entries;
+  }
+  const std::string upper = m_machine.locale.ToUpper(path);
+  QTreeWidgetItem* variant = nullptr;
+  for (int index = 0; index < entries; ++index) {
+    if (m_machine.locale.ToUpper(EntryOf(child(index))->Path) == upper) {
+      if (variant != nullptr) {
+        return nullptr;
+      }
+      variant = child(index);
     }
   }
-  return nullptr;
+  return variant;
+}
+
+QTreeWidgetItem* TDirTree::ChildAtLevel(QTreeWidgetItem* parent, const std::string& path,
+                                        std::size_t level) const {
+  if (parent == nullptr) {
+    return ChildWithPath(nullptr, WithUpperDriveLetter(PathPrefix(path, level)));
+  }
+  const std::string name = PathPrefix(path, level).substr(PathPrefix(path, level - 1).size());
+  return ChildWithPath(parent, GetNodePath(parent) + name);
+}
+
+bool TDirTree::SamePathIgnoringCase(const std::string& left, const std::string& right) const {
+  return m_machine.locale.ToUpper(left) == m_machine.locale.ToUpper(right);
 }
 
 }  // namespace dirtree

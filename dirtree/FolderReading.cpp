@@ -85,7 +85,8 @@ void TDirTree::ReadEntry(TDirRec& record) {
 
 std::int32_t TDirTree::FindFirst(const std::string& folder, TDirRec& record) {
   record = TDirRec{};
-  record.FindHandle = m_machine.fileSystem.FindFirst(folder + "*.*");
+  // The node's path names what was listed: a folder differing from it only in case is another.
+  record.FindHandle = m_machine.fileSystem.FindFirst(folder + "*.*", platform::NameMatching::Exact);
   if (!record.FindHandle) {
     return PathNotFound;
   }
@@ -116,7 +117,7 @@ void TDirTree::EnumerateFolder(DirNode& node, bool dataFromHandler, const EntryV
       entry.Data = record.Data;
     }
   } else {
-    result = FindFirst(node.StoredPath(), record);
+    result = FindFirst(path, record);
   }
   while (result == 0 && visit(record)) {
     if (OnFindDir) {
@@ -143,8 +144,7 @@ void TDirTree::DeleteChildren(QTreeWidgetItem* node) {
   qDeleteAll(children);
 }
 
-DirNode* TDirTree::MakeDirNode(const std::string& path, const std::string& storedPath, void* data,
-                               const std::string& caption) {
+DirNode* TDirTree::MakeDirNode(const std::string& path, void* data, const std::string& caption) {
   const std::string folderPath = AppendBackslash(path);
   int icon = m_machine.icons.SmallIconIndex(folderPath, false);
   if (icon < 0) {
@@ -152,7 +152,7 @@ DirNode* TDirTree::MakeDirNode(const std::string& path, const std::string& store
   }
   DirNode* node = NewNode();
   node->setText(0, QString::fromStdString(caption));
-  AttachEntry(*node, folderPath, AppendBackslash(storedPath), data, false);
+  AttachEntry(*node, folderPath, data, false);
   SetNodeIcons(node, icon);
   return node;
 }
@@ -168,7 +168,10 @@ QTreeWidgetItem* TDirTree::AddDirNode(QTreeWidgetItem* parent, const std::string
     return nullptr;
   }
   const std::string folderPath = AppendBackslash(path);
-  DirNode* node = MakeDirNode(folderPath, folderPath, data, StoredCaption(folderPath));
+  const std::string caption = StoredCaption(folderPath);
+  const std::size_t depth = CountBackslashes(folderPath);
+  DirNode* node = MakeDirNode(depth > 1 ? PathPrefix(folderPath, depth - 1) + caption : folderPath,
+                              data, caption);
   parent->addChild(node);
   return node;
 }
@@ -212,14 +215,12 @@ void TDirTree::ReadChildren(QTreeWidgetItem* node) {
 
   // A listing of the disk gives each name as stored; a handler's names are looked up.
   const bool namesAsStored = !OnFindDir;
-  const std::string& parentStoredPath = dirNode->StoredPath();
   std::vector<std::unique_ptr<DirNode>> made;
   made.reserve(subfolders.size());
   for (const Subfolder& subfolder : subfolders) {
     const std::string caption =
-        namesAsStored ? subfolder.name : StoredCaption(parentStoredPath + subfolder.name);
-    made.emplace_back(
-        MakeDirNode(path + subfolder.name, parentStoredPath + caption, subfolder.data, caption));
+        namesAsStored ? subfolder.name : StoredCaption(path + subfolder.name);
+    made.emplace_back(MakeDirNode(path + caption, subfolder.data, caption));
   }
   // The children join in one step: one insertion for the view to lay out, however many.
   QList<QTreeWidgetItem*> children;

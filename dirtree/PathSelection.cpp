@@ -61,16 +61,13 @@ void TDirTree::SelectPath(const std::string& path) {
   }
   WaitCursor wait;
   NodeUpdate update(*this);
-  // Both sides upper-cased, so that equal bytes mean equal names whatever their case; a
-  // collation that ignores hyphens or accents could open a folder the path does not name.
-  target = m_machine.locale.ToUpper(target);
   QTreeWidgetItem* found = nullptr;
   std::vector<QTreeWidgetItem*> ancestors;
   for (std::size_t level = 1; level <= depth; ++level) {
     if (found != nullptr) {
       ancestors.push_back(found);
     }
-    found = ChildWithPath(found, PathPrefix(target, level));
+    found = ChildAtLevel(found, target, level);
     if (found == nullptr) {
       return;
     }
@@ -121,7 +118,7 @@ void TDirTree::SelectRememberedPath() {
   const std::string remembered = FLastPaths[*letter];
   SelectPath(remembered);
   // The current directory's entry is kept without its trailing backslash.
-  if (GetSelectedPath() == AppendBackslash(remembered)) {
+  if (SamePathIgnoringCase(GetSelectedPath(), AppendBackslash(remembered))) {
     return;
   }
   if (currentItem() != drive) {

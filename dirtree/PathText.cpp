@@ -18,6 +18,13 @@ std::string DriveRootOf(char letter) {
   return {letter, ':', '\\'};
 }
 
+std::string WithUpperDriveLetter(std::string path) {
+  if (path.size() >= 2 && path[1] == ':' && path[0] >= 'a' && path[0] <= 'z') {
+    path[0] = static_cast<char>(path[0] - 'a' + 'A');
+  }
+  return path;
+}
+
 std::string AppendBackslash(std::string path) {
   if (!path.empty() && path.back() != '\\') {
     path += '\\';

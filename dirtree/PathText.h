@@ -12,6 +12,10 @@ std::optional<std::size_t> DriveLetterIndex(char letter);
 // The root of a drive: the letter, a colon and a backslash.
 std::string DriveRootOf(char letter);
 
+// The path with its drive letter in upper case ("c:\Data\" gives "C:\Data\"); the names
+// after it keep their case.
+std::string WithUpperDriveLetter(std::string path);
+
 // Appends a backslash unless the text is empty or already ends with one.
 std::string AppendBackslash(std::string path);
 

@@ -29,7 +29,7 @@ int TDirTree::GetShareOverlay(QTreeWidgetItem* node) {
     return -1;
   }
   // The stored path names the folder exactly, even where names differ only in case.
-  return m_machine.shares->IsShared(dirNode->StoredPath()) ? 0 : -1;
+  return m_machine.shares->IsShared(GetNodePath(dirNode)) ? 0 : -1;
 }
 
 void TDirTree::ApplyShareOverlay(QTreeWidgetItem* first) {

@@ -36,8 +36,30 @@ class FolderEnumeration {
   virtual std::uint64_t Size() = 0;
 };
 
+// How the names of a DOS path are matched with the names on disk, where two names may differ
+// only in case ("Pod" beside "pod").
+enum class NameMatching {
+  // Each name exactly, else the one entry equal to it regardless of case; two or more such
+  // entries mean "not found". For paths that people type.
+  ExactOrSoleCaseVariant,
+  // Each name exactly as stored. For paths the program made from what it listed (a listed file,
+  // a folder of a walk, a node's path): a twin that differs only in case never stands in for an
+  // entry that has gone.
+  Exact,
+};
+
+// What became of a file that was to be removed; true when it is gone from its place.
+struct DeleteResult {
+  enum class Outcome { Removed, NotFound, ReadOnly, Folder, Refused };
+  Outcome outcome = Outcome::Refused;
+  int systemError = 0;  // the errno value of a refusal by the system; 0 when it gave none
+
+  explicit operator bool() const { return outcome == Outcome::Removed; }
+};
+
 // The machine's drives and files, as a Windows program sees them: drive letters, DOS paths with
-// backslashes, DOS attributes. Every path given is a DOS path ("C:\DATA\cache.db").
+// backslashes, DOS attributes. Every path given is a DOS path ("C:\DATA\cache.db"). The forms
+// without a NameMatching take a path as typed (ExactOrSoleCaseVariant).
 class FileSystem {
  public:
   virtual ~FileSystem();
@@ -56,14 +78,28 @@ class FileSystem {
 
   // Lists a folder. The pattern is the folder followed by "\*.*" (or "\*"), which means every
   // entry, as Windows reads that mask. Nothing when the folder cannot be listed.
-  virtual std::unique_ptr<FolderEnumeration> FindFirst(const std::string& pattern) = 0;
+  virtual std::unique_ptr<FolderEnumeration> FindFirst(const std::string& pattern,
+                                                       NameMatching matching) = 0;
+  std::unique_ptr<FolderEnumeration> FindFirst(const std::string& pattern) {
+    return FindFirst(pattern, NameMatching::ExactOrSoleCaseVariant);
+  }
 
   // InvalidFileAttributes when the path cannot be read.
-  virtual std::uint32_t GetFileAttributes(const std::string& path) = 0;
-  virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
+  virtual std::uint32_t GetFileAttributes(const std::string& path, NameMatching matching) = 0;
+  std::uint32_t GetFileAttributes(const std::string& path) {
+    return GetFileAttributes(path, NameMatching::ExactOrSoleCaseVariant);
+  }
+  virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes,
+                                 NameMatching matching) = 0;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes) {
+    return SetFileAttributes(path, attributes, NameMatching::ExactOrSoleCaseVariant);
+  }
 
-  // Removes a file; false for a read-only entry, a folder, a missing file or a refusal.
-  virtual bool DeleteFile(const std::string& path) = 0;
+  // Removes a file; fails for a read-only entry, a folder, a missing file or a refusal.
+  virtual DeleteResult DeleteFile(const std::string& path, NameMatching matching) = 0;
+  DeleteResult DeleteFile(const std::string& path) {
+    return DeleteFile(path, NameMatching::ExactOrSoleCaseVariant);
+  }
 
   virtual bool DirectoryExists(const std::string& path) = 0;
 

@@ -40,6 +40,20 @@ struct XattrArguments {
 
 std::atomic<bool> xattrAtMissing{false};
 
+// Older kernels answer ENOSYS. The seccomp filters of container sandboxes answer EPERM, which the
+// call also gives for an attribute the file may not carry: the path through /proc then tells.
+bool XattrAtRefused(int error) {
+  return error == ENOSYS || error == EPERM;
+}
+
+// After EPERM the call is taken for refused only when the path through /proc did not give EPERM
+// as well.
+void NoteXattrAtRefusal(int error, bool otherPathAnswered) {
+  if (error == ENOSYS || otherPathAnswered) {
+    xattrAtMissing.store(true, std::memory_order_relaxed);
+  }
+}
+
 // The entry through the folder's descriptor, for kernels without the *xattrat calls.
 std::string ProcPath(int folderFd, const char* name) {
   return "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
@@ -52,10 +66,13 @@ ssize_t GetAttribute(int folderFd, const char* name, const char* attribute, void
                              static_cast<std::uint32_t>(size), 0};
     const long length = ::syscall(GetXattrAtSyscall, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute,
                                   &arguments, sizeof arguments);
-    if (length >= 0 || errno != ENOSYS) {
+    if (length >= 0 || !XattrAtRefused(errno)) {
       return length;
     }
-    xattrAtMissing.store(true, std::memory_order_relaxed);
+    const int error = errno;
+    const ssize_t fallback = ::lgetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size);
+    NoteXattrAtRefusal(error, fallback >= 0 || errno != EPERM);
+    return fallback;
   }
   return ::lgetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size);
 }
@@ -67,10 +84,14 @@ bool SetAttribute(int folderFd, const char* name, const char* attribute, const v
                              static_cast<std::uint32_t>(size), 0};
     const long result = ::syscall(SetXattrAtSyscall, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute,
                                   &arguments, sizeof arguments);
-    if (result == 0 || errno != ENOSYS) {
+    if (result == 0 || !XattrAtRefused(errno)) {
       return result == 0;
     }
-    xattrAtMissing.store(true, std::memory_order_relaxed);
+    const int error = errno;
+    const bool written =
+        ::lsetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size, 0) == 0;
+    NoteXattrAtRefusal(error, written || errno != EPERM);
+    return written;
   }
   return ::lsetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size, 0) == 0;
 }

@@ -5,6 +5,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/linux/DosPath.h"
 #include "platform/linux/EntryAttributes.h"
 #include "platform/linux/LinuxFolderEnumeration.h"
@@ -65,13 +67,14 @@ std::optional<std::uint64_t> LinuxFileSystem::GetTotalSize(const std::string& ro
   return static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize;
 }
 
-std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string& pattern) {
+std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string& pattern,
+                                                              NameMatching matching) {
   const auto folderText = FolderOfFindPattern(pattern);
   const auto path = folderText ? ParseDosPath(*folderText) : std::nullopt;
   if (!path) {
     return nullptr;
   }
-  auto folder = m_resolver.OpenFolder(*path);
+  auto folder = m_resolver.OpenFolder(*path, matching);
   if (!folder) {
     return nullptr;
   }
@@ -80,16 +83,17 @@ std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string&
   return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted);
 }
 
-std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path) {
+std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,
+                                                        NameMatching matching) {
   const auto parsed = ParseDosPath(path);
   if (!parsed) {
     return std::nullopt;
   }
-  return m_resolver.FindEntry(*parsed);
+  return m_resolver.FindEntry(*parsed, matching);
 }
 
-std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path) {
-  auto entry = FindEntry(path);
+std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
+  auto entry = FindEntry(path, matching);
   if (!entry) {
     return InvalidFileAttributes;
   }
@@ -104,8 +108,9 @@ std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path) {
   return facts.statusValid ? bits : InvalidFileAttributes;
 }
 
-bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes) {
-  auto entry = FindEntry(path);
+bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes,
+                                        NameMatching matching) {
+  auto entry = FindEntry(path, matching);
   if (!entry || entry->name.empty()) {
     return false;
   }
@@ -139,38 +144,52 @@ bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t a
   return WriteDosAttributes(store, folderFd, name.c_str(), attributes);
 }
 
-bool LinuxFileSystem::DeleteFile(const std::string& path) {
-  auto entry = FindEntry(path);
-  if (!entry || entry->name.empty()) {
-    return false;
+DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching matching) {
+  using Outcome = DeleteResult::Outcome;
+  auto entry = FindEntry(path, matching);
+  if (!entry) {
+    return {Outcome::NotFound, 0};
+  }
+  if (entry->name.empty()) {
+    return {Outcome::Folder, 0};
   }
   EntryFacts facts;
   facts.folderFd = entry->parent.fd.Get();
   facts.name = entry->name.c_str();
   const std::uint32_t bits =
       ComputeAttributes(facts, StoreOf(*entry->parent.drive), AttributeReadOnly);
-  if (!facts.statusValid || (bits & (AttributeDirectory | AttributeReadOnly)) != 0) {
-    return false;
+  if (!facts.statusValid) {
+    return {Outcome::NotFound, 0};
   }
-  return ::unlinkat(facts.folderFd, entry->name.c_str(), 0) == 0;
+  if ((bits & AttributeDirectory) != 0) {
+    return {Outcome::Folder, 0};
+  }
+  if ((bits & AttributeReadOnly) != 0) {
+    return {Outcome::ReadOnly, 0};
+  }
+  if (::unlinkat(facts.folderFd, entry->name.c_str(), 0) != 0) {
+    return {errno == ENOENT ? Outcome::NotFound : Outcome::Refused, errno};
+  }
+  return {Outcome::Removed, 0};
 }
 
 bool LinuxFileSystem::DirectoryExists(const std::string& path) {
   const auto parsed = ParseDosPath(path);
-  return parsed && m_resolver.OpenFolder(*parsed).has_value();
+  return parsed && m_resolver.OpenFolder(*parsed, NameMatching::ExactOrSoleCaseVariant).has_value();
 }
 
 std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& path) {
-  auto entry = FindEntry(path);
+  auto entry = FindEntry(path, NameMatching::ExactOrSoleCaseVariant);
   if (!entry || entry->name.empty()) {
     return std::nullopt;
   }
   return UnixNameToDos(entry->name);
 }
 
-std::optional<std::string> LinuxFileSystem::ToUnixPath(const std::string& dosPath) {
+std::optional<std::string> LinuxFileSystem::ToUnixPath(const std::string& dosPath,
+                                                       NameMatching matching) {
   const auto parsed = ParseDosPath(dosPath);
-  auto entry = parsed ? m_resolver.FindEntryOrNewName(*parsed) : std::nullopt;
+  auto entry = parsed ? m_resolver.FindEntryOrNewName(*parsed, matching) : std::nullopt;
   if (!entry) {
     return std::nullopt;
   }

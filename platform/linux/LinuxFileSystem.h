@@ -19,16 +19,23 @@ class LinuxFileSystem : public FileSystem {
   DriveKind GetDriveKind(const std::string& root) override;
   std::optional<VolumeInformation> GetVolumeInformation(const std::string& root) override;
   std::optional<std::uint64_t> GetTotalSize(const std::string& root) override;
-  std::unique_ptr<FolderEnumeration> FindFirst(const std::string& pattern) override;
-  std::uint32_t GetFileAttributes(const std::string& path) override;
-  bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
-  bool DeleteFile(const std::string& path) override;
+  std::unique_ptr<FolderEnumeration> FindFirst(const std::string& pattern,
+                                               NameMatching matching) override;
+  std::uint32_t GetFileAttributes(const std::string& path, NameMatching matching) override;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes,
+                         NameMatching matching) override;
+  DeleteResult DeleteFile(const std::string& path, NameMatching matching) override;
+  using FileSystem::DeleteFile;
+  using FileSystem::FindFirst;
+  using FileSystem::GetFileAttributes;
+  using FileSystem::SetFileAttributes;
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> GetStoredName(const std::string& path) override;
 
   // The Unix path of the file or folder a DOS path names, or of the file it would name in an
   // existing folder; nothing when the folder is not found or the name is ambiguous.
-  std::optional<std::string> ToUnixPath(const std::string& dosPath);
+  std::optional<std::string> ToUnixPath(
+      const std::string& dosPath, NameMatching matching = NameMatching::ExactOrSoleCaseVariant);
 
   // The DOS path of an absolute Unix path (not checked for existence); nothing when no drive
   // holds it.
@@ -36,7 +43,7 @@ class LinuxFileSystem : public FileSystem {
 
  private:
   const Drive* DriveOfRoot(const std::string& root) const;
-  std::optional<ResolvedEntry> FindEntry(const std::string& path);
+  std::optional<ResolvedEntry> FindEntry(const std::string& path, NameMatching matching);
 
   DriveTable& m_drives;
   PathResolver m_resolver;

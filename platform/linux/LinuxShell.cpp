@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/linux/NameMapping.h"
+
 namespace platform::linux_fs {
 
 namespace {
@@ -24,6 +26,25 @@ std::optional<char> DriveLetter(const std::string& path) {
     return letter;
   }
   return std::nullopt;
+}
+
+// True when the Unix path ends with the names of the DOS path, each exactly. The shell is handed
+// the paths of listed files: a file resolved through a name that differs only in case is a twin
+// of the one listed, or its replacement, and never goes in its place.
+bool NamesExactly(const std::string& dosPath, const std::string& unixPath) {
+  std::size_t unixEnd = unixPath.size();
+  std::size_t dosEnd = dosPath.size();
+  while (dosEnd > 3) {
+    const std::size_t dosStart = dosPath.rfind('\\', dosEnd - 1) + 1;
+    const auto expected = DosNameToUnix(dosPath.substr(dosStart, dosEnd - dosStart));
+    const std::size_t unixStart = unixPath.rfind('/', unixEnd - 1) + 1;
+    if (!expected || unixPath.compare(unixStart, unixEnd - unixStart, *expected) != 0) {
+      return false;
+    }
+    dosEnd = dosStart - 1;
+    unixEnd = unixStart - 1;
+  }
+  return true;
 }
 
 const char* KindName(DriveKind kind) {
@@ -83,7 +104,8 @@ ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::u
 bool LinuxShell::RemoveFile(const std::string& dosPath, bool allowUndo) {
   const auto unixPath = m_toUnixPath(dosPath);
   struct stat status {};
-  if (!unixPath || lstat(unixPath->c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
+  if (!unixPath || !NamesExactly(dosPath, *unixPath) || lstat(unixPath->c_str(), &status) != 0 ||
+      S_ISDIR(status.st_mode)) {
     return false;
   }
   const auto letter = DriveLetter(dosPath);

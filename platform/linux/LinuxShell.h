@@ -29,7 +29,8 @@ class LinuxShell final : public Shell {
 
   // Asks nothing. With ShellFlagAllowUndo a file goes to the trash, except on a remote drive,
   // where it is deleted for good as the Windows shell deletes network files; without it every
-  // file is deleted for good. Directories are refused.
+  // file is deleted for good. Directories are refused, and so is a file found only through a
+  // name that differs in case from the one given.
   ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags) override;
 
   void OpenAddress(const std::string& address) override;

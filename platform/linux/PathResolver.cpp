@@ -81,19 +81,67 @@ int PathResolver::RootFd(const Drive& drive) {
   return root.fd.Get();
 }
 
-UniqueFd PathResolver::OpenBelow(int rootFd, const std::string& relativePath) {
+UniqueFd PathResolver::OpenBelow(const Drive& drive, int rootFd, const std::string& relativePath) {
   if (relativePath.empty()) {
     return UniqueFd(::openat(rootFd, ".", FolderOpenFlags));
+  }
+  if (m_openat2Refused) {
+    return OpenBelowStepByStep(drive, rootFd, relativePath);
   }
   open_how how{};
   how.flags = FolderOpenFlags;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
-  return UniqueFd(
+  UniqueFd fd(
       static_cast<int>(::syscall(SYS_openat2, rootFd, relativePath.c_str(), &how, sizeof how)));
+  if (fd.IsValid()) {
+    return fd;
+  }
+  // Older kernels answer ENOSYS; the seccomp filters of container sandboxes answer EPERM, which
+  // an open for reading a folder never otherwise gives unless a security module refuses that
+  // folder, and then the walk below is refused as well.
+  const int error = errno;
+  if (error != ENOSYS && error != EPERM) {
+    return fd;
+  }
+  fd = OpenBelowStepByStep(drive, rootFd, relativePath);
+  if (error == ENOSYS || fd.IsValid()) {
+    m_openat2Refused = true;
+  }
+  return fd;
+}
+
+// What openat2 does with RESOLVE_BENEATH, RESOLVE_NO_SYMLINKS and RESOLVE_NO_XDEV, one name at a
+// time: the names come from a DOS path, so none is "." or "..".
+UniqueFd PathResolver::OpenBelowStepByStep(const Drive& drive, int rootFd,
+                                           const std::string& relativePath) {
+  UniqueFd folder(::openat(rootFd, ".", FolderOpenFlags));
+  std::string unixFolder = drive.mount.mountPoint;
+  std::size_t start = 0;
+  while (folder.IsValid() && start < relativePath.size()) {
+    const auto slash = relativePath.find('/', start);
+    const std::size_t end = slash == std::string::npos ? relativePath.size() : slash;
+    const std::string name = relativePath.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) {
+      continue;
+    }
+    const auto* mounted = MountedNamesIn(unixFolder);
+    if (mounted != nullptr && mounted->count(name) != 0) {
+      errno = EXDEV;
+      return UniqueFd();
+    }
+    const int child = ::openat(folder.Get(), name.c_str(), FolderOpenFlags);
+    const int error = errno;
+    folder.Reset(child);
+    errno = error;
+    unixFolder = JoinUnixPath(unixFolder, name);
+  }
+  return folder;
 }
 
 std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::string& unixFolder,
-                                                       const std::string& dosName, bool* noMatch) {
+                                                       const std::string& dosName,
+                                                       NameMatching matching, bool* noMatch) {
   const auto exactName = DosNameToUnix(dosName);
   if (!exactName) {
     return std::nullopt;
@@ -110,6 +158,12 @@ std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::
     return exactName;
   }
   if (errno != ENOENT) {
+    return std::nullopt;
+  }
+  if (matching == NameMatching::Exact) {
+    if (noMatch != nullptr) {
+      *noMatch = true;
+    }
     return std::nullopt;
   }
   UniqueFd listing(::openat(folderFd, ".", FolderOpenFlags));
@@ -133,8 +187,9 @@ std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::
 }
 
 UniqueFd PathResolver::OpenChildFolder(int folderFd, const std::string& unixFolder,
-                                       const std::string& dosName, std::string* unixName) {
-  auto name = FindChildName(folderFd, unixFolder, dosName);
+                                       const std::string& dosName, NameMatching matching,
+                                       std::string* unixName) {
+  auto name = FindChildName(folderFd, unixFolder, dosName, matching);
   if (!name) {
     return UniqueFd();
   }
@@ -142,7 +197,24 @@ UniqueFd PathResolver::OpenChildFolder(int folderFd, const std::string& unixFold
   return UniqueFd(::openat(folderFd, unixName->c_str(), FolderOpenFlags));
 }
 
-std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
+std::optional<ResolvedFolder> PathResolver::OpenFolderExactly(const Drive& drive, int rootFd,
+                                                              const DosPath& path) {
+  std::string relativePath;
+  for (const std::string& component : path.components) {
+    const auto unixName = IsPlainName(component) ? component : DosNameToUnix(component);
+    if (!unixName) {
+      return std::nullopt;
+    }
+    relativePath = JoinUnixPath(relativePath, *unixName);
+  }
+  UniqueFd fd = OpenBelow(drive, rootFd, relativePath);
+  if (!fd.IsValid()) {
+    return std::nullopt;
+  }
+  return ResolvedFolder{std::move(fd), JoinUnixPath(drive.mount.mountPoint, relativePath), &drive};
+}
+
+std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, NameMatching matching) {
   SynchroniseWithDrives();
   const Drive* drive = m_drives.Find(path.letter);
   if (drive == nullptr) {
@@ -151,6 +223,9 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
   const int rootFd = RootFd(*drive);
   if (rootFd < 0) {
     return std::nullopt;
+  }
+  if (matching == NameMatching::Exact) {
+    return OpenFolderExactly(*drive, rootFd, path);
   }
   const std::string& mountPoint = drive->mount.mountPoint;
   const std::size_t depth = path.components.size();
@@ -215,11 +290,11 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
       return std::nullopt;
     }
   }
-  UniqueFd fd = OpenBelow(rootFd, candidate);
+  UniqueFd fd = OpenBelow(*drive, rootFd, candidate);
   if (fd.IsValid()) {
     return ResolvedFolder{std::move(fd), JoinUnixPath(mountPoint, candidate), drive};
   }
-  if (errno != ENOENT && errno != ENOSYS && start == 0) {
+  if (errno != ENOENT && start == 0) {
     return std::nullopt;
   }
 
@@ -227,7 +302,7 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
   // the components one by one from the remembered folder, or from the root when it fails.
   buildPrefixes();
   if (start > 0) {
-    fd = OpenBelow(rootFd, relativePath);
+    fd = OpenBelow(*drive, rootFd, relativePath);
     if (!fd.IsValid()) {
       m_resolvedFolders.erase(
           m_resolvedFolders.find(std::string_view(key).substr(0, prefixEnds[start])));
@@ -236,13 +311,13 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
     }
   }
   if (!fd.IsValid()) {
-    fd = OpenBelow(rootFd, "");
+    fd = OpenBelow(*drive, rootFd, "");
   }
   bool foundByCase = false;
   for (std::size_t index = start; index < depth && fd.IsValid(); ++index) {
     std::string unixName;
     fd = OpenChildFolder(fd.Get(), JoinUnixPath(mountPoint, relativePath), path.components[index],
-                         &unixName);
+                         matching, &unixName);
     if (!fd.IsValid()) {
       return std::nullopt;
     }
@@ -262,30 +337,33 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path) {
   return ResolvedFolder{std::move(fd), JoinUnixPath(mountPoint, relativePath), drive};
 }
 
-std::optional<ResolvedEntry> PathResolver::FindEntry(const DosPath& path) {
-  return FindLastComponent(path, false);
+std::optional<ResolvedEntry> PathResolver::FindEntry(const DosPath& path, NameMatching matching) {
+  return FindLastComponent(path, false, matching);
 }
 
-std::optional<ResolvedEntry> PathResolver::FindEntryOrNewName(const DosPath& path) {
-  return FindLastComponent(path, true);
+std::optional<ResolvedEntry> PathResolver::FindEntryOrNewName(const DosPath& path,
+                                                              NameMatching matching) {
+  return FindLastComponent(path, true, matching);
 }
 
 std::optional<ResolvedEntry> PathResolver::FindLastComponent(const DosPath& path,
-                                                             bool acceptNewName) {
+                                                             bool acceptNewName,
+                                                             NameMatching matching) {
   if (path.components.empty()) {
-    auto folder = OpenFolder(path);
+    auto folder = OpenFolder(path, matching);
     if (!folder) {
       return std::nullopt;
     }
     return ResolvedEntry{std::move(*folder), std::string()};
   }
   DosPath parentPath{path.letter, {path.components.begin(), path.components.end() - 1}};
-  auto parent = OpenFolder(parentPath);
+  auto parent = OpenFolder(parentPath, matching);
   if (!parent) {
     return std::nullopt;
   }
   bool noMatch = false;
-  auto name = FindChildName(parent->fd.Get(), parent->unixPath, path.components.back(), &noMatch);
+  auto name =
+      FindChildName(parent->fd.Get(), parent->unixPath, path.components.back(), matching, &noMatch);
   if (!name && acceptNewName && noMatch) {
     name = DosNameToUnix(path.components.back());
   }

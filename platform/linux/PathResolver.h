@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/linux/DosPath.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/UniqueFd.h"
@@ -30,20 +31,21 @@ struct ResolvedEntry {
 };
 
 // Finds the Unix file behind a DOS path. Each component is taken by its exact name first, else
-// by the one entry equal to it case-insensitively; two or more such entries mean "not found".
-// Symbolic links are never followed and mount points of other volumes are never entered.
-// Folders found case-insensitively are remembered, so paths below them do not search their
-// ancestors again; a remembered folder is checked each time it is used.
+// (unless only exact names are asked for) by the one entry equal to it case-insensitively; two
+// or more such entries mean "not found". Symbolic links are never followed and mount points of
+// other volumes are never entered. Folders found case-insensitively are remembered, so paths
+// below them do not search their ancestors again; a remembered folder is checked each time it
+// is used.
 class PathResolver {
  public:
   explicit PathResolver(const DriveTable& drives);
 
-  std::optional<ResolvedFolder> OpenFolder(const DosPath& path);
-  std::optional<ResolvedEntry> FindEntry(const DosPath& path);
+  std::optional<ResolvedFolder> OpenFolder(const DosPath& path, NameMatching matching);
+  std::optional<ResolvedEntry> FindEntry(const DosPath& path, NameMatching matching);
 
   // As FindEntry, but a last component that names nothing yet is taken by its exact name, so
   // that a file can be created there; a name two entries match regardless of case still fails.
-  std::optional<ResolvedEntry> FindEntryOrNewName(const DosPath& path);
+  std::optional<ResolvedEntry> FindEntryOrNewName(const DosPath& path, NameMatching matching);
 
   // Names of the folder's entries that are mount points of other volumes.
   const std::unordered_set<std::string>* MountedNamesIn(const std::string& unixFolder);
@@ -56,12 +58,17 @@ class PathResolver {
 
   void SynchroniseWithDrives();
   int RootFd(const Drive& drive);
-  UniqueFd OpenBelow(int rootFd, const std::string& relativePath);
+  UniqueFd OpenBelow(const Drive& drive, int rootFd, const std::string& relativePath);
+  UniqueFd OpenBelowStepByStep(const Drive& drive, int rootFd, const std::string& relativePath);
   UniqueFd OpenChildFolder(int folderFd, const std::string& unixFolder, const std::string& dosName,
-                           std::string* unixName);
+                           NameMatching matching, std::string* unixName);
   std::optional<std::string> FindChildName(int folderFd, const std::string& unixFolder,
-                                           const std::string& dosName, bool* noMatch = nullptr);
-  std::optional<ResolvedEntry> FindLastComponent(const DosPath& path, bool acceptNewName);
+                                           const std::string& dosName, NameMatching matching,
+                                           bool* noMatch = nullptr);
+  std::optional<ResolvedFolder> OpenFolderExactly(const Drive& drive, int rootFd,
+                                                  const DosPath& path);
+  std::optional<ResolvedEntry> FindLastComponent(const DosPath& path, bool acceptNewName,
+                                                 NameMatching matching);
 
   const DriveTable& m_drives;
   std::uint64_t m_generation = ~std::uint64_t{0};
@@ -76,7 +83,8 @@ class PathResolver {
   };
   // DOS folder -> its path below the drive's root, for folders found by case.
   std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_resolvedFolders;
-  std::string m_lastRemembered;  // the key of the remembered folder used or found last
+  std::string m_lastRemembered;   // the key of the remembered folder used or found last
+  bool m_openat2Refused = false;  // the kernel lacks openat2, or a sandbox forbids it
 };
 
 std::string JoinUnixPath(const std::string& folder, const std::string& name);

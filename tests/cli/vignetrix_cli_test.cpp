@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/MemoryResultList.h"
 #include "core/Options.h"
@@ -17,12 +16,14 @@
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxLocale.h"
+#include "tests/support/CliFixture.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/ResultListTexts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Lines;
 using test_support::ProcessResult;
 using test_support::RunProcess;
 
@@ -32,47 +33,7 @@ class QuietProgress : public core::ProgressHook {
   void PumpMessages() override {}
 };
 
-std::vector<std::string> Lines(const std::string& text, char separator = '\n') {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line, separator)) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-class VignetrixCliTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vignetrix-cli-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-    platform::linux_fs::DriveTable drives;
-    platform::linux_fs::LinuxFileSystem fileSystem(drives);
-    m_dosFolder = fileSystem.ToDosPath(m_folder.string()).value_or("");
-    ASSERT_FALSE(m_dosFolder.empty());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(m_folder, ignored);
-  }
-
-  fs::path MakeFile(const std::string& relative, std::size_t size = 1) {
-    const fs::path path = m_folder / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << std::string(size, 'x');
-    return path;
-  }
-
-  ProcessResult Run(std::vector<std::string> arguments,
-                    const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-    return RunProcess(VIGNETRIX_CLI_PATH, arguments, environment);
-  }
-
-  fs::path m_folder;
-  std::string m_dosFolder;
-};
+using VignetrixCliTest = test_support::CliFixture;
 
 TEST_F(VignetrixCliTest, PrintsWhatTheEngineFindsInItsOrder) {
   MakeFile("b/Thumbs.db", 10);
@@ -94,7 +55,7 @@ TEST_F(VignetrixCliTest, PrintsWhatTheEngineFindsInItsOrder) {
   const std::vector<std::string> noEntries;
   const core::Options options;
   core::SearchEngine engine({fileSystem, locale, results, progress, state, options, noEntries});
-  engine.SearchFolderTree(locale.ToUpper(m_dosFolder) + "\\", "thumbs.db");
+  engine.SearchFolderTree(m_dosFolder + "\\", "thumbs.db");
   const std::vector<std::string> expected = test_support::EntryTexts(results);
   EXPECT_EQ(expected.size(), 5u);
   EXPECT_EQ(Lines(result.standardOutput), expected);
@@ -170,7 +131,7 @@ TEST_F(VignetrixCliTest, DeletesOnlyWhenConfirmed) {
   ::chmod(readOnly.c_str(), 0444);
   const ProcessResult partial = Run({"-d", "-y", m_folder.string()});
   EXPECT_EQ(partial.exitStatus, 3);
-  EXPECT_NE(partial.standardError.find("Opération terminée : 1 fichier supprimé\n"),
+  EXPECT_NE(partial.standardError.find("Opération terminée : 1 fichier supprimé dans 1 octet\n"),
             std::string::npos)
       << partial.standardError;
   EXPECT_FALSE(fs::exists(cache));
@@ -198,7 +159,7 @@ TEST_F(VignetrixCliTest, FindsAndDeletesNamesDosCannotHold) {
   const fs::path odd = MakeFile("a:b?.db");
   const fs::path plain = MakeFile("a_b_.db");
   const ProcessResult listed = Run({"-f", "*.db", m_folder.string()});
-  const std::string folder = platform::linux_fs::LinuxLocale().ToUpper(m_dosFolder) + "\\";
+  const std::string folder = m_dosFolder + "\\";
   EXPECT_EQ(Lines(listed.standardOutput),
             (std::vector<std::string>{folder + "a_b_.db", folder + "a\uF03Ab\uF03F.db"}));
   const ProcessResult unix = Run({"-u", "-f", "*.db", m_folder.string()});

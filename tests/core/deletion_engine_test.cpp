@@ -160,6 +160,28 @@ TEST_F(DeletionEngineTest, ReadOnlyFilesClearsOnlyTheReadOnlyBitAndLeavesItClear
   EXPECT_EQ(States(), std::vector<EntryState>{Selected});
 }
 
+// A listed file replaced since by one whose name differs only in case is another file: it stays,
+// untouched even with ReadOnlyFiles, and is reported as not found.
+TEST_F(DeletionEngineTest, AFileReplacedByItsCaseVariantIsLeftAndReportedNotFound) {
+  using Outcome = platform::DeleteResult::Outcome;
+  AddEntry("C:\\a\\thumbs.db");
+  AddEntry("D:\\locked.db");
+  ASSERT_TRUE(m_fileSystem.DeleteFile("C:\\a\\thumbs.db"));
+  m_fileSystem.AddFile("C:\\a\\THUMBS.DB", 0, AttributeReadOnly);
+  m_fileSystem.SetFileAttributes("D:\\locked.db", AttributeReadOnly);
+
+  EXPECT_EQ(Delete(false), 0);
+  EXPECT_EQ(Delete(false, true), 1);
+
+  EXPECT_EQ(States(), (std::vector<EntryState>{Selected, Deleted}));
+  EXPECT_EQ(m_fileSystem.GetFileAttributes("C:\\a\\THUMBS.DB"), AttributeReadOnly);
+  using Report = test_support::ScriptedProgress::FileOutcome;
+  EXPECT_EQ(m_progress.FilesNotRemoved(),
+            (std::vector<Report>{{"C:\\a\\thumbs.db", Outcome::NotFound},
+                                 {"D:\\locked.db", Outcome::ReadOnly},
+                                 {"C:\\a\\thumbs.db", Outcome::NotFound}}));
+}
+
 TEST_F(DeletionEngineTest, ThePathListedTwiceIsDeletedOnceAndCountedOnce) {
   for (const bool useRecycleBin : {false, true}) {
     SCOPED_TRACE(useRecycleBin ? "recycle bin" : "permanent");

@@ -109,6 +109,25 @@ TEST_F(EnginesOnLinuxTest, SearchesAFolderAndDeletesWhatItFound) {
   EXPECT_EQ(left, std::vector<std::string>{"Photos/keep.jpg"});
 }
 
+// "data" beside "DATA", as a new user met it: the folder searched is the one named, and a listed
+// file replaced by one differing only in case is left, both deleted for good and to the trash.
+TEST_F(EnginesOnLinuxTest, TwinsThatDifferOnlyInCaseAreNeverTakenForEachOther) {
+  m_drive.MakeFile("x/data/thumbs.db", "a");
+  const fs::path twin = m_drive.MakeFile("x/DATA/Thumbs.db", "b");
+  Search("D:\\x\\data\\");
+  EXPECT_EQ(test_support::EntryTexts(m_results),
+            std::vector<std::string>{"D:\\x\\data\\thumbs.db"});
+
+  fs::rename(m_volume / "x" / "data" / "thumbs.db", m_volume / "x" / "data" / "THUMBS.DB");
+  platform::linux_fs::LinuxShell shell = MakeShell();
+  for (const bool useRecycleBin : {false, true}) {
+    EXPECT_EQ(
+        DeleteSelectedEntries(m_results, useRecycleBin, true, m_progress, *m_fileSystem, shell), 0);
+  }
+  EXPECT_TRUE(fs::exists(m_volume / "x" / "data" / "THUMBS.DB"));
+  EXPECT_TRUE(fs::exists(twin));
+}
+
 TEST_F(EnginesOnLinuxTest, RecyclesIntoTheTrashOfTheUsersDataFolder) {
   platform::linux_fs::LinuxShell shell = MakeShell();
   m_drive.MakeFile("Cache/Thumbs.db", "abc");

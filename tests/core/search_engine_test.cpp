@@ -206,6 +206,33 @@ TEST_F(SearchEngineTest, AFolderThatCannotBeReadEndsAloneAndInSilence) {
             (std::vector<std::string>{"C:\\", "C:\\A Locked", "C:\\B Cut", "C:\\B Cut\\1 thumbs.db",
                                       "C:\\C Open", "C:\\C Open\\Below", "C:\\D Next"}));
   EXPECT_FALSE(m_results.PaintingSuspended());
+  // Only a front end that reports failures hears of it.
+  EXPECT_EQ(m_progress.UnlistedFolders(), std::vector<std::string>{"C:\\A Locked\\"});
+}
+
+// "data" beside "DATA": a folder is searched by its exact name only, never as its twin. The tree
+// and the command line hand out folders as the disk names them.
+TEST_F(SearchEngineTest, TwinFoldersThatDifferOnlyInCaseAreSearchedByTheirExactNames) {
+  m_fileSystem.AddFile("C:\\x\\data\\thumbs.db");
+  m_fileSystem.AddFile("C:\\x\\DATA\\Thumbs.db");
+  m_fileSystem.AddFile("C:\\x\\DATA\\sub\\THUMBS.DB");
+  struct Case {
+    const char* folder;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"C:\\x\\data\\", {"C:\\x\\data\\thumbs.db"}},
+      {"C:\\x\\DATA", {"C:\\x\\DATA\\Thumbs.db", "C:\\x\\DATA\\sub\\THUMBS.DB"}},
+      {"C:\\x\\Data\\", {}},
+      {"C:\\x\\",
+       {"C:\\x\\DATA\\Thumbs.db", "C:\\x\\DATA\\sub\\THUMBS.DB", "C:\\x\\data\\thumbs.db"}},
+  };
+  for (const Case& test : cases) {
+    m_results.Clear();
+    Search(test.folder, "thumbs.db");
+    EXPECT_EQ(EntryTexts(m_results), test.found) << test.folder;
+  }
+  EXPECT_EQ(m_progress.UnlistedFolders(), std::vector<std::string>{"C:\\x\\Data\\"});
 }
 
 TEST_F(SearchEngineTest, PaintingIsHeldBackWhileAFoldersMatchesAreAdded) {
@@ -323,16 +350,21 @@ class ChainFileSystem : public platform::FileSystem {
     return std::nullopt;
   }
   std::optional<std::uint64_t> GetTotalSize(const std::string&) override { return std::nullopt; }
-  std::uint32_t GetFileAttributes(const std::string&) override {
+  std::uint32_t GetFileAttributes(const std::string&, platform::NameMatching) override {
     return platform::InvalidFileAttributes;
   }
-  bool SetFileAttributes(const std::string&, std::uint32_t) override { return false; }
-  bool DeleteFile(const std::string&) override { return false; }
+  bool SetFileAttributes(const std::string&, std::uint32_t, platform::NameMatching) override {
+    return false;
+  }
+  platform::DeleteResult DeleteFile(const std::string&, platform::NameMatching) override {
+    return {};
+  }
   bool DirectoryExists(const std::string&) override { return false; }
   std::optional<std::string> GetStoredName(const std::string&) override { return std::nullopt; }
 
   // "C:\*.*" lists depth 0, "C:\d\*.*" depth 1, and so on.
-  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern) override {
+  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern,
+                                                         platform::NameMatching) override {
     const auto separators =
         static_cast<std::size_t>(std::count(pattern.begin(), pattern.end(), '\\'));
     const bool bottom = separators - 1 == m_depth;

@@ -21,11 +21,14 @@ class MockFileSystem : public platform::FileSystem {
   MOCK_METHOD(std::optional<platform::VolumeInformation>, GetVolumeInformation,
               (const std::string&), (override));
   MOCK_METHOD(std::optional<std::uint64_t>, GetTotalSize, (const std::string&), (override));
-  MOCK_METHOD(std::unique_ptr<platform::FolderEnumeration>, FindFirst, (const std::string&),
+  MOCK_METHOD(std::unique_ptr<platform::FolderEnumeration>, FindFirst,
+              (const std::string&, platform::NameMatching), (override));
+  MOCK_METHOD(std::uint32_t, GetFileAttributes, (const std::string&, platform::NameMatching),
               (override));
-  MOCK_METHOD(std::uint32_t, GetFileAttributes, (const std::string&), (override));
-  MOCK_METHOD(bool, SetFileAttributes, (const std::string&, std::uint32_t), (override));
-  MOCK_METHOD(bool, DeleteFile, (const std::string&), (override));
+  MOCK_METHOD(bool, SetFileAttributes, (const std::string&, std::uint32_t, platform::NameMatching),
+              (override));
+  MOCK_METHOD(platform::DeleteResult, DeleteFile, (const std::string&, platform::NameMatching),
+              (override));
   MOCK_METHOD(bool, DirectoryExists, (const std::string&), (override));
   MOCK_METHOD(std::optional<std::string>, GetStoredName, (const std::string&), (override));
 };

@@ -59,7 +59,7 @@ TEST_F(ChangeTrackingTest, EverySelectionIsRememberedForItsDrive) {
   Load();
   tree.SelectPath("d:\\b\\inner");
   tree.SelectPath("G:\\");
-  EXPECT_EQ(tree.LastPaths()['D' - 'A'], "D:\\B\\INNER\\");
+  EXPECT_EQ(tree.LastPaths()['D' - 'A'], "D:\\B\\Inner\\");
   EXPECT_EQ(tree.LastPaths()['G' - 'A'], "G:\\");
   EXPECT_EQ(reports.size(), 2u);
 }

@@ -56,7 +56,7 @@ TEST_F(DirTreeTest, StartsWithItsConstructionValuesAndAnEmptyTree) {
       EXPECT_EQ(tree.LastPaths()[index], (std::string{char('A' + index), ':', '\\'}));
     }
   }
-  EXPECT_EQ(tree.LastPaths()['D' - 'A'], "D:\\PROJETS\\ÉTÉ");
+  EXPECT_EQ(tree.LastPaths()['D' - 'A'], "D:\\Projets\\été");
 }
 
 TEST_F(DirTreeTest, FilterSettersRebuildTheTreeOnlyForANewValue) {

@@ -97,7 +97,7 @@ TEST_F(DroppedFilesTest, ThreeFilesDroppedWithCtrlAreReportedOnceWithTheirFolder
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0].x, point.x());
   EXPECT_EQ(drops[0].y, point.y());
-  EXPECT_EQ(drops[0].dropDir, "C:\\DATA\\");
+  EXPECT_EQ(drops[0].dropDir, "C:\\Data\\");
   const std::vector<std::string> names{"C:\\Data\\b.txt", "C:\\Data\\sub\\a.jpg", "/tmp/c d.txt"};
   EXPECT_EQ(drops[0].dropFiles, names);
   EXPECT_EQ(drops[0].shift, TShiftState{ssCtrl});
@@ -121,7 +121,7 @@ TEST_F(DroppedFilesTest, TheModifierKeysHeldAreReported) {
     DropOn(tree, PointOn(tree, "C:\\USERS\\"), {QUrl::fromLocalFile("/srv/data/x")},
            test.modifiers);
     ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0].dropDir, "C:\\USERS\\");
+    EXPECT_EQ(drops[0].dropDir, "C:\\Users\\");
     EXPECT_EQ(drops[0].shift, test.shift) << int(test.shift.Bits());
   }
 }
@@ -190,7 +190,7 @@ TEST_F(DroppedFilesTest, ANewNativeWindowKeepsTheNodesTheSelectionAndDropAccepta
   tree->show();
 
   EXPECT_EQ(tree->topLevelItemCount(), nodes);
-  EXPECT_EQ(tree->GetSelectedPath(), "C:\\DATA\\");
+  EXPECT_EQ(tree->GetSelectedPath(), "C:\\Data\\");
   EXPECT_TRUE(tree->AcceptDropFiles());
   EXPECT_TRUE(tree->viewport()->acceptDrops());
   DropOn(*tree, PointOn(*tree, "C:\\DATA\\"), {QUrl::fromLocalFile("/srv/data/a.txt")});

@@ -60,8 +60,8 @@ TEST_F(FolderReadingTest, ChildrenAreSortedByTheLocaleAndCaptionedAsStoredOnDisk
   QTreeWidgetItem* drive = OpenDriveC();
   EXPECT_EQ(ChildCaptions(drive),
             (std::vector<std::string>{"Alpha", "beta", "eau", "Été", "gamma", "zèbre"}));
-  EXPECT_EQ(tree.GetNodePath(drive->child(0)), "C:\\ALPHA\\");
-  EXPECT_EQ(tree.GetNodePath(drive->child(3)), "C:\\ÉTÉ\\");
+  EXPECT_EQ(tree.GetNodePath(drive->child(0)), "C:\\Alpha\\");
+  EXPECT_EQ(tree.GetNodePath(drive->child(3)), "C:\\Été\\");
   QLocale::setDefault(previous);
 }
 
@@ -204,7 +204,7 @@ TEST_F(FolderReadingTest, OnAddDirHidesAFolderFromTheChildrenAndFromTheProbe) {
   EXPECT_EQ(drive->child(0)->childCount(), 0);
   // Drive roots, then C's candidates as listed, then the probe of Keep.
   EXPECT_EQ(asked, (std::vector<std::string>{"C:\\", "C:\\Keep\\", "C:\\Keep\\", "C:\\Secret\\",
-                                             "C:\\KEEP\\Secret\\"}));
+                                             "C:\\Keep\\Secret\\"}));
 }
 
 TEST_F(FolderReadingTest, OnFindDirReplacesTheListingAndHandsItsDataToTheChild) {
@@ -239,7 +239,7 @@ TEST_F(FolderReadingTest, OnFindDirReplacesTheListingAndHandsItsDataToTheChild) 
 
   ASSERT_EQ(drive->childCount(), 1);
   EXPECT_EQ(Caption(drive->child(0)), "Only");
-  EXPECT_EQ(tree.GetNodePath(drive->child(0)), "C:\\ONLY\\");
+  EXPECT_EQ(tree.GetNodePath(drive->child(0)), "C:\\Only\\");
   EXPECT_EQ(dirtree::EntryOf(drive->child(0))->Data, &tokens[1]);
   EXPECT_EQ(dirtree::EntryOf(drive)->Data, &tokens[0]);
   ASSERT_EQ(calls.size(), 4u);
@@ -248,7 +248,7 @@ TEST_F(FolderReadingTest, OnFindDirReplacesTheListingAndHandsItsDataToTheChild) 
   EXPECT_EQ(calls[1].data, &tokens[0]);
   EXPECT_FALSE(calls[2].first);
   EXPECT_EQ(calls[2].data, &tokens[0]);
-  EXPECT_EQ(calls[3].path, "C:\\ONLY\\");
+  EXPECT_EQ(calls[3].path, "C:\\Only\\");
   EXPECT_EQ(calls[3].data, &tokens[1]);
 }
 
@@ -308,7 +308,7 @@ TEST_F(FolderReadingTest, AddDirNodeCaptionsTheFolderAsStoredOrAsWritten) {
   QTreeWidgetItem* stored = tree.AddDirNode(drive, "c:\\PROGRAM files", nullptr);
   QTreeWidgetItem* missing = tree.AddDirNode(drive, "c:\\Not There\\", nullptr);
   EXPECT_EQ(Caption(stored), "Program Files");
-  EXPECT_EQ(tree.GetNodePath(stored), "C:\\PROGRAM FILES\\");
+  EXPECT_EQ(tree.GetNodePath(stored), "C:\\Program Files\\");
   EXPECT_EQ(Caption(missing), "Not There");
   EXPECT_EQ(tree.AddDirNode(nullptr, "C:\\Program Files", nullptr), nullptr);
 }

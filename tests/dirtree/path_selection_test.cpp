@@ -68,21 +68,22 @@ class PathSelectionTest : public ::testing::Test {
 TEST_F(PathSelectionTest, SelectPathOpensTheTreeDownToTheFolderOrLeavesTheSelection) {
   struct Case {
     const char* path;
-    const char* selected;  // the selection afterwards; D:\PHOTOS\ was selected before
+    const char* selected;  // the selection afterwards; D:\Photos\ was selected before
   };
+  // Whatever case a path is typed in, the selection names each folder as the disk stores it.
   const Case cases[] = {
-      {"c:\\windows", "C:\\WINDOWS\\"},
-      {"C:\\WINDOWS\\", "C:\\WINDOWS\\"},
-      {"C:\\Windows\\system32", "C:\\WINDOWS\\SYSTEM32\\"},
+      {"c:\\windows", "C:\\Windows\\"},
+      {"C:\\WINDOWS\\", "C:\\Windows\\"},
+      {"C:\\Windows\\system32", "C:\\Windows\\System32\\"},
       {"d:", "D:\\"},
-      {"D:\\Photos\\2024\\", "D:\\PHOTOS\\2024\\"},
+      {"D:\\Photos\\2024\\", "D:\\Photos\\2024\\"},
       // A path that does not exist stands for the root of the current directory's drive.
       {"D:\\Missing\\", "C:\\"},
       {"Q:\\Nowhere", "C:\\"},
       // Folders that exist but are not shown, or on a drive not shown: nothing is selected.
-      {"C:\\Data\\Config\\", "D:\\PHOTOS\\"},
-      {"E:\\", "D:\\PHOTOS\\"},
-      {"?", "D:\\PHOTOS\\"},
+      {"C:\\Data\\Config\\", "D:\\Photos\\"},
+      {"E:\\", "D:\\Photos\\"},
+      {"?", "D:\\Photos\\"},
   };
   for (const Case& test : cases) {
     TDirTree tree(machine.Machine());
@@ -94,10 +95,51 @@ TEST_F(PathSelectionTest, SelectPathOpensTheTreeDownToTheFolderOrLeavesTheSelect
     tree.SelectPath(test.path);
 
     EXPECT_EQ(tree.GetSelectedPath(), test.selected) << test.path;
-    EXPECT_EQ(reports, std::string(test.selected) == "D:\\PHOTOS\\" ? 0 : 1) << test.path;
+    EXPECT_EQ(reports, std::string(test.selected) == "D:\\Photos\\" ? 0 : 1) << test.path;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << test.path;
     EXPECT_TRUE(tree.updatesEnabled()) << test.path;
   }
+}
+
+// Debian's Perl documentation holds both "Pod" and "pod": each is selected by its own name, with
+// that name in its path, and "POD" names neither. A path typed in another case still finds a
+// folder that has no twin, and a twin below it is found by its exact name.
+TEST_F(PathSelectionTest, TwinFoldersThatDifferOnlyInCaseAreEachSelectedByTheirOwnName) {
+  machine.fileSystem.AddFolder("C:\\perl\\Pod\\Upper");
+  machine.fileSystem.AddFolder("C:\\perl\\pod\\lower");
+  machine.fileSystem.AddFolder("C:\\perl\\pod\\Dup");
+  machine.fileSystem.AddFolder("C:\\perl\\pod\\dUP");
+  struct Case {
+    const char* path;
+    const char* selected;  // C:\ was selected before
+  };
+  const Case cases[] = {
+      {"C:\\perl\\Pod", "C:\\perl\\Pod\\"},
+      {"C:\\perl\\pod\\", "C:\\perl\\pod\\"},
+      {"C:\\PERL\\Pod\\upper", "C:\\perl\\Pod\\Upper\\"},
+      {"c:\\Perl\\pod\\Dup", "C:\\perl\\pod\\Dup\\"},
+      {"C:\\perl\\pod\\dUP", "C:\\perl\\pod\\dUP\\"},
+      {"C:\\perl\\POD", "C:\\"},
+      {"C:\\perl\\pod\\DUP", "C:\\"},
+  };
+  for (const Case& test : cases) {
+    TDirTree tree(machine.Machine());
+    Load(tree);
+    tree.SelectPath(test.path);
+    EXPECT_EQ(tree.GetSelectedPath(), test.selected) << test.path;
+    ASSERT_NE(tree.FindNode(test.selected), nullptr) << test.path;
+    EXPECT_EQ(tree.FindNode(test.selected), tree.currentItem()) << test.path;
+  }
+
+  TDirTree tree(machine.Machine());
+  Load(tree);
+  tree.SelectPath("C:\\perl\\pod");
+  EXPECT_EQ(test_support::ChildCaptions(tree.currentItem()),
+            (std::vector<std::string>{"Dup", "dUP", "lower"}));
+  tree.Reload();
+  EXPECT_EQ(tree.GetSelectedPath(), "C:\\perl\\pod\\");
+  EXPECT_EQ(tree.FindNode("C:\\PERL\\POD\\"), nullptr);
+  EXPECT_NE(tree.FindNode("C:\\PERL\\Pod\\"), nullptr);
 }
 
 TEST_F(PathSelectionTest, SelectPathReadsTheFoldersAlongThePathAndNoOthers) {
@@ -136,7 +178,7 @@ TEST_F(PathSelectionTest, AnEmptyPathIsRefusedAndChangesNothing) {
   } catch (const std::invalid_argument& error) {
     EXPECT_STREQ(error.what(), "Invalid Path Name");
   }
-  EXPECT_EQ(tree.GetSelectedPath(), "C:\\WINDOWS\\");
+  EXPECT_EQ(tree.GetSelectedPath(), "C:\\Windows\\");
 }
 
 TEST_F(PathSelectionTest, LoadingEndsWithTheDrivesReadAndTheInitialFolderSelected) {
@@ -151,7 +193,7 @@ TEST_F(PathSelectionTest, LoadingEndsWithTheDrivesReadAndTheInitialFolderSelecte
 
   tree.Loaded();
   EXPECT_EQ(TopLevelPaths(tree), (std::vector<std::string>{"C:\\", "D:\\"}));
-  EXPECT_EQ(tree.GetSelectedPath(), "C:\\WINDOWS\\");
+  EXPECT_EQ(tree.GetSelectedPath(), "C:\\Windows\\");
   EXPECT_TRUE(machine.devices.HasHandler());
 }
 
@@ -160,7 +202,7 @@ TEST_F(PathSelectionTest, LoadingSelectsTheCurrentDirectoryWhenTheInitialFolderI
   TDirTree tree(machine.Machine());
   tree.SetInitialDirectory("C:\\Gone");
   tree.Loaded();
-  EXPECT_EQ(tree.GetSelectedPath(), "D:\\PHOTOS\\");
+  EXPECT_EQ(tree.GetSelectedPath(), "D:\\Photos\\");
 }
 
 TEST_F(PathSelectionTest, WithoutReadOnStartLoadingLeavesTheTreeEmpty) {
@@ -188,7 +230,7 @@ TEST_F(ReloadTest, TheSelectedFolderIsSelectedAgainInTheRebuiltTree) {
   tree.SelectPath("D:\\Photos\\2024");
   machine.fileSystem.AddFolder("D:\\Photos\\2025");
   tree.Reload();
-  EXPECT_EQ(tree.GetSelectedPath(), "D:\\PHOTOS\\2024\\");
+  EXPECT_EQ(tree.GetSelectedPath(), "D:\\Photos\\2024\\");
   EXPECT_EQ(test_support::ChildCaptions(tree.FindNode("D:\\PHOTOS\\")),
             (std::vector<std::string>{"2024", "2025"}));
 }
@@ -213,7 +255,7 @@ TEST_F(ReloadTest, ADeletedFolderGivesWayToItsOwnDriveWhenTheCurrentDriveIsNotSh
 // In the two cases below the selected folder's drive is gone and the current directory lies on
 // a drive that is not shown, so Reload falls back to a path remembered for a drive.
 TEST_F(ReloadTest, WhenTheSelectedDriveIsGoneThePathLastSelectedOnAnotherDriveIsSelected) {
-  // Started in D:\Work, the tree remembers D:\WORK (without a backslash) for drive D.
+  // Started in D:\Work, the tree remembers D:\Work (without a backslash) for drive D.
   machine.process.SetCurrentDirectory("D:\\Work");
   TDirTree started(machine.Machine());
   Load(started);
@@ -221,7 +263,7 @@ TEST_F(ReloadTest, WhenTheSelectedDriveIsGoneThePathLastSelectedOnAnotherDriveIs
   machine.process.SetCurrentDirectory("E:\\");
   machine.fileSystem.RemoveDrive('C');
   started.Reload();
-  EXPECT_EQ(started.GetSelectedPath(), "D:\\WORK\\");
+  EXPECT_EQ(started.GetSelectedPath(), "D:\\Work\\");
 }
 
 TEST_F(ReloadTest, TheFallbackTakesTheFirstDriveWithoutAChildAndSelectsItWhenItsPathIsGone) {

@@ -59,7 +59,7 @@ TEST_F(ShareOverlayTest, SwitchingOnMarksSharedFoldersAndDrivesAmongTheNodesRead
   tree.SetShowShareOverlay(true);
 
   EXPECT_EQ(SharedNodes(tree),
-            (std::vector<std::string>{"C:\\PUBLIC\\", "C:\\USERS\\SHARED\\", "D:\\"}));
+            (std::vector<std::string>{"C:\\Public\\", "C:\\Users\\Shared\\", "D:\\"}));
   // Unread nodes hold only placeholders, which are not asked about: C:\PUBLIC\MUSIC\ waits.
   EXPECT_EQ(machine.shares.Questions(),
             (std::vector<std::string>{"C:\\", "C:\\Public\\", "C:\\Users\\", "C:\\Users\\Shared\\",
@@ -74,10 +74,10 @@ TEST_F(ShareOverlayTest, NodesMadeWhileItIsOnAreMarkedAsTheyAreMade) {
   tree.SelectPath("D:\\Media");
   tree.SelectPath("C:\\Users\\Shared\\Deep");
   EXPECT_EQ(SharedNodes(tree),
-            (std::vector<std::string>{"C:\\PUBLIC\\", "C:\\USERS\\SHARED\\", "D:\\"}));
+            (std::vector<std::string>{"C:\\Public\\", "C:\\Users\\Shared\\", "D:\\"}));
   tree.Reload();  // every node is made again
   EXPECT_EQ(SharedNodes(tree),
-            (std::vector<std::string>{"C:\\PUBLIC\\", "C:\\USERS\\SHARED\\", "D:\\"}));
+            (std::vector<std::string>{"C:\\Public\\", "C:\\Users\\Shared\\", "D:\\"}));
 }
 
 TEST_F(ShareOverlayTest, SwitchingOffClearsEveryNodeAndItsIcon) {

@@ -1,6 +1,7 @@
 #include "tests/support/FakeFileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <utility>
 
@@ -14,6 +15,8 @@ using platform::AttributeHidden;
 using platform::AttributeNormal;
 using platform::AttributeReadOnly;
 using platform::AttributeSystem;
+using platform::DeleteResult;
+using platform::NameMatching;
 
 namespace {
 
@@ -81,28 +84,38 @@ std::uint32_t FileAttributes(std::uint32_t attributes) {
   return (attributes & ~AttributeNormal) != 0 ? attributes & ~AttributeNormal : AttributeNormal;
 }
 
+// The exact name first, else the one child equal to it regardless of case: two such children,
+// as "Pod" and "pod" asked for as "POD", name neither.
 template <typename Entry>
-Entry* FindChild(Entry& folder, const std::string& name) {
+Entry* FindChild(Entry& folder, const std::string& name, NameMatching matching) {
+  Entry* variant = nullptr;
+  int variants = 0;
   for (auto& child : folder.children) {
-    if (SameNameIgnoringCase(child.name, name)) {
+    if (child.name == name) {
       return &child;
     }
+    if (matching == NameMatching::ExactOrSoleCaseVariant &&
+        SameNameIgnoringCase(child.name, name)) {
+      variant = &child;
+      ++variants;
+    }
   }
-  return nullptr;
+  return variants == 1 ? variant : nullptr;
 }
 
 template <typename Entry>
-Entry* Walk(Entry& root, const std::vector<std::string>& components, std::size_t count) {
+Entry* Walk(Entry& root, const std::vector<std::string>& components, std::size_t count,
+            NameMatching matching) {
   Entry* entry = &root;
   for (std::size_t index = 0; index < count && entry != nullptr; ++index) {
-    entry = IsFolder(*entry) ? FindChild(*entry, components[index]) : nullptr;
+    entry = IsFolder(*entry) ? FindChild(*entry, components[index], matching) : nullptr;
   }
   return entry;
 }
 
 template <typename Entry>
-Entry* Resolve(Entry& root, const DosPath& path) {
-  Entry* entry = Walk(root, path.components, path.components.size());
+Entry* Resolve(Entry& root, const DosPath& path, NameMatching matching) {
+  Entry* entry = Walk(root, path.components, path.components.size(), matching);
   if (entry != nullptr && path.endsWithSeparator && !IsFolder(*entry)) {
     return nullptr;
   }
@@ -202,12 +215,13 @@ std::optional<std::uint64_t> FakeFileSystem::GetTotalSize(const std::string& roo
   return volume->totalSize;
 }
 
-std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std::string& pattern) {
+std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std::string& pattern,
+                                                                       NameMatching matching) {
   const std::optional<std::string> folderPath = FolderOfPattern(pattern);
   if (!folderPath) {
     return nullptr;
   }
-  const FakeEntry* folder = Lookup(*folderPath, true);
+  const FakeEntry* folder = Lookup(*folderPath, true, matching);
   if (folder == nullptr || !IsFolder(*folder) || folder->listingFails) {
     return nullptr;
   }
@@ -225,13 +239,14 @@ std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std
   return std::make_unique<FakeFolderEnumeration>(std::move(entries));
 }
 
-std::uint32_t FakeFileSystem::GetFileAttributes(const std::string& path) {
-  const FakeEntry* entry = Lookup(path, true);
+std::uint32_t FakeFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
+  const FakeEntry* entry = Lookup(path, true, matching);
   return entry != nullptr ? entry->attributes : platform::InvalidFileAttributes;
 }
 
-bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes) {
-  FakeEntry* entry = Lookup(path, true);
+bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes,
+                                       NameMatching matching) {
+  FakeEntry* entry = Lookup(path, true, matching);
   if (entry == nullptr) {
     return false;
   }
@@ -245,17 +260,17 @@ bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t at
   return true;
 }
 
-bool FakeFileSystem::DeleteFile(const std::string& path) {
-  return Remove(path, true);
+DeleteResult FakeFileSystem::DeleteFile(const std::string& path, NameMatching matching) {
+  return Remove(path, true, matching);
 }
 
 bool FakeFileSystem::DirectoryExists(const std::string& path) {
-  const FakeEntry* entry = Lookup(path, true);
+  const FakeEntry* entry = Lookup(path, true, NameMatching::ExactOrSoleCaseVariant);
   return entry != nullptr && IsFolder(*entry);
 }
 
 std::optional<std::string> FakeFileSystem::GetStoredName(const std::string& path) {
-  const FakeEntry* entry = Lookup(path, true);
+  const FakeEntry* entry = Lookup(path, true, NameMatching::ExactOrSoleCaseVariant);
   if (entry == nullptr || ParseDosPath(path)->components.empty()) {
     return std::nullopt;
   }
@@ -326,13 +341,14 @@ void FakeFileSystem::EndListingAfter(const std::string& folder, std::size_t coun
 }
 
 bool FakeFileSystem::RemoveThroughShell(const std::string& path) {
-  return Remove(path, false);
+  return static_cast<bool>(Remove(path, false, NameMatching::ExactOrSoleCaseVariant));
 }
 
 const FakeEntry* FakeFileSystem::Find(const std::string& path) const {
   const std::optional<DosPath> parsed = ParseDosPath(path);
   const FakeVolume* volume = parsed ? MountedVolume(parsed->letter) : nullptr;
-  return volume != nullptr ? Resolve(volume->root, *parsed) : nullptr;
+  return volume != nullptr ? Resolve(volume->root, *parsed, NameMatching::ExactOrSoleCaseVariant)
+                           : nullptr;
 }
 
 int FakeFileSystem::AccessCount(char letter) const {
@@ -370,7 +386,7 @@ const FakeVolume* FakeFileSystem::CountedVolume(const std::string& root) {
   return MountedVolume(path->letter);
 }
 
-FakeEntry* FakeFileSystem::Lookup(const std::string& path, bool counted) {
+FakeEntry* FakeFileSystem::Lookup(const std::string& path, bool counted, NameMatching matching) {
   const std::optional<DosPath> parsed = ParseDosPath(path);
   if (!parsed) {
     return nullptr;
@@ -379,11 +395,11 @@ FakeEntry* FakeFileSystem::Lookup(const std::string& path, bool counted) {
     ++m_accessCounts[LetterIndex(parsed->letter)];
   }
   FakeVolume* volume = MountedVolume(parsed->letter);
-  return volume != nullptr ? Resolve(volume->root, *parsed) : nullptr;
+  return volume != nullptr ? Resolve(volume->root, *parsed, matching) : nullptr;
 }
 
 FakeEntry& FakeFileSystem::Existing(const std::string& path) {
-  FakeEntry* entry = Lookup(path, false);
+  FakeEntry* entry = Lookup(path, false, NameMatching::ExactOrSoleCaseVariant);
   if (entry == nullptr) {
     throw std::invalid_argument("No such file or folder: " + path);
   }
@@ -403,7 +419,7 @@ void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t
   FakeEntry* folder = &volume->root;
   const std::vector<std::string>& components = parsed->components;
   for (std::size_t index = 0; index + 1 < components.size(); ++index) {
-    FakeEntry* child = FindChild(*folder, components[index]);
+    FakeEntry* child = FindChild(*folder, components[index], NameMatching::Exact);
     if (child == nullptr) {
       child = &folder->children.emplace_back();
       child->name = components[index];
@@ -413,7 +429,7 @@ void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t
     }
     folder = child;
   }
-  FakeEntry* existing = FindChild(*folder, components.back());
+  FakeEntry* existing = FindChild(*folder, components.back(), NameMatching::Exact);
   if (existing != nullptr && (!isFolder || !IsFolder(*existing))) {
     throw std::invalid_argument("Already exists: " + path);
   }
@@ -427,26 +443,40 @@ void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t
   added.size = isFolder ? 0 : size;
 }
 
-bool FakeFileSystem::Remove(const std::string& path, bool honourReadOnly) {
+DeleteResult FakeFileSystem::Remove(const std::string& path, bool honourReadOnly,
+                                    NameMatching matching) {
+  using Outcome = DeleteResult::Outcome;
   const std::optional<DosPath> parsed = ParseDosPath(path);
   if (!parsed) {
-    return false;
+    return {Outcome::NotFound, 0};
   }
   ++m_accessCounts[LetterIndex(parsed->letter)];
   FakeVolume* volume = MountedVolume(parsed->letter);
-  if (volume == nullptr || parsed->components.empty() || parsed->endsWithSeparator) {
-    return false;
+  if (volume == nullptr) {
+    return {Outcome::NotFound, 0};
   }
-  FakeEntry* folder = Walk(volume->root, parsed->components, parsed->components.size() - 1);
+  if (parsed->components.empty() || parsed->endsWithSeparator) {
+    return {Outcome::Folder, 0};
+  }
+  FakeEntry* folder =
+      Walk(volume->root, parsed->components, parsed->components.size() - 1, matching);
   FakeEntry* file = folder != nullptr && IsFolder(*folder)
-                        ? FindChild(*folder, parsed->components.back())
+                        ? FindChild(*folder, parsed->components.back(), matching)
                         : nullptr;
-  if (file == nullptr || IsFolder(*file) || file->deletionFails ||
-      (honourReadOnly && (file->attributes & AttributeReadOnly) != 0)) {
-    return false;
+  if (file == nullptr) {
+    return {Outcome::NotFound, 0};
+  }
+  if (IsFolder(*file)) {
+    return {Outcome::Folder, 0};
+  }
+  if (file->deletionFails) {
+    return {Outcome::Refused, EACCES};
+  }
+  if (honourReadOnly && (file->attributes & AttributeReadOnly) != 0) {
+    return {Outcome::ReadOnly, 0};
   }
   folder->children.erase(folder->children.begin() + (file - folder->children.data()));
-  return true;
+  return {Outcome::Removed, 0};
 }
 
 }  // namespace test_support

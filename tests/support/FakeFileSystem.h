@@ -35,8 +35,10 @@ struct FakeVolume {
   FakeEntry root;  // given the directory bit when the medium goes into a drive
 };
 
-// The machine's drives and files in memory, behaving as Windows does: DOS paths compared
-// case-insensitively and stored with their case, listings in NTFS order, DeleteFile refusing
+// The machine's drives and files in memory, behaving as the platform layer does on Linux: names
+// stored with their case, where two may differ only in case ("Pod" beside "pod"); a name looked
+// up exactly first, else as the one entry equal to it regardless of case (none when two are),
+// and only exactly under NameMatching::Exact; listings in NTFS order; DeleteFile refusing
 // read-only files and folders. Every call that reaches a drive's volume or files is counted per
 // drive letter, so a test can show that a drive was left alone.
 class FakeFileSystem : public platform::FileSystem {
@@ -50,10 +52,18 @@ class FakeFileSystem : public platform::FileSystem {
   std::optional<platform::VolumeInformation> GetVolumeInformation(const std::string& root) override;
   std::optional<std::uint64_t> GetTotalSize(const std::string& root) override;
   // Only the masks "folder\*.*" and "folder\*" are understood; any other pattern lists nothing.
-  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern) override;
-  std::uint32_t GetFileAttributes(const std::string& path) override;
-  bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
-  bool DeleteFile(const std::string& path) override;
+  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern,
+                                                         platform::NameMatching matching) override;
+  std::uint32_t GetFileAttributes(const std::string& path,
+                                  platform::NameMatching matching) override;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes,
+                         platform::NameMatching matching) override;
+  platform::DeleteResult DeleteFile(const std::string& path,
+                                    platform::NameMatching matching) override;
+  using platform::FileSystem::DeleteFile;
+  using platform::FileSystem::FindFirst;
+  using platform::FileSystem::GetFileAttributes;
+  using platform::FileSystem::SetFileAttributes;
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> GetStoredName(const std::string& path) override;
 
@@ -73,6 +83,7 @@ class FakeFileSystem : public platform::FileSystem {
   void InsertMedium(char letter, FakeVolume medium);
 
   // --- Builders; they throw std::invalid_argument for a path that cannot be built ---
+  // Names are taken exactly: "C:\x\DATA" beside "C:\x\data" makes a second folder.
   // Creates the missing parent folders. A file cannot be added twice.
   void AddFile(const std::string& path, std::uint64_t size = 0,
                std::uint32_t attributes = platform::AttributeArchive);
@@ -108,10 +119,11 @@ class FakeFileSystem : public platform::FileSystem {
   const FakeVolume* MountedVolume(char letter) const;
   // The volume of a drive root, counting the access; null when it cannot be read.
   const FakeVolume* CountedVolume(const std::string& root);
-  FakeEntry* Lookup(const std::string& path, bool counted);
+  FakeEntry* Lookup(const std::string& path, bool counted, platform::NameMatching matching);
   FakeEntry& Existing(const std::string& path);
   void Build(const std::string& path, bool isFolder, std::uint64_t size, std::uint32_t attributes);
-  bool Remove(const std::string& path, bool honourReadOnly);
+  platform::DeleteResult Remove(const std::string& path, bool honourReadOnly,
+                                platform::NameMatching matching);
 
   std::array<Drive, 26> m_drives;
   std::array<int, 26> m_accessCounts{};

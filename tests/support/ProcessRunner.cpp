@@ -41,7 +41,8 @@ void ReadAll(int outputFd, int errorFd, std::string& output, std::string& error)
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::pair<std::string, std::string>>& environment,
-                         const std::function<void(pid_t, int)>& started) {
+                         const std::function<void(pid_t, int)>& started,
+                         const std::function<void()>& inChild) {
   int output[2];
   int error[2];
   if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(error, O_CLOEXEC) != 0) {
@@ -61,6 +62,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    if (inChild) {
+      inChild();
+    }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ProgressHook.h"
@@ -21,14 +22,25 @@ class ScriptedProgress : public core::ProgressHook {
     }
   }
 
+  void FolderNotListed(const std::string& folder) override { m_unlistedFolders.push_back(folder); }
+
+  void FileNotRemoved(const std::string& path, const platform::DeleteResult& why) override {
+    m_filesNotRemoved.emplace_back(path, why.outcome);
+  }
+
   // The action runs at every PumpMessages with the number of that call, 1 for the first.
   void OnPump(std::function<void(int pumpNumber)> action) { m_onPump = std::move(action); }
 
   const std::vector<std::string>& Statuses() const { return m_statuses; }
   int PumpCount() const { return m_pumpCount; }
+  const std::vector<std::string>& UnlistedFolders() const { return m_unlistedFolders; }
+  using FileOutcome = std::pair<std::string, platform::DeleteResult::Outcome>;
+  const std::vector<FileOutcome>& FilesNotRemoved() const { return m_filesNotRemoved; }
 
  private:
   std::vector<std::string> m_statuses;
+  std::vector<std::string> m_unlistedFolders;
+  std::vector<FileOutcome> m_filesNotRemoved;
   int m_pumpCount = 0;
   std::function<void(int)> m_onPump;
 };

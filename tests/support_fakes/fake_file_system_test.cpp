@@ -64,7 +64,7 @@ TEST_F(FakeFileSystemTest, ListingGivesEveryAttributeAndSize) {
 TEST_F(FakeFileSystemTest, FindsPathsWhateverTheirCase) {
   m_fileSystem.AddFile("C:\\Data\\Thumbs.db", 10, AttributeHidden);
   m_fileSystem.AddFolder("C:\\Données\\Été");
-  m_fileSystem.AddFile("c:\\DATA\\desktop.ini");
+  m_fileSystem.AddFile("c:\\Data\\desktop.ini");
 
   struct Case {
     const char* path;
@@ -91,6 +91,33 @@ TEST_F(FakeFileSystemTest, FindsPathsWhateverTheirCase) {
             (std::vector<std::string>{"desktop.ini", "Thumbs.db"}));
 }
 
+// "Pod" and "pod" side by side: each is found by its own name, "POD" names neither, and a name
+// asked for exactly is never taken for its twin.
+TEST_F(FakeFileSystemTest, TwinsThatDifferOnlyInCaseStayApart) {
+  m_fileSystem.AddFile("C:\\perl\\Pod\\perlfunc.pod", 1);
+  m_fileSystem.AddFile("C:\\perl\\pod\\perlvar.pod", 2);
+  m_fileSystem.AddFile("C:\\perl\\only\\Thumbs.db");
+
+  EXPECT_EQ(ListNames(m_fileSystem, "C:\\perl\\*.*"),
+            (std::vector<std::string>{"only", "Pod", "pod"}));
+  EXPECT_EQ(ListNames(m_fileSystem, "C:\\perl\\Pod\\*.*"),
+            (std::vector<std::string>{"perlfunc.pod"}));
+  EXPECT_EQ(ListNames(m_fileSystem, "C:\\perl\\pod\\*.*"),
+            (std::vector<std::string>{"perlvar.pod"}));
+  EXPECT_EQ(m_fileSystem.FindFirst("C:\\perl\\POD\\*.*"), nullptr);
+  EXPECT_EQ(m_fileSystem.GetFileAttributes("C:\\PERL\\POD\\perlvar.pod"), InvalidFileAttributes);
+
+  EXPECT_EQ(ListNames(m_fileSystem, "C:\\PERL\\ONLY\\*.*"),
+            (std::vector<std::string>{"Thumbs.db"}));
+  EXPECT_EQ(m_fileSystem.FindFirst("C:\\PERL\\ONLY\\*.*", NameMatching::Exact), nullptr);
+  EXPECT_EQ(m_fileSystem.GetFileAttributes("C:\\perl\\only\\thumbs.db", NameMatching::Exact),
+            InvalidFileAttributes);
+  EXPECT_FALSE(m_fileSystem.SetFileAttributes("C:\\perl\\only\\thumbs.db", 0, NameMatching::Exact));
+  EXPECT_EQ(m_fileSystem.DeleteFile("C:\\perl\\only\\thumbs.db", NameMatching::Exact).outcome,
+            DeleteResult::Outcome::NotFound);
+  EXPECT_TRUE(m_fileSystem.DeleteFile("C:\\perl\\only\\Thumbs.db", NameMatching::Exact));
+}
+
 TEST_F(FakeFileSystemTest, DeletesAsWindowsDoes) {
   m_fileSystem.AddFile("C:\\DATA\\plain.db");
   m_fileSystem.AddFile("C:\\DATA\\locked.db", 0, AttributeReadOnly);
@@ -98,17 +125,18 @@ TEST_F(FakeFileSystemTest, DeletesAsWindowsDoes) {
   m_fileSystem.AddFolder("C:\\DATA\\Folder");
   m_fileSystem.FailDeletion("C:\\DATA\\in use.db");
 
+  using Outcome = DeleteResult::Outcome;
   struct Case {
     const char* path;
-    bool deleted;
+    Outcome outcome;
   };
   const Case cases[] = {
-      {"C:\\data\\PLAIN.DB", true},   {"C:\\DATA\\plain.db", false},
-      {"C:\\DATA\\locked.db", false}, {"C:\\DATA\\in use.db", false},
-      {"C:\\DATA\\Folder", false},    {"C:\\DATA\\missing.db", false},
+      {"C:\\data\\PLAIN.DB", Outcome::Removed},   {"C:\\DATA\\plain.db", Outcome::NotFound},
+      {"C:\\DATA\\locked.db", Outcome::ReadOnly}, {"C:\\DATA\\in use.db", Outcome::Refused},
+      {"C:\\DATA\\Folder", Outcome::Folder},      {"C:\\DATA\\missing.db", Outcome::NotFound},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(m_fileSystem.DeleteFile(test.path), test.deleted) << test.path;
+    EXPECT_EQ(m_fileSystem.DeleteFile(test.path).outcome, test.outcome) << test.path;
   }
   EXPECT_EQ(ListNames(m_fileSystem, "C:\\DATA\\*.*"),
             (std::vector<std::string>{"Folder", "in use.db", "locked.db"}));

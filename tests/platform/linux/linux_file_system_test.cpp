@@ -160,12 +160,13 @@ TEST_F(LinuxFileSystemTest, DeletesOnlyWhatWindowsWouldDelete) {
   MakeFile("f/a:b");
   MakeFile("f/a_b");
 
-  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\f\\readonly"));
+  using Outcome = platform::DeleteResult::Outcome;
+  EXPECT_EQ(m_fileSystem->DeleteFile("D:\\f\\readonly").outcome, Outcome::ReadOnly);
   EXPECT_TRUE(fs::exists(readOnly));
-  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\f\\folder"));
+  EXPECT_EQ(m_fileSystem->DeleteFile("D:\\f\\folder").outcome, Outcome::Folder);
   EXPECT_TRUE(fs::exists(m_volume / "f" / "folder"));
-  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\f\\missing"));
-  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\"));
+  EXPECT_EQ(m_fileSystem->DeleteFile("D:\\f\\missing").outcome, Outcome::NotFound);
+  EXPECT_EQ(m_fileSystem->DeleteFile("D:\\").outcome, Outcome::Folder);
 
   EXPECT_TRUE(m_fileSystem->DeleteFile("D:\\f\\LINK"));
   EXPECT_FALSE(fs::is_symlink(m_volume / "f" / "link"));
@@ -174,6 +175,32 @@ TEST_F(LinuxFileSystemTest, DeletesOnlyWhatWindowsWouldDelete) {
   EXPECT_TRUE(m_fileSystem->DeleteFile("D:\\f\\a\uF03Ab"));
   EXPECT_FALSE(fs::exists(m_volume / "f" / "a:b"));
   EXPECT_TRUE(fs::exists(m_volume / "f" / "a_b"));
+}
+
+// "Pod" beside "pod": typed paths take a name in another case only when it names one entry;
+// listed paths (NameMatching::Exact) take names exactly, so a twin or a case variant that
+// replaced a listed file is never read, changed or deleted in its place.
+TEST_F(LinuxFileSystemTest, ExactNamesNeverReachATwinThatDiffersOnlyInCase) {
+  MakeFile("perl/Pod/perlfunc.pod");
+  MakeFile("perl/pod/perlvar.pod");
+  const fs::path variant = MakeFile("only/THUMBS.DB");
+  constexpr auto Exact = platform::NameMatching::Exact;
+
+  EXPECT_EQ(List("D:\\perl\\Pod\\*.*"), std::vector<std::string>{"perlfunc.pod"});
+  EXPECT_EQ(List("D:\\perl\\pod\\*.*"), std::vector<std::string>{"perlvar.pod"});
+  EXPECT_EQ(m_fileSystem->FindFirst("D:\\perl\\POD\\*.*"), nullptr);
+  EXPECT_EQ(m_fileSystem->FindFirst("D:\\PERL\\pod\\*.*", Exact), nullptr);
+  EXPECT_NE(m_fileSystem->FindFirst("D:\\perl\\pod\\*.*", Exact), nullptr);
+
+  EXPECT_NE(m_fileSystem->GetFileAttributes("D:\\only\\thumbs.db"), InvalidFileAttributes);
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\only\\thumbs.db", Exact), InvalidFileAttributes);
+  EXPECT_FALSE(m_fileSystem->SetFileAttributes("D:\\only\\thumbs.db", AttributeReadOnly, Exact));
+  EXPECT_EQ(m_fileSystem->DeleteFile("D:\\only\\thumbs.db", Exact).outcome,
+            platform::DeleteResult::Outcome::NotFound);
+  EXPECT_TRUE(fs::exists(variant));
+  EXPECT_EQ(m_fileSystem->ToUnixPath("D:\\only\\THUMBS.DB", Exact), variant.string());
+  EXPECT_TRUE(m_fileSystem->DeleteFile("D:\\only\\THUMBS.DB", Exact));
+  EXPECT_FALSE(fs::exists(variant));
 }
 
 TEST_F(LinuxFileSystemTest, SetsAttributesThroughModeAndStoredBits) {

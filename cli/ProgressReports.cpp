@@ -1,0 +1,64 @@
+#include "cli/ProgressReports.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace cli {
+namespace {
+
+constexpr char Gone[] = "introuvable : supprimé ou renommé depuis la recherche";
+
+}  // namespace
+
+void TerminalProgress::ShowStatus(const std::string& text) {
+  m_line.Show(text, static_cast<long long>(m_results.Count()));
+}
+
+void TerminalProgress::PumpMessages() {
+  if (InterruptCount() > 0) {
+    m_state.ContinueSearch = false;
+  }
+}
+
+void TerminalProgress::FolderNotListed(const std::string& folder) {
+  m_line.Erase();
+  std::fprintf(stderr, "vignetrix-cli: dossier illisible : %s\n", m_results.Shown(folder).c_str());
+  ++m_unreadFolders;
+}
+
+void DeletionProgress::PumpMessages() {
+  if (Interrupted()) {
+    m_results.Clear();
+  }
+}
+
+void DeletionProgress::FileNotRemoved(const std::string& path, const platform::DeleteResult& why) {
+  std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n", m_results.Shown(path).c_str(),
+               Reason(path, why).c_str());
+}
+
+std::string DeletionProgress::Reason(const std::string& path, const platform::DeleteResult& why) {
+  using Outcome = platform::DeleteResult::Outcome;
+  switch (why.outcome) {
+    case Outcome::NotFound:
+      return Gone;
+    case Outcome::ReadOnly:
+      return "fichier en lecture seule ; « --read-only » le supprime quand même";
+    case Outcome::Folder:
+      return "c'est un dossier";
+    case Outcome::Removed:
+    case Outcome::Refused:
+      break;
+  }
+  if (why.systemError != 0) {
+    return std::string("refusé par le système : ") + std::strerror(why.systemError);
+  }
+  // The trash tells only that a file stayed.
+  if (m_fileSystem.GetFileAttributes(path, platform::NameMatching::Exact) ==
+      platform::InvalidFileAttributes) {
+    return Gone;
+  }
+  return "la corbeille ne l'a pas pris";
+}
+
+}  // namespace cli

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "cli/PrintingResultList.h"
+#include "cli/Terminal.h"
+#include "core/ProgressHook.h"
+#include "core/SearchState.h"
+#include "platform/FileSystem.h"
+
+namespace cli {
+
+// What a search shows on the terminal: the progress line, and on standard error each folder it
+// could not read (the window stays silent about them). Ctrl+C stops it.
+class TerminalProgress : public core::ProgressHook {
+ public:
+  TerminalProgress(core::SearchState& state, ProgressLine& line, const PrintingResultList& results)
+      : m_state(state), m_line(line), m_results(results) {}
+
+  void ShowStatus(const std::string& text) override;
+  void PumpMessages() override;
+  void FolderNotListed(const std::string& folder) override;
+
+  int UnreadFolders() const { return m_unreadFolders; }
+
+ private:
+  core::SearchState& m_state;
+  ProgressLine& m_line;
+  const PrintingResultList& m_results;
+  int m_unreadFolders = 0;
+};
+
+// What a deletion reports: on standard error, each file left in place and why. The first Ctrl+C
+// lets the current file finish; emptying the list is what tells the deletion pass to stop there.
+class DeletionProgress : public core::ProgressHook {
+ public:
+  DeletionProgress(PrintingResultList& results, platform::FileSystem& fileSystem)
+      : m_results(results), m_fileSystem(fileSystem) {}
+
+  void ShowStatus(const std::string&) override {}
+  void PumpMessages() override;
+  void FileNotRemoved(const std::string& path, const platform::DeleteResult& why) override;
+
+  bool Interrupted() const { return InterruptCount() > m_interruptsBefore; }
+
+ private:
+  std::string Reason(const std::string& path, const platform::DeleteResult& why);
+
+  PrintingResultList& m_results;
+  platform::FileSystem& m_fileSystem;
+  int m_interruptsBefore = InterruptCount();
+};
+
+}  // namespace cli

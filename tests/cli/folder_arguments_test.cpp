@@ -1,0 +1,172 @@
+#include <grp.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/CliFixture.h"
+#include "tests/support/ProcessRunner.h"
+#include "tests/support/SystemCallRefusal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Lines;
+using test_support::ProcessResult;
+
+using FolderArgumentsTest = test_support::CliFixture;
+
+// "data" and "DATA" side by side: each is searched, and emptied, by its own name only.
+TEST_F(FolderArgumentsTest, TwinFoldersThatDifferOnlyInCaseAreNeverTakenForEachOther) {
+  const fs::path lower = MakeFile("x/data/Thumbs.db");
+  const fs::path upper = MakeFile("x/DATA/Thumbs.db");
+  const fs::path pod = MakeFile("x/Pod/perlfunc.pod");
+
+  const ProcessResult deleted = Run({"-d", "-y", (m_folder / "x" / "data").string()});
+  EXPECT_EQ(deleted.exitStatus, 0) << deleted.standardError;
+  EXPECT_EQ(Lines(deleted.standardOutput),
+            std::vector<std::string>{m_dosFolder + "\\x\\data\\Thumbs.db"});
+  EXPECT_FALSE(fs::exists(lower));
+  EXPECT_TRUE(fs::exists(upper));
+
+  struct Case {
+    std::string folder;  // a DOS path, as typed
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {m_dosFolder + "\\x\\DATA", {m_dosFolder + "\\x\\DATA\\Thumbs.db"}},
+      {m_dosFolder + "\\X\\data\\", {}},
+      {m_dosFolder + "\\x\\POD", {m_dosFolder + "\\x\\Pod\\perlfunc.pod"}},
+  };
+  for (const Case& test : cases) {
+    const ProcessResult result = Run({"-f", "*", test.folder});
+    EXPECT_EQ(Lines(result.standardOutput), test.listed) << test.folder;
+    EXPECT_EQ(result.exitStatus, test.listed.empty() ? 1 : 0) << test.folder;
+  }
+
+  // Typed in a third case, the name matches both twins, so it names neither.
+  const ProcessResult ambiguous = Run({"-f", "*", m_dosFolder + "\\x\\Data"});
+  EXPECT_EQ(ambiguous.exitStatus, 2);
+  EXPECT_NE(ambiguous.standardError.find(m_dosFolder + "\\x\\Data n'est pas disponible"),
+            std::string::npos)
+      << ambiguous.standardError;
+  EXPECT_TRUE(fs::exists(pod));
+}
+
+TEST_F(FolderArgumentsTest, ArgumentsGiveTheirMessageAndExitStatus) {
+  const fs::path inner = MakeFile("x/sub/Thumbs.db", 3);
+  MakeFile("x/Thumbs.db", 2);
+  MakeFile("x/desktop.ini", 5);
+  const std::string x = (m_folder / "x").string();
+  const std::string file = (m_folder / "x" / "desktop.ini").string();
+  const std::string typed = m_dosFolder + "\\x\\Absent";
+  const std::vector<std::string> bothFiles = {m_dosFolder + "\\x\\Thumbs.db",
+                                              m_dosFolder + "\\x\\sub\\Thumbs.db"};
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::vector<std::string> listed;
+    std::string message;  // found in standard error
+  };
+  const Case cases[] = {
+      {{""}, 2, {}, "vignetrix-cli: un DOSSIER vide ne nomme aucun dossier"},
+      {{file}, 2, {}, file + " (" + m_dosFolder + "\\x\\desktop.ini) n'est pas un dossier"},
+      {{typed}, 2, {}, "Le dossier " + typed + " n'est pas disponible"},
+      {{"-y", x}, 2, {}, "l'option « --yes » ne s'emploie qu'avec « --delete »"},
+      {{"--removable", x}, 2, {}, "l'option « --removable » ne s'emploie qu'avec « --all-drives »"},
+      {{"--network", x}, 2, {}, "l'option « --network » ne s'emploie qu'avec « --all-drives »"},
+      {{"-f", "", x}, 2, {}, "Le filtre () n'est pas valide"},
+      {{x, x + "/sub"}, 0, bothFiles, "Opération terminée : 2 fichiers dans 5 octets\n"},
+      {{x + "/sub", x, x}, 0, bothFiles, "Opération terminée : 2 fichiers dans 5 octets\n"},
+      {{"-f", "*.db", "-f", "*.ini", x},
+       0,
+       {m_dosFolder + "\\x\\Thumbs.db", m_dosFolder + "\\x\\desktop.ini",
+        m_dosFolder + "\\x\\sub\\Thumbs.db"},
+       "Opération terminée : 3 fichiers dans 10 octets\n"},
+      // Two filters match Thumbs.db: it is listed and counted once.
+      {{"-f", "*.db", "-f", "Vignettes (thumbs.*)", x},
+       0,
+       bothFiles,
+       "Opération terminée : 2 fichiers dans 5 octets\n"},
+  };
+  for (const Case& test : cases) {
+    const ProcessResult result = Run(test.arguments);
+    const std::string shown = test.arguments.back();
+    EXPECT_EQ(result.exitStatus, test.exitStatus) << shown << '\n' << result.standardError;
+    EXPECT_EQ(Lines(result.standardOutput), test.listed) << shown;
+    EXPECT_NE(result.standardError.find(test.message), std::string::npos) << shown << '\n'
+                                                                          << result.standardError;
+    EXPECT_EQ(result.standardError.find("filesystem error"), std::string::npos);
+  }
+
+  // Two filters, one file: a deletion that removed every file it listed succeeds.
+  const ProcessResult deleted = Run({"-d", "-y", "-f", "*.db", "-f", "thumbs.*", x});
+  EXPECT_EQ(deleted.exitStatus, 0) << deleted.standardError;
+  EXPECT_FALSE(fs::exists(inner));
+}
+
+// Run as root, the program is started as "nobody", for whom a folder without permissions is
+// unreadable.
+TEST_F(FolderArgumentsTest, FoldersThatCannotBeReadAreNamedAndCounted) {
+  MakeFile("x/open/Thumbs.db");
+  MakeFile("x/shut/Thumbs.db");
+  fs::permissions(m_folder, fs::perms::all);
+  fs::permissions(m_folder / "x" / "shut", fs::perms::none);
+  constexpr uid_t Nobody = 65534;
+  const ProcessResult result =
+      test_support::RunProcess(VIGNETRIX_CLI_PATH, {(m_folder / "x").string()}, {}, {}, [] {
+        if (::getuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
+          ::_exit(126);
+        }
+      });
+  fs::permissions(m_folder / "x" / "shut", fs::perms::owner_all);
+  ASSERT_NE(result.exitStatus, 126) << "cannot start the program as nobody";
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(Lines(result.standardOutput),
+            std::vector<std::string>{m_dosFolder + "\\x\\open\\Thumbs.db"});
+  EXPECT_EQ(result.standardError, "vignetrix-cli: dossier illisible : " + m_dosFolder +
+                                      "\\x\\shut\\\n"
+                                      "Opération terminée : 1 fichier dans 1 octet\n"
+                                      "vignetrix-cli: 1 dossier illisible\n");
+}
+
+// A container sandbox may answer EPERM to openat2 and getxattrat, calls newer than its filter:
+// the walk then reads folders and DOS attributes the older way, and finds what it finds anywhere.
+TEST_F(FolderArgumentsTest, ASandboxThatRefusesNewerCallsChangesNothingFound) {
+  MakeFile("x/sub/deeper/Thumbs.db");
+  MakeFile("x/Système/Thumbs.db");
+  const std::string system = (m_folder / "x" / "Système").string();
+  const char systemBit[] = "0x4";
+  if (::setxattr(system.c_str(), "user.DOSATTRIB", systemBit, sizeof systemBit - 1, 0) != 0) {
+    GTEST_SKIP() << "no user extended attributes on " << m_folder << ": " << std::strerror(errno);
+  }
+  const std::vector<std::string> arguments = {(m_folder / "x").string()};
+  const ProcessResult free = Run(arguments);
+  ASSERT_EQ(Lines(free.standardOutput),
+            std::vector<std::string>{m_dosFolder + "\\x\\sub\\deeper\\Thumbs.db"});
+
+  constexpr long GetXattrAt = 464;
+  const test_support::SystemCallRefusal refusal({SYS_openat2, GetXattrAt}, EPERM);
+  const ProcessResult sandboxed =
+      test_support::RunProcess(VIGNETRIX_CLI_PATH, arguments, {}, {}, [&refusal] {
+        if (!refusal.Install()) {
+          ::_exit(126);
+        }
+      });
+  if (sandboxed.exitStatus == 126) {
+    GTEST_SKIP() << "this kernel does not take seccomp filters here";
+  }
+  EXPECT_EQ(sandboxed.exitStatus, 0) << sandboxed.standardError;
+  EXPECT_EQ(sandboxed.standardOutput, free.standardOutput);
+  EXPECT_EQ(sandboxed.standardError, free.standardError);
+}
+
+}  // namespace

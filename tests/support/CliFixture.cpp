@@ -1,0 +1,50 @@
+#include "tests/support/CliFixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/LinuxFileSystem.h"
+
+namespace test_support {
+
+std::vector<std::string> Lines(const std::string& text, char separator) {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line, separator)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void CliFixture::SetUp() {
+  char pattern[] = "/tmp/vignetrix-cli-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  m_folder = pattern;
+  platform::linux_fs::DriveTable drives;
+  platform::linux_fs::LinuxFileSystem fileSystem(drives);
+  m_dosFolder = fileSystem.ToDosPath(m_folder.string()).value_or("");
+  ASSERT_FALSE(m_dosFolder.empty());
+}
+
+void CliFixture::TearDown() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_folder, ignored);
+}
+
+std::filesystem::path CliFixture::MakeFile(const std::string& relative, std::size_t size) {
+  const std::filesystem::path path = m_folder / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << std::string(size, 'x');
+  return path;
+}
+
+ProcessResult CliFixture::Run(const std::vector<std::string>& arguments,
+                              const std::vector<std::pair<std::string, std::string>>& environment) {
+  return RunProcess(VIGNETRIX_CLI_PATH, arguments, environment);
+}
+
+}  // namespace test_support
