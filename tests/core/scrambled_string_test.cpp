@@ -66,6 +66,8 @@ TEST(StoredStringsTest, PlainTextIsNotInTheExecutable) {
   static const char held[] = "a text this test keeps in its executable";
   ASSERT_NE(executable.find(held), std::string::npos);
   EXPECT_EQ(executable.find(Unscramble(BuiltInFilterEntry)), std::string::npos);
+  EXPECT_EQ(executable.find(Unscramble(PolicyKeyPath)), std::string::npos);
+  EXPECT_EQ(executable.find(Unscramble(NetworkLocationsSwitchName)), std::string::npos);
 }
 
 }  // namespace

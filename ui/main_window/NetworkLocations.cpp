@@ -1,0 +1,51 @@
+#include "ui/main_window/NetworkLocations.h"
+
+#include <string>
+
+#include "core/ScrambledString.h"
+#include "core/StoredStrings.h"
+#include "platform/Registry.h"
+#include "ui/components/MessageBoxes.h"
+
+namespace ui {
+namespace {
+
+bool SwitchOn(platform::Registry& registry, const std::string& valueName) {
+  return registry.ReadInteger(platform::RegistryRoot::LocalMachine,
+                              core::Unscramble(core::PolicyKeyPath), valueName, 0) == 1;
+}
+
+}  // namespace
+
+bool UacActive(platform::Registry& registry) {
+  return SwitchOn(registry, core::Unscramble(core::UacSwitchName));
+}
+
+bool NetworkLocationsEnabled(platform::Registry& registry) {
+  return SwitchOn(registry, core::Unscramble(core::NetworkLocationsSwitchName));
+}
+
+bool EnableNetworkLocations(platform::Registry& registry) {
+  return registry.WriteInteger(platform::RegistryRoot::LocalMachine,
+                               core::Unscramble(core::PolicyKeyPath),
+                               core::Unscramble(core::NetworkLocationsSwitchName), 1);
+}
+
+void OfferNetworkLocations(platform::Registry& registry, MessageBoxes& messages) {
+  if (!UacActive(registry) || NetworkLocationsEnabled(registry)) {
+    return;
+  }
+  if (!messages.Confirm("UAC est activé sur votre système, mais l'accès aux emplacements "
+                        "réseaux n'est pas activé.\r\nVoulez-vous que le programme active "
+                        "l'accès aux emplacements réseaux (voir KB937624) ?")) {
+    return;
+  }
+  if (EnableNetworkLocations(registry)) {
+    messages.Inform(
+        "Les emplacements réseaux seront disponibles après le redémarrage de l'ordinateur.");
+  } else {
+    messages.Warn("Le Registre n'a pas pu être modifié (voir KB937624).");
+  }
+}
+
+}  // namespace ui
