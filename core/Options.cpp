@@ -16,7 +16,11 @@ std::string OptionsFilePath(const std::string& programFolder) {
 }
 
 void LoadOptions(const platform::TIniFile& file, const std::string& currentFolder) {
-  Options& options = CurrentOptions();
+  LoadOptions(CurrentOptions(), file, currentFolder);
+}
+
+void LoadOptions(Options& options, const platform::TIniFile& file,
+                 const std::string& currentFolder) {
   const auto readBool = [&](const char* key, bool& option) {
     option = file.ReadBool(OptionsSection, key, option);
   };
@@ -36,7 +40,11 @@ void LoadOptions(const platform::TIniFile& file, const std::string& currentFolde
 }
 
 void SaveOptions(platform::TIniFile& file, const std::string& selectedFolder) {
-  const Options& options = CurrentOptions();
+  SaveOptions(CurrentOptions(), file, selectedFolder);
+}
+
+void SaveOptions(const Options& options, platform::TIniFile& file,
+                 const std::string& selectedFolder) {
   file.WriteBool(OptionsSection, "LastFolder", options.LastFolder);
   if (options.LastFolder) {
     file.WriteString(OptionsSection, "FolderName", selectedFolder);

@@ -44,10 +44,14 @@ std::string OptionsFilePath(const std::string& programFolder);
 // is missing or not a number. FolderName is read whatever LastFolder says, with `currentFolder`
 // as its default.
 void LoadOptions(const platform::TIniFile& file, const std::string& currentFolder);
+void LoadOptions(Options& options, const platform::TIniFile& file,
+                 const std::string& currentFolder);
 
 // Writes section OPTIONS key by key; FolderName (= `selectedFolder`) only while LastFolder is on.
 // Nothing is removed from the file. Throws platform::IniWriteError when a write fails; the keys
 // after it are then not written.
 void SaveOptions(platform::TIniFile& file, const std::string& selectedFolder);
+void SaveOptions(const Options& options, platform::TIniFile& file,
+                 const std::string& selectedFolder);
 
 }  // namespace core

@@ -1,0 +1,32 @@
+#include "app/LinuxMachine.h"
+
+#include "platform/linux/Trash.h"
+
+namespace app {
+
+using platform::linux_fs::Trash;
+
+LinuxMachine::LinuxMachine(int argc, char** argv)
+    : m_fileSystem(m_drives),
+      m_process(argc, argv,
+                [this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
+      m_shell([this](const std::string& path) { return m_fileSystem.ToUnixPath(path); },
+              [this](const std::string& root) { return m_fileSystem.GetDriveKind(root); },
+              [this](const std::string& root) -> std::optional<std::string> {
+                const auto volume = m_fileSystem.GetVolumeInformation(root);
+                return volume ? std::optional<std::string>(volume->label) : std::nullopt;
+              },
+              Trash::ForCurrentUser()),
+      m_icons(m_fileSystem),
+      m_shares([this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
+      m_devices(m_drives) {}
+
+ui::MainFormMachine LinuxMachine::Machine() {
+  const auto toDosPath = [this](const std::string& path) { return m_fileSystem.ToDosPath(path); };
+  return {{m_fileSystem, m_shell, m_locale, m_process, m_icons, &m_shares, &m_devices, toDosPath},
+          [this](const std::string& path) { return m_fileSystem.ToUnixPath(path); },
+          &m_registry,
+          nullptr};
+}
+
+}  // namespace app

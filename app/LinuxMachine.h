@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxIconSource.h"
+#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/LinuxProcess.h"
+#include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/LinuxShareQuery.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/MountTableNotifier.h"
+#include "ui/main_window/MainForm.h"
+
+namespace app {
+
+// The Linux machine as the main window sees it: the drives of the mount table, the trash of the
+// user running the program, the process's own arguments and folders.
+class LinuxMachine {
+ public:
+  // The arguments as main receives them, the program's name first.
+  LinuxMachine(int argc, char** argv);
+
+  LinuxMachine(const LinuxMachine&) = delete;
+  LinuxMachine& operator=(const LinuxMachine&) = delete;
+
+  ui::MainFormMachine Machine();
+
+ private:
+  platform::linux_fs::DriveTable m_drives;
+  platform::linux_fs::LinuxFileSystem m_fileSystem;
+  platform::linux_fs::LinuxLocale m_locale;
+  platform::linux_fs::LinuxProcess m_process;
+  platform::linux_fs::LinuxShell m_shell;
+  platform::linux_fs::LinuxIconSource m_icons;
+  platform::linux_fs::LinuxShareQuery m_shares;
+  platform::linux_fs::MountTableNotifier m_devices;
+  platform::linux_fs::LinuxRegistry m_registry;
+};
+
+}  // namespace app

@@ -1,0 +1,181 @@
+#include "tests/support/RealWindow.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <functional>
+
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/LinuxFileSystem.h"
+
+namespace test_support {
+namespace {
+
+constexpr int FirstDisplay = 120;
+constexpr int DisplaysTried = 200;
+
+bool DisplayTaken(int display) {
+  return QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)) ||
+         QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display));
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) {
+      return false;
+    }
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+XServer::XServer() {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
+    m_problem = "Xvfb is not installed";
+    return;
+  }
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    m_problem = "xdotool is not installed";
+    return;
+  }
+  // Tests run in parallel: each tries displays from a point of its own, and a display whose
+  // server fails to start (another test took it first) is passed over.
+  const int start = FirstDisplay + static_cast<int>(QCoreApplication::applicationPid() % 97);
+  for (int attempt = 0; attempt < DisplaysTried; ++attempt) {
+    const int display = start + attempt;
+    if (DisplayTaken(display)) {
+      continue;
+    }
+    m_server.start("Xvfb", {QStringLiteral(":%1").arg(display), "-screen", "0", "1024x768x24",
+                            "-nolisten", "tcp"});
+    if (!m_server.waitForStarted()) {
+      continue;
+    }
+    const bool ready = WaitUntil(
+        [&] {
+          return m_server.state() != QProcess::Running ||
+                 QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display));
+        },
+        10000);
+    if (ready && m_server.state() == QProcess::Running) {
+      m_display = display;
+      return;
+    }
+    m_server.kill();
+    m_server.waitForFinished();
+  }
+  m_problem = "no free X display";
+}
+
+XServer::~XServer() {
+  if (m_server.state() != QProcess::NotRunning) {
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000)) {
+      m_server.kill();
+      m_server.waitForFinished();
+    }
+  }
+}
+
+std::optional<QString> XServer::Xdotool(const QStringList& arguments, int timeoutMs) const {
+  QProcess xdotool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", Display());
+  xdotool.setProcessEnvironment(environment);
+  xdotool.start("xdotool", arguments);
+  if (!xdotool.waitForFinished(timeoutMs)) {
+    xdotool.kill();
+    xdotool.waitForFinished();
+    return std::nullopt;
+  }
+  if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
+    return std::nullopt;
+  }
+  return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+std::optional<QString> XServer::WaitForWindow(const QString& title, int timeoutMs) const {
+  std::optional<QString> window;
+  WaitUntil(
+      [&] {
+        const auto found =
+            Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, timeoutMs);
+        if (found && !found->isEmpty()) {
+          window = found->split('\n').first();
+        }
+        return window.has_value();
+      },
+      timeoutMs);
+  return window;
+}
+
+bool XServer::SendKeys(const QString& window, const QStringList& keys) const {
+  if (!Xdotool({"windowfocus", "--sync", window})) {
+    return false;
+  }
+  return Xdotool(QStringList{"key", "--delay", "50"} + keys).has_value();
+}
+
+ProgramCopy::ProgramCopy(const QString& builtProgram) {
+  QDir(m_folder.path()).mkpath("program");
+  QDir(m_folder.path()).mkpath("home");
+  QDir(m_folder.path()).mkpath("tmp");
+  QFile::copy(builtProgram, Folder() + "/vignetrix");
+}
+
+ProgramCopy::~ProgramCopy() {
+  if (m_program.state() != QProcess::NotRunning) {
+    m_program.kill();
+    m_program.waitForFinished();
+  }
+}
+
+void ProgramCopy::WriteOptions(const QByteArray& text) const {
+  QFile file(OptionsFile());
+  if (file.open(QIODevice::WriteOnly)) {
+    file.write(text);
+  }
+}
+
+bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", server.Display());
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  environment.insert("HOME", Home());
+  environment.insert("XDG_DATA_HOME", Home() + "/.local/share");
+  environment.insert("XDG_CONFIG_HOME", Home() + "/.config");
+  environment.insert("XDG_RUNTIME_DIR", m_folder.path());
+  environment.insert("TMPDIR", TemporaryFolder());
+  m_program.setProcessEnvironment(environment);
+  m_program.setWorkingDirectory(workingFolder);
+  m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+  m_program.start(Folder() + "/vignetrix", {});
+  return m_program.waitForStarted();
+}
+
+std::optional<int> ProgramCopy::WaitForExit(int timeoutMs) {
+  if (!m_program.waitForFinished(timeoutMs) && m_program.state() != QProcess::NotRunning) {
+    return std::nullopt;
+  }
+  return m_program.exitCode();
+}
+
+std::optional<std::string> DosPathOf(const QString& unixFolder) {
+  platform::linux_fs::DriveTable drives;
+  platform::linux_fs::LinuxFileSystem fileSystem(drives);
+  std::optional<std::string> path =
+      fileSystem.ToDosPath(QDir(unixFolder).canonicalPath().toStdString());
+  if (path && path->back() != '\\') {
+    *path += '\\';
+  }
+  return path;
+}
+
+}  // namespace test_support

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <string>
+#include <vector>
+
+#include "tests/support/MainFormMachine.h"
+#include "tests/support/ResultListTexts.h"
+#include "tests/support/WindowDriving.h"
+#include "ui/components/CheckListBox.h"
+#include "ui/components/ScreenCursors.h"
+#include "ui/components/StatusBar.h"
+
+namespace {
+
+using test_support::MainFormMachine;
+using test_support::WhileWindowRuns;
+using Kind = test_support::ScriptedMessageBoxes::Kind;
+using Message = test_support::ScriptedMessageBoxes::Message;
+
+enum EntryState { Checked, Unchecked, Deleted };
+
+struct CommandStates {
+  bool detruire;
+  bool selectAll;
+  bool invert;
+  bool operator==(const CommandStates&) const = default;
+};
+
+// A shown main window on a fake machine, with helpers to fill its result list.
+struct ListWindow {
+  ListWindow() : m_window(m_machine.CreateWindow()) { m_window->show(); }
+
+  // Entries for files that exist on the fake C: drive, named 1.db, 2.db, ...; a deleted entry's
+  // file is gone and the entry disabled, as after an earlier deletion.
+  void AddEntries(const std::vector<EntryState>& states) {
+    for (const EntryState state : states) {
+      const std::string path = "C:\\DATA\\" + std::to_string(List().Count() + 1) + ".db";
+      if (state != Deleted) {
+        m_machine.tree.fileSystem.AddFile(path, 1);
+      }
+      List().Append(path, state != Unchecked);
+      if (state == Deleted) {
+        List().Disable(List().Count() - 1);
+      }
+    }
+  }
+
+  std::vector<EntryState> States() {
+    std::vector<EntryState> states;
+    for (std::size_t index = 0; index < List().Count(); ++index) {
+      states.push_back(!List().Enabled(index)  ? Deleted
+                       : List().Checked(index) ? Checked
+                                               : Unchecked);
+    }
+    return states;
+  }
+
+  bool FileExists(std::size_t index) {
+    return m_machine.tree.fileSystem.Find(List().Text(index)) != nullptr;
+  }
+
+  void SetCommandStates(bool enabled) {
+    m_window->mnDetruire->setEnabled(enabled);
+    m_window->mnSelectAll->setEnabled(enabled);
+    m_window->mnInvert->setEnabled(enabled);
+  }
+
+  CommandStates CurrentCommandStates() {
+    return {m_window->mnDetruire->isEnabled(), m_window->mnSelectAll->isEnabled(),
+            m_window->mnInvert->isEnabled()};
+  }
+
+  // A confirmed deletion of these entries.
+  void Delete(const std::vector<EntryState>& entries, bool recycle,
+              const std::vector<std::string>& failing) {
+    AddEntries(entries);
+    for (const std::string& file : failing) {
+      m_machine.tree.fileSystem.FailDeletion(file);
+    }
+    m_machine.options.UseRecycleBin = recycle;
+    SetCommandStates(true);
+    m_machine.messages.AnswerNextConfirm(true);
+    m_window->mnDetruireClick();
+  }
+
+  ui::CheckListBox& List() { return *m_window->ListBox; }
+  const std::vector<Message>& Messages() { return m_machine.messages.Messages(); }
+
+  MainFormMachine m_machine;
+  std::unique_ptr<ui::TMainForm> m_window;
+};
+
+class ListCommandsTest : public testing::Test, protected ListWindow {};
+
+const std::string PermanentQuestion =
+    "Voulez-vous supprimer tous les fichiers sélectionnés ?\n\rAttention, tous les fichiers "
+    "seront définitivement supprimés.";
+
+TEST_F(ListCommandsTest, DeleteWithNothingSelectedOnlySaysSo) {
+  AddEntries({Unchecked, Deleted, Unchecked});
+  SetCommandStates(true);
+  m_window->StatusBar->SetText("avant");
+
+  m_window->mnDetruireClick();
+
+  EXPECT_EQ(Messages(),
+            (std::vector<Message>{
+                {Kind::Inform, "\n\rAucun fichier sélectionné pour la suppression !"}}));
+  EXPECT_EQ(States(), (std::vector<EntryState>{Unchecked, Deleted, Unchecked}));
+  EXPECT_EQ(CurrentCommandStates(), (CommandStates{true, true, true}));
+  EXPECT_EQ(m_window->StatusBar->Text(), "avant");
+}
+
+TEST_F(ListCommandsTest, TheConfirmationNamesTheWayFilesGo) {
+  struct Case {
+    bool recycle;
+    bool network;
+    std::string question;
+  };
+  const std::string first = "Voulez-vous supprimer tous les fichiers sélectionnés ?";
+  const std::vector<Case> cases{
+      {false, false, PermanentQuestion},
+      {false, true, PermanentQuestion},
+      {true, false, first + "\n\rLes fichiers locaux seront placés dans la corbeille Windows."},
+      {true, true,
+       first + "\n\rLes fichiers locaux seront placés dans la corbeille Windows.\n\r\n\r"
+               "Attention, les fichiers réseau seront définitivement supprimés."},
+  };
+  AddEntries({Checked});
+  SetCommandStates(true);
+  m_window->StatusBar->SetText("avant");
+  for (const Case& c : cases) {
+    m_machine.options.UseRecycleBin = c.recycle;
+    m_machine.options.NetworkDisk = c.network;
+    m_machine.messages.AnswerNextConfirm(false);
+
+    m_window->mnDetruireClick();
+
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), (Message{Kind::Confirm, c.question}));
+  }
+  // Every answer was No: nothing changed.
+  EXPECT_TRUE(FileExists(0));
+  EXPECT_EQ(States(), (std::vector<EntryState>{Checked}));
+  EXPECT_EQ(m_window->StatusBar->Text(), "avant");
+  EXPECT_EQ(CurrentCommandStates(), (CommandStates{true, true, true}));
+  EXPECT_TRUE(m_machine.tree.shell.DeleteCalls().empty());
+}
+
+TEST_F(ListCommandsTest, ADeletionWritesItsSummaryAndSetsTheCommandsFromWhatIsLeft) {
+  struct Case {
+    std::string name;
+    std::vector<EntryState> before;
+    bool recycle;
+    std::vector<std::string> failing;  // files whose deletion fails
+    std::vector<EntryState> after;
+    std::string summary;
+    bool commandsEnabled;
+  };
+  const std::vector<Case> cases{
+      {"all deleted",
+       {Checked, Deleted, Checked},
+       false,
+       {},
+       {Deleted, Deleted, Deleted},
+       "Opération terminée : 2 fichiers supprimés",
+       false},
+      {"one left unchecked",
+       {Checked, Unchecked},
+       false,
+       {},
+       {Deleted, Unchecked},
+       "Opération terminée : 1 fichier supprimé",
+       true},
+      {"nothing could go",
+       {Checked},
+       false,
+       {"C:\\DATA\\1.db"},
+       {Checked},
+       "Opération terminée : 0 fichier supprimé",
+       false},
+      {"recycle bin refuses",
+       {Checked, Checked},
+       true,
+       {"C:\\DATA\\2.db"},
+       {Deleted, Checked},
+       "Opération terminée : 1 fichier supprimé",
+       false},
+      {"twelve",
+       std::vector<EntryState>(12, Checked),
+       false,
+       {},
+       std::vector<EntryState>(12, Deleted),
+       "Opération terminée : 12 fichiers supprimés",
+       false},
+  };
+  for (const Case& c : cases) {
+    ListWindow other;
+    other.Delete(c.before, c.recycle, c.failing);
+
+    EXPECT_EQ(other.States(), c.after) << c.name;
+    EXPECT_EQ(other.m_window->StatusBar->Text(), c.summary) << c.name;
+    const bool enabled = c.commandsEnabled;
+    EXPECT_EQ(other.CurrentCommandStates(), (CommandStates{enabled, enabled, enabled})) << c.name;
+    EXPECT_EQ(other.m_window->Busy(), ui::BusyState::Idle);
+    EXPECT_EQ(other.m_window->Cursors().Current(), 0);
+  }
+}
+
+TEST_F(ListCommandsTest, SelectAllAndInvertNeverTouchADeletedEntry) {
+  AddEntries({Checked, Unchecked, Deleted});
+  List().SetChecked(2, false);
+  SetCommandStates(true);
+
+  m_window->mnInvertClick();
+  EXPECT_EQ(States(), (std::vector<EntryState>{Unchecked, Checked, Deleted}));
+  EXPECT_FALSE(List().Checked(2));
+
+  m_window->mnSelectAllClick();
+  EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Checked, Deleted}));
+  EXPECT_FALSE(List().Checked(2));
+  EXPECT_EQ(CurrentCommandStates(), (CommandStates{true, true, true}));
+}
+
+TEST_F(ListCommandsTest, NewListAndCloseAskOnlyWhileUndeletedEntriesRemain) {
+  struct Case {
+    std::vector<EntryState> entries;
+    std::string counted;  // the start of the question; empty when none is asked
+  };
+  const std::vector<Case> cases{
+      {{}, ""},
+      {{Deleted, Deleted}, ""},
+      {{Checked, Deleted}, "La liste contient 1 fichier non détruit\n\r"},
+      {{Unchecked, Unchecked}, "La liste contient 2 fichiers non détruits\n\r"},
+      {{Checked, Unchecked, Checked}, "La liste contient 3 fichiers non détruits\n\r"},
+  };
+  for (const Case& c : cases) {
+    for (const bool yes : {false, true}) {
+      for (const bool closing : {false, true}) {
+        MainFormMachine machine;
+        auto window = machine.CreateWindow();
+        window->show();
+        for (const EntryState state : c.entries) {
+          window->ListBox->Append("C:\\x.db", state != Unchecked);
+          if (state == Deleted) {
+            window->ListBox->Disable(window->ListBox->Count() - 1);
+          }
+        }
+        window->StatusBar->SetText("avant");
+        if (!c.counted.empty()) {
+          machine.messages.AnswerNextConfirm(yes);
+        }
+
+        if (closing) {
+          window->mnQuitter->trigger();
+        } else {
+          window->mnNouveau->trigger();
+        }
+
+        const std::string question = c.counted + (closing ? "Voulez-vous quittez le programme ?"
+                                                          : "Voulez-vous effacer la liste ?");
+        const auto expected = c.counted.empty() ? std::vector<Message>{}
+                                                : std::vector<Message>{{Kind::Confirm, question}};
+        EXPECT_EQ(machine.messages.Messages(), expected);
+        const bool done = c.counted.empty() || yes;
+        if (closing) {
+          EXPECT_EQ(window->isVisible(), !done) << question;
+        } else {
+          EXPECT_EQ(window->ListBox->Count(), done ? 0u : c.entries.size()) << question;
+          EXPECT_EQ(window->StatusBar->Text(), done ? "" : "avant") << question;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ListCommandsTest, DuringADeletionOnlyANewListMayStopIt) {
+  AddEntries({Checked, Checked, Checked});
+  SetCommandStates(true);
+  m_machine.messages.AnswerNextConfirm(true);
+  int pumps = 0;
+  bool closed = true;
+  std::size_t messagesDuring = 0;
+  WhileWindowRuns during([&] {
+    if (m_window->Busy() != ui::BusyState::Deleting) {
+      return false;
+    }
+    if (++pumps == 2) {
+      m_window->mnDetruireClick();
+      m_window->mnRechercheClick();
+      closed = m_window->close();
+      messagesDuring = Messages().size();
+      m_machine.messages.AnswerNextConfirm(true);
+      m_window->mnNouveauClick();
+      AddEntries({Checked});
+      return true;
+    }
+    return false;
+  });
+
+  m_window->mnDetruireClick();
+
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(messagesDuring, 1u);
+  // The new list's question counted what the deletion had not yet removed.
+  EXPECT_EQ(Messages().back(), (Message{Kind::Confirm,
+                                        "La liste contient 2 fichiers non détruits\n\rVoulez-vous "
+                                        "effacer la liste ?"}));
+  // The entry added after the list was emptied was never touched.
+  EXPECT_EQ(States(), (std::vector<EntryState>{Checked}));
+  EXPECT_TRUE(FileExists(0));
+  EXPECT_EQ(m_window->StatusBar->Text(), "Opération terminée : 1 fichier supprimé");
+  EXPECT_EQ(m_window->Busy(), ui::BusyState::Idle);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <string>
+
+#include "tests/support/RealWindow.h"
+
+// The built program in a real X window, driven with keys as a user drives it and judged by what
+// it leaves on disk.
+namespace {
+
+using test_support::ProgramCopy;
+using test_support::WaitUntil;
+using test_support::XServer;
+
+class RealWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!m_server.Problem().isEmpty()) {
+      GTEST_SKIP() << m_server.Problem().toStdString();
+    }
+  }
+
+  void MakeFile(const QString& relative, QFile::Permissions permissions = {}) {
+    const QString path = Tree() + "/" + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("thumbnails");
+    file.close();
+    if (permissions) {
+      file.setPermissions(permissions);
+    }
+  }
+
+  bool Exists(const QString& relative) { return QFileInfo::exists(Tree() + "/" + relative); }
+
+  QString Tree() const { return m_files.path() + "/tree"; }
+
+  // Starts the program with the tree selected and these options, and waits for its window.
+  QString StartOnTree(const QByteArray& options = {}) {
+    const std::optional<std::string> folder = test_support::DosPathOf(Tree());
+    EXPECT_TRUE(folder.has_value());
+    m_program.WriteOptions(
+        "[OPTIONS]\nFolderName=" + QByteArray::fromStdString(folder.value_or("")) + "\n" + options);
+    EXPECT_TRUE(m_program.Start(m_server, Tree()));
+    return m_server.WaitForWindow("Vignetrix").value_or(QString());
+  }
+
+  // Asks for the deletion until the list commands are usable (the search has ended), then
+  // answers the confirmation with "&Oui".
+  bool DeleteSelectedFiles(const QString& window) {
+    std::optional<QString> question;
+    for (int attempt = 0; attempt < 20 && !question; ++attempt) {
+      m_server.SendKeys(window, {"ctrl+Delete"});
+      question = m_server.WaitForWindow("Confirmation", 1000);
+    }
+    return question && m_server.SendKeys(*question, {"alt+o"});
+  }
+
+  XServer m_server;
+  ProgramCopy m_program{VIGNETRIX_WINDOW_PATH};
+  QTemporaryDir m_files;
+};
+
+TEST_F(RealWindowTest, CtrlQClosesTheWindowAndWritesTheOptionsBesideTheProgram) {
+  ASSERT_TRUE(m_program.Start(m_server, m_files.path()));
+  const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+  ASSERT_TRUE(window.has_value());
+
+  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
+
+  EXPECT_EQ(m_program.WaitForExit(), 0);
+  QFile options(m_program.OptionsFile());
+  ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+  const QByteArray text = options.readAll();
+  EXPECT_TRUE(text.contains("[OPTIONS]")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Splitter=270")) << text.toStdString();
+  EXPECT_TRUE(text.contains("[Interface]")) << text.toStdString();
+  // Nothing is left in the temporary folder by the busy cursor.
+  EXPECT_EQ(QDir(m_program.TemporaryFolder()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(RealWindowTest, SearchesAFolderAndDeletesForGoodAllButAReadOnlyFile) {
+  MakeFile("a/Thumbs.db");
+  MakeFile("b/c/thumbs.db");
+  MakeFile("b/locked/Thumbs.db", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  MakeFile("b/photo.jpg");
+  const QString window = StartOnTree();
+  ASSERT_FALSE(window.isEmpty());
+
+  ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+f"}));
+  ASSERT_TRUE(DeleteSelectedFiles(window));
+
+  EXPECT_TRUE(WaitUntil([&] { return !Exists("a/Thumbs.db") && !Exists("b/c/thumbs.db"); }));
+  EXPECT_TRUE(Exists("b/locked/Thumbs.db"));
+  EXPECT_TRUE(Exists("b/photo.jpg"));
+
+  // The read-only file is still listed: closing asks first.
+  ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+q"}));
+  const std::optional<QString> question = m_server.WaitForWindow("Confirmation");
+  ASSERT_TRUE(question.has_value());
+  ASSERT_TRUE(m_server.SendKeys(*question, {"alt+o"}));
+  EXPECT_EQ(m_program.WaitForExit(), 0);
+  EXPECT_TRUE(QFileInfo::exists(m_program.OptionsFile()));
+}
+
+TEST_F(RealWindowTest, TheRecycleBinMovesTheFilesIntoTheHomeTrash) {
+  MakeFile("a/Thumbs.db");
+  MakeFile("b/thumbs.db");
+  const QString window = StartOnTree("UseRecycleBin=1\n");
+  ASSERT_FALSE(window.isEmpty());
+
+  ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+f"}));
+  ASSERT_TRUE(DeleteSelectedFiles(window));
+
+  EXPECT_TRUE(WaitUntil([&] { return !Exists("a/Thumbs.db") && !Exists("b/thumbs.db"); }));
+  const QString trash = m_program.Home() + "/.local/share/Trash";
+  for (const char* name : {"Thumbs.db", "thumbs.db"}) {
+    EXPECT_TRUE(QFileInfo::exists(trash + "/files/" + name)) << name;
+    QFile info(trash + "/info/" + name + ".trashinfo");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << name;
+    const QByteArray text = info.readAll();
+    EXPECT_TRUE(text.startsWith("[Trash Info]\nPath=")) << text.toStdString();
+    EXPECT_TRUE(text.contains("DeletionDate=")) << text.toStdString();
+  }
+
+  // Every listed file is gone: the window closes without a question.
+  ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+q"}));
+  EXPECT_EQ(m_program.WaitForExit(), 0);
+}
+
+}  // namespace

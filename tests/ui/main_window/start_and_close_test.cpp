@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <string>
+#include <vector>
+
+#include "tests/support/MainFormMachine.h"
+#include "ui/components/CheckListBox.h"
+
+namespace {
+
+using test_support::MainFormMachine;
+using Kind = test_support::ScriptedMessageBoxes::Kind;
+using Message = test_support::ScriptedMessageBoxes::Message;
+
+class StartAndCloseTest : public testing::Test {
+ protected:
+  StartAndCloseTest() {
+    m_machine.tree.fileSystem.AddFolder("C:\\DATA\\Photos");
+    m_machine.tree.fileSystem.AddFolder("C:\\Work");
+  }
+
+  void WriteFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+
+  QByteArray OptionsText() {
+    QFile file(m_machine.OptionsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  std::unique_ptr<ui::TMainForm> ShownWindow() {
+    auto window = m_machine.CreateWindow();
+    window->show();
+    QApplication::processEvents();
+    return window;
+  }
+
+  MainFormMachine m_machine;
+};
+
+TEST_F(StartAndCloseTest, QuittingWritesTheOptionsAndThePlacement) {
+  auto window = ShownWindow();
+  window->DirTree->SelectPath("C:\\DATA\\Photos\\");
+  window->mnLastFolder->trigger();
+
+  window->mnQuitter->trigger();
+
+  EXPECT_FALSE(window->isVisible());
+  // Paths compare without regard to case, as the machine's paths do.
+  const QString text = QString::fromUtf8(OptionsText()).toUpper();
+  for (const char* line :
+       {"[OPTIONS]", "LastFolder=1", "FolderName=C:\\DATA\\Photos\\", "Filters=0",
+        "RemovableDisk=0", "NetworkDisk=0", "FilesChecked=1", "AllDrives=0", "AllFilters=0",
+        "ReadOnlyFiles=0", "UseRecycleBin=0", "Splitter=270", "[Interface]", "NormPos="}) {
+    EXPECT_TRUE(text.contains(QString(line).toUpper())) << line << "\n" << text.toStdString();
+  }
+  EXPECT_TRUE(m_machine.messages.Messages().empty());
+}
+
+TEST_F(StartAndCloseTest, TheStoredOptionsAreAppliedAtStartUp) {
+  WriteFile(m_machine.OptionsFile(),
+            "[OPTIONS]\nFolderName=c:\\work\\\nAllDrives=1\nUseRecycleBin=1\nReadOnlyFiles=0\n"
+            "RemovableDisk=1\nFilesChecked=0\nFilters=1\nAllFilters=1\n");
+  WriteFile(m_machine.ProgramFolder() + "/Vignetrix.ini", "[Filtres]\nImages=*.jpg\n");
+
+  auto window = ShownWindow();
+
+  EXPECT_EQ(QString::fromStdString(window->DirTree->GetSelectedPath()).toUpper(), "C:\\WORK\\");
+  EXPECT_TRUE(window->mnAllDrive->isChecked());
+  EXPECT_FALSE(window->DirTree->isEnabled());
+  EXPECT_TRUE(window->mnRecycle->isChecked());
+  EXPECT_TRUE(window->mnReadOnly->isChecked());
+  EXPECT_FALSE(window->mnReadOnly->isEnabled());
+  EXPECT_FALSE(m_machine.options.ReadOnlyFiles);
+  EXPECT_TRUE(window->DirTree->DriveTypes().Contains(dirtree::drtRemovable));
+  EXPECT_FALSE(window->mnCheck->isChecked());
+  EXPECT_TRUE(window->mnFilters->isEnabled());
+  EXPECT_TRUE(window->mnFilters->isChecked());
+  EXPECT_EQ(window->edFilter->count(), 2);
+  EXPECT_EQ(window->edFilter->itemText(1), "Images (*.jpg)");
+  EXPECT_TRUE(window->mnAllFilter->isEnabled());
+  EXPECT_TRUE(window->mnAllFilter->isChecked());
+  EXPECT_FALSE(window->edFilter->isEnabled());
+}
+
+TEST_F(StartAndCloseTest, AnEmptyStoredFolderLeavesTheTreeAsItIsAndTheOtherOptionsApplied) {
+  WriteFile(m_machine.OptionsFile(), "[OPTIONS]\nFolderName=\nAllDrives=1\n");
+
+  auto window = ShownWindow();
+
+  EXPECT_TRUE(m_machine.messages.Messages().empty());
+  EXPECT_EQ(window->DirTree->GetSelectedPath(), "C:\\");
+  EXPECT_TRUE(window->mnAllDrive->isChecked());
+}
+
+TEST_F(StartAndCloseTest, AFailedSaveIsReportedAndTheWindowClosesAnyway) {
+  // No folder of the machine holds this program folder: nothing can be written there.
+  m_machine.tree.process.SetExecutablePath("C:\\ELSEWHERE\\Vignetrix.exe");
+  auto window = ShownWindow();
+
+  EXPECT_TRUE(window->close());
+
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(m_machine.messages.Messages(),
+            (std::vector<Message>{
+                {Kind::Error, "Impossible d'écrire dans C:\\ELSEWHERE\\Vignetrix.cfg"}}));
+}
+
+}  // namespace

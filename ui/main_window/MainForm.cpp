@@ -1,0 +1,152 @@
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <exception>
+#include <optional>
+
+#include "core/FilterList.h"
+#include "core/Options.h"
+#include "core/SystemHelpers.h"
+#include "ui/components/CheckListBox.h"
+#include "ui/components/FormPlacement.h"
+#include "ui/components/MenuSkin.h"
+#include "ui/components/MessageBoxes.h"
+#include "ui/components/Pictures.h"
+#include "ui/components/ScreenCursors.h"
+#include "ui/components/StatusBar.h"
+#include "ui/main_window/MainForm.h"
+#include "ui/main_window/WindowProgress.h"
+
+namespace ui {
+namespace {
+
+constexpr int InitialWidth = 750;
+constexpr int InitialHeight = 528;
+constexpr int MinimumWidth = 300;
+constexpr int MinimumHeight = 370;
+constexpr int FontPoints = 8;
+
+void CentreOnScreen(QWidget& window) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), window.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+  }
+}
+
+}  // namespace
+
+TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* parent)
+    : QMainWindow(parent), m_machine(std::move(machine)), m_options(options) {
+  setObjectName("MainForm");
+  setWindowTitle("Vignetrix");
+  setWindowIcon(ProgramIcon());
+  setFont(QFont("MS Sans Serif", FontPoints));
+  setMinimumSize(MinimumWidth, MinimumHeight);
+  resize(InitialWidth, InitialHeight);
+  CentreOnScreen(*this);
+
+  if (m_machine.messages == nullptr) {
+    m_ownMessages = std::make_unique<QtMessageBoxes>(this);
+    m_messages = m_ownMessages.get();
+  } else {
+    m_messages = m_machine.messages;
+  }
+  m_screenCursors = new ScreenCursors(this);
+
+  CreateControls();
+  m_progress = std::make_unique<WindowProgress>(*StatusBar);
+  CreateMenu();
+  Placement = new FormPlacement(*this, this);
+  XPMenu = new MenuSkin(*menuBar(), this);
+  // The window sees key presses before its controls.
+  qApp->installEventFilter(this);
+
+  // Loading the window's description ends with the tree reading its drives.
+  DirTree->Loaded();
+  RunCommand([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate() {
+  ResetResults();
+  const std::string programFolder = core::ProgramFolder(m_machine.tree.process);
+  m_filtersFilePath = core::FiltersFilePath(programFolder);
+  m_optionsFilePath = core::OptionsFilePath(programFolder);
+  Placement->SetIniFile([this] { return OpenIniFile(m_optionsFilePath); });
+  Placement->SetActive(true);
+  core::LoadOptions(m_options, OpenIniFile(m_optionsFilePath), DirTree->GetSelectedPath());
+  ApplyLoadedOptions();
+  FillFilterList();
+  XPMenu->SetActive(true);
+  LoadBusyCursor();
+}
+
+void TMainForm::ApplyWindowFont() {
+  if (core::UseModernFont(m_machine.tree.process)) {
+    QFont modern = font();
+    modern.setFamily("Verdana");
+    setFont(modern);
+    XPMenu->SetFontName("Verdana");
+  }
+}
+
+void TMainForm::ResetResults() {
+  ApplyWindowFont();
+  ListBox->Clear();
+  StatusBar->SetText({});
+  SetListCommandsEnabled(false);
+  m_searchState.FoundCount = 0;
+  m_searchState.FoundTotal = 0;
+  QCoreApplication::processEvents();
+}
+
+void TMainForm::SetListCommandsEnabled(bool enabled) {
+  mnDetruire->setEnabled(enabled);
+  mnSelectAll->setEnabled(enabled);
+  mnInvert->setEnabled(enabled);
+}
+
+platform::TIniFile TMainForm::OpenIniFile(const std::string& dosPath) const {
+  return core::OpenIniFile(dosPath, m_machine.toUnixPath);
+}
+
+void TMainForm::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    m_messages->ReportError(error.what());
+  }
+}
+
+void TMainForm::mnQuitterClick() {
+  close();
+}
+
+void TMainForm::FormClose() {
+  platform::TIniFile file = OpenIniFile(m_optionsFilePath);
+  core::SaveOptions(m_options, file, DirTree->GetSelectedPath());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  RunCommand([&] { canClose = FormCloseQuery(); });
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  // A save that fails is reported, and the window closes all the same: the user is never held
+  // in a window that cannot close, and the atomic writes leave no half-written file behind.
+  RunCommand([this] {
+    FormClose();
+    Placement->SaveFormPlacement();
+  });
+  event->accept();
+}
+
+}  // namespace ui

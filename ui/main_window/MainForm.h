@@ -1,0 +1,190 @@
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/IniFiles.h"
+#include "core/SearchState.h"
+#include "dirtree/DirTree.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QMenu;
+class QSplitter;
+
+namespace core {
+struct Options;
+}
+
+namespace platform {
+class Registry;
+}
+
+namespace ui {
+
+class CheckListBox;
+class FormPlacement;
+class MenuSkin;
+class MessageBoxes;
+class ScreenCursors;
+class StatusBar;
+class WindowProgress;
+
+// What the window reaches the machine through.
+struct MainFormMachine {
+  dirtree::TDirTree::Machine tree;
+  // The Unix path of a DOS path: the INI files beside the program and the temporary folder.
+  core::DosToUnixPath toUnixPath;
+  // The system settings the option commands read and write.
+  platform::Registry* registry = nullptr;
+  // Every message to the user; without one, real message boxes over the window.
+  MessageBoxes* messages = nullptr;
+};
+
+// The one long-running operation the window may be inside. Commands and the close request ask
+// it before they start anything: while a search or a deletion runs, the window keeps running
+// through the engine's message pumping.
+enum class BusyState { Idle, Searching, Deleting };
+
+// The main window: the tree and filter selector on the left, the result list on the right, the
+// status bar below and the main menu.
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TMainForm(MainFormMachine machine, core::Options& options, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // --- Controls ---
+  QFrame* PanelDirTree = nullptr;
+  QFrame* PanelFilter = nullptr;
+  QComboBox* edFilter = nullptr;
+  dirtree::TDirTree* DirTree = nullptr;
+  QSplitter* S1 = nullptr;
+  QFrame* PanelListBox = nullptr;
+  QFrame* PanelInfo = nullptr;
+  CheckListBox* ListBox = nullptr;
+  ui::StatusBar* StatusBar = nullptr;
+  FormPlacement* Placement = nullptr;
+  MenuSkin* XPMenu = nullptr;
+
+  // --- Main menu ---
+  QMenu* Fichier = nullptr;
+  QMenu* Edition = nullptr;
+  QMenu* Chercher = nullptr;
+  QMenu* Outils = nullptr;
+  QMenu* Aide = nullptr;
+  QAction* mnNouveau = nullptr;
+  QAction* mnRemove = nullptr;
+  QAction* mnHDNetwork = nullptr;
+  QAction* mnFilters = nullptr;
+  QAction* mnQuitter = nullptr;
+  QAction* mnSelectAll = nullptr;
+  QAction* mnInvert = nullptr;
+  QAction* mnAllDrive = nullptr;
+  QAction* mnAllFilter = nullptr;
+  QAction* mnCheck = nullptr;
+  QAction* mnLastFolder = nullptr;
+  QAction* mnRecherche = nullptr;
+  QAction* mnRecycle = nullptr;
+  QAction* mnReadOnly = nullptr;
+  QAction* mnDetruire = nullptr;
+  QAction* mnWeb = nullptr;
+  QAction* mnApropos = nullptr;
+
+  // --- State ---
+  BusyState Busy() const { return m_busy; }
+  bool Searching() const { return m_busy == BusyState::Searching; }
+  const core::SearchState& SearchState() const { return m_searchState; }
+  bool SavedReadOnly = false;
+  ScreenCursors& Cursors() { return *m_screenCursors; }
+  const std::string& FiltersFilePath() const { return m_filtersFilePath; }
+  const std::string& OptionsFilePath() const { return m_optionsFilePath; }
+
+  // --- Start-up and close ---
+  void FormCreate();
+  void ResetResults();
+  void LoadBusyCursor();
+  void FormResize();
+  void S1Moved();
+  // True when the window may close.
+  bool FormCloseQuery();
+  void FormClose();
+  void DirTreeChange();
+  // Rebuilds the filter selector and the state of the two filter commands.
+  void FillFilterList();
+
+  // --- Keys seen before the controls; true when the key was used ---
+  bool FormKeyPress(int key);
+  bool FormKeyDown(int key);
+
+  // --- Search and result list ---
+  void mnRechercheClick();
+  void LockForSearch();
+  void UnlockAfterSearch();
+  void mnDetruireClick();
+  void mnSelectAllClick();
+  void mnInvertClick();
+  void mnNouveauClick();
+  void mnQuitterClick();
+
+  // --- Option commands ---
+  void ApplyLoadedOptions();
+  void ApplyNetworkDriveOption();
+  void mnRemoveClick();
+  void mnHDNetworkClick();
+  void mnFiltersClick();
+  void mnAllDriveClick();
+  void mnAllFilterClick();
+  void mnCheckClick();
+  void mnLastFolderClick();
+  void mnRecycleClick();
+  void mnReadOnlyClick();
+
+  // --- Help menu ---
+  void mnWebClick();
+  void mnAproposClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateDirTree();
+  void CreateMenu();
+  void ApplyWindowFont();
+  // Runs a command; an error that leaves it reaches the standard error report.
+  void RunCommand(const std::function<void()>& command);
+  bool IsOwnKeyTarget(QObject* watched) const;
+
+  void SearchSelectedFolder();
+  void SearchAllDrives();
+  std::string SelectedPattern();
+  void WriteSearchSummary();
+  void SetListCommandsEnabled(bool enabled);
+  std::string UndeletedQuestion(const std::string& question);
+
+  platform::TIniFile OpenIniFile(const std::string& dosPath) const;
+  void SetTreePanelWidth(int width);
+
+  MainFormMachine m_machine;
+  core::Options& m_options;
+  std::unique_ptr<MessageBoxes> m_ownMessages;
+  MessageBoxes* m_messages = nullptr;
+  ScreenCursors* m_screenCursors = nullptr;
+  std::unique_ptr<WindowProgress> m_progress;
+  BusyState m_busy = BusyState::Idle;
+  core::SearchState m_searchState;
+  std::vector<std::string> m_filterEntries;
+  std::string m_filtersFilePath;
+  std::string m_optionsFilePath;
+};
+
+}  // namespace ui

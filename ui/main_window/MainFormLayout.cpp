@@ -1,0 +1,140 @@
+#include <QComboBox>
+#include <QFrame>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "core/Options.h"
+#include "ui/components/CheckListBox.h"
+#include "ui/components/StatusBar.h"
+#include "ui/main_window/MainForm.h"
+
+namespace ui {
+namespace {
+
+constexpr int TreePanelWidth = 270;
+constexpr int FilterPanelHeight = 21;
+constexpr int InfoPanelHeight = 21;
+constexpr int SplitterWidth = 2;
+constexpr int SplitterMinimumSize = 50;
+constexpr int FilterLinesShown = 18;
+
+QFrame* NewPanel(const char* name, QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(name);
+  panel->setFrameShape(QFrame::NoFrame);
+  return panel;
+}
+
+QVBoxLayout* NewColumn(QWidget* panel) {
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  return column;
+}
+
+}  // namespace
+
+void TMainForm::CreateControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  QVBoxLayout* clientColumn = NewColumn(client);
+
+  S1 = new QSplitter(Qt::Horizontal, client);
+  S1->setObjectName("S1");
+  S1->setHandleWidth(SplitterWidth);
+  S1->setChildrenCollapsible(false);
+  S1->setAccessibleName("Séparateur");
+
+  PanelDirTree = NewPanel("PanelDirTree", S1);
+  PanelDirTree->setMinimumWidth(SplitterMinimumSize);
+  QVBoxLayout* treeColumn = NewColumn(PanelDirTree);
+
+  // The selector is placed by hand, as wide as its panel (FormResize), not by a layout.
+  PanelFilter = NewPanel("PanelFilter", PanelDirTree);
+  PanelFilter->setFixedHeight(FilterPanelHeight);
+  PanelFilter->installEventFilter(this);
+  edFilter = new QComboBox(PanelFilter);
+  edFilter->setObjectName("edFilter");
+  edFilter->setEditable(false);
+  edFilter->setMaxVisibleItems(FilterLinesShown);
+  edFilter->setFocusPolicy(Qt::ClickFocus);
+  edFilter->setGeometry(0, 0, TreePanelWidth, FilterPanelHeight);
+  edFilter->setAccessibleName("Filtre");
+  treeColumn->addWidget(PanelFilter);
+
+  CreateDirTree();
+  treeColumn->addWidget(DirTree, 1);
+
+  PanelListBox = NewPanel("PanelListBox", S1);
+  PanelListBox->setMinimumWidth(SplitterMinimumSize);
+  QVBoxLayout* listColumn = NewColumn(PanelListBox);
+  PanelInfo = NewPanel("PanelInfo", PanelListBox);
+  PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PanelInfo->setLineWidth(1);
+  PanelInfo->setFixedHeight(InfoPanelHeight);
+  listColumn->addWidget(PanelInfo);
+  ListBox = new CheckListBox(PanelListBox);
+  ListBox->setObjectName("ListBox");
+  ListBox->setFocusPolicy(Qt::ClickFocus);
+  ListBox->setAccessibleName("Fichiers trouvés");
+  listColumn->addWidget(ListBox, 1);
+
+  S1->addWidget(PanelDirTree);
+  S1->addWidget(PanelListBox);
+  // The tree panel keeps its width when the window is resized; the list takes the difference.
+  S1->setStretchFactor(0, 0);
+  S1->setStretchFactor(1, 1);
+  S1->setSizes({TreePanelWidth, 1});
+  connect(S1, &QSplitter::splitterMoved, this, [this] { S1Moved(); });
+  clientColumn->addWidget(S1, 1);
+
+  StatusBar = new ui::StatusBar(client);
+  StatusBar->setObjectName("StatusBar");
+  clientColumn->addWidget(StatusBar);
+
+  setCentralWidget(client);
+}
+
+void TMainForm::CreateDirTree() {
+  DirTree = new dirtree::TDirTree(m_machine.tree, PanelDirTree);
+  DirTree->setObjectName("DirTree");
+  DirTree->BeginLoading();
+  DirTree->SetReadOnStart(true);
+  DirTree->SetDirTypes(
+      {dirtree::dtReadOnly, dirtree::dtHidden, dirtree::dtArchive, dirtree::dtNormal});
+  DirTree->SetGoBelowRecycleBin(false);
+  DirTree->SetFastLoad(false);
+  DirTree->SetInitialDirectory("C:\\");
+  DirTree->SetDriveTypes({dirtree::drtUnknown, dirtree::drtFixed, dirtree::drtRamDisk});
+  DirTree->SetShowShareOverlay(false);
+  DirTree->SetAcceptDropFiles(false);
+  DirTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DirTree->setFocusPolicy(Qt::ClickFocus);
+  DirTree->setAccessibleName("Dossiers");
+  DirTree->OnChange = [this](dirtree::TDirTree&, QTreeWidgetItem*) { DirTreeChange(); };
+}
+
+void TMainForm::DirTreeChange() {}
+
+void TMainForm::FormResize() {
+  edFilter->resize(PanelFilter->width(), edFilter->height());
+}
+
+void TMainForm::S1Moved() {
+  m_options.Splitter = PanelDirTree->width();
+  FormResize();
+}
+
+void TMainForm::SetTreePanelWidth(int width) {
+  const int total = S1->width() - S1->handleWidth();
+  S1->setSizes({width, std::max(total - width, 1)});
+  FormResize();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+}  // namespace ui

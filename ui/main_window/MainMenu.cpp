@@ -1,0 +1,131 @@
+#include <QAction>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "ui/components/Pictures.h"
+#include "ui/main_window/MainForm.h"
+#include "ui/main_window/MenuImages.h"
+
+namespace ui {
+namespace {
+
+using Handler = void (TMainForm::*)();
+
+enum class Mark { None, Unchecked, Checked };
+
+// One row of the main menu; a row without a handler is a separator.
+struct MenuRow {
+  QMenu* TMainForm::*menu;
+  QAction* TMainForm::*item;
+  const char* name;
+  const char* caption;
+  QKeyCombination shortcut;
+  int image;
+  Mark mark;
+  bool enabled;
+  Handler handler;
+};
+
+constexpr QKeyCombination NoShortcut{};
+constexpr int NoImage = -1;
+
+struct MenuTitle {
+  QMenu* TMainForm::*menu;
+  const char* name;
+  const char* caption;
+};
+
+constexpr MenuTitle Titles[] = {
+    {&TMainForm::Fichier, "Fichier", "Fichier"},
+    {&TMainForm::Edition, "Edition", "Edition"},
+    {&TMainForm::Chercher, "Chercher", "Chercher"},
+    {&TMainForm::Outils, "Outils", "Outils"},
+    {&TMainForm::Aide, "Aide", "?"},
+};
+
+const MenuRow Rows[] = {
+    {&TMainForm::Fichier, &TMainForm::mnNouveau, "mnNouveau", "Nouveau", Qt::CTRL | Qt::Key_N, 0,
+     Mark::None, true, &TMainForm::mnNouveauClick},
+    {&TMainForm::Fichier, nullptr, "N1", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+    {&TMainForm::Fichier, &TMainForm::mnRemove, "mnRemove", "Afficher les unités amovibles",
+     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnRemoveClick},
+    {&TMainForm::Fichier, &TMainForm::mnHDNetwork, "mnHDNetwork", "Afficher les lecteurs réseau",
+     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnHDNetworkClick},
+    {&TMainForm::Fichier, &TMainForm::mnFilters, "mnFilters", "Intégrer les filtres externes",
+     NoShortcut, NoImage, Mark::Unchecked, false, &TMainForm::mnFiltersClick},
+    {&TMainForm::Fichier, nullptr, "N4", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+    {&TMainForm::Fichier, &TMainForm::mnQuitter, "mnQuitter", "Quitter le programme",
+     Qt::CTRL | Qt::Key_Q, 1, Mark::None, true, &TMainForm::mnQuitterClick},
+    {&TMainForm::Edition, &TMainForm::mnSelectAll, "mnSelectAll", "Sélectionner tous les fichiers",
+     Qt::CTRL | Qt::Key_A, 2, Mark::None, false, &TMainForm::mnSelectAllClick},
+    {&TMainForm::Edition, &TMainForm::mnInvert, "mnInvert", "Inverser la sélection actuelle",
+     NoShortcut, 7, Mark::None, false, &TMainForm::mnInvertClick},
+    {&TMainForm::Chercher, &TMainForm::mnAllDrive, "mnAllDrive", "Inclure tous les disques",
+     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnAllDriveClick},
+    {&TMainForm::Chercher, &TMainForm::mnAllFilter, "mnAllFilter", "Inclure tous les filtres",
+     NoShortcut, NoImage, Mark::Unchecked, false, &TMainForm::mnAllFilterClick},
+    {&TMainForm::Chercher, nullptr, "N6", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+    {&TMainForm::Chercher, &TMainForm::mnCheck, "mnCheck", "Cocher les fichiers par défaut",
+     NoShortcut, NoImage, Mark::Checked, true, &TMainForm::mnCheckClick},
+    {&TMainForm::Chercher, &TMainForm::mnLastFolder, "mnLastFolder", "Mémoriser le dernier dossier",
+     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnLastFolderClick},
+    {&TMainForm::Chercher, nullptr, "N2", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+    {&TMainForm::Chercher, &TMainForm::mnRecherche, "mnRecherche", "Nouvelle recherche",
+     Qt::CTRL | Qt::Key_F, 3, Mark::None, true, &TMainForm::mnRechercheClick},
+    {&TMainForm::Outils, &TMainForm::mnRecycle, "mnRecycle", "Utiliser la corbeille Windows",
+     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnRecycleClick},
+    {&TMainForm::Outils, &TMainForm::mnReadOnly, "mnReadOnly", "Inclure fichiers en lecture seule",
+     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnReadOnlyClick},
+    {&TMainForm::Outils, nullptr, "N3", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+    {&TMainForm::Outils, &TMainForm::mnDetruire, "mnDetruire", "Détruire les fichiers sélectionnés",
+     Qt::CTRL | Qt::Key_Delete, 4, Mark::None, false, &TMainForm::mnDetruireClick},
+    {&TMainForm::Aide, &TMainForm::mnWeb, "mnWeb", "Brenvald Home Page", Qt::Key_F1, 6, Mark::None,
+     true, &TMainForm::mnWebClick},
+    {&TMainForm::Aide, nullptr, "N5", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+    {&TMainForm::Aide, &TMainForm::mnApropos, "mnApropos", "A propos de...", NoShortcut, NoImage,
+     Mark::None, true, &TMainForm::mnAproposClick},
+};
+
+}  // namespace
+
+void TMainForm::CreateMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu");
+  for (const MenuTitle& title : Titles) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(title.caption));
+    menu->setObjectName(title.name);
+    menu->menuAction()->setObjectName(title.name);
+    this->*title.menu = menu;
+  }
+  for (const MenuRow& row : Rows) {
+    QMenu* menu = this->*row.menu;
+    if (row.handler == nullptr) {
+      menu->addSeparator()->setObjectName(row.name);
+      continue;
+    }
+    auto* action = new QAction(QString::fromUtf8(row.caption), this);
+    action->setObjectName(row.name);
+    if (row.shortcut != NoShortcut) {
+      action->setShortcut(QKeySequence(row.shortcut));
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+    action->setProperty(MenuImageProperty, row.image);
+    if (row.image != NoImage) {
+      action->setIcon(MenuImage(row.image));
+    }
+    action->setCheckable(row.mark != Mark::None);
+    action->setChecked(row.mark == Mark::Checked);
+    action->setEnabled(row.enabled);
+    const Handler handler = row.handler;
+    // Qt has already reversed a check-mark item's mark when triggered arrives, as the handlers
+    // expect.
+    connect(action, &QAction::triggered, this,
+            [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    menu->addAction(action);
+    this->*row.item = action;
+  }
+}
+
+}  // namespace ui
