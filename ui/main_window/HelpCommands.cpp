@@ -1,11 +1,15 @@
+#include "ui/about/HelpCommands.h"
+
 #include "ui/main_window/MainForm.h"
 
 namespace ui {
 
-// The home page and the About box arrive with the About box's own module; until then both
-// commands leave the window as it is.
-void TMainForm::mnWebClick() {}
+void TMainForm::mnWebClick() {
+  about::OpenHomePage(m_machine.tree.shell);
+}
 
-void TMainForm::mnAproposClick() {}
+void TMainForm::mnAproposClick() {
+  about::ShowAboutBox(this, m_machine.tree.shell);
+}
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 
 #include "core/FilterList.h"
 #include "core/Options.h"
+#include "core/SettingsLocation.h"
 #include "core/SystemHelpers.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/FormPlacement.h"
@@ -75,9 +76,11 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
   ResetResults();
-  const std::string programFolder = core::ProgramFolder(m_machine.tree.process);
-  m_filtersFilePath = core::FiltersFilePath(programFolder);
-  m_optionsFilePath = core::OptionsFilePath(programFolder);
+  // Beside the program, unless its folder belongs to the system (an installed copy).
+  const core::SettingsFiles files =
+      core::LocateSettingsFiles(m_machine.tree.process, m_machine.tree.fileSystem);
+  m_filtersFilePath = files.filtersFile;
+  m_optionsFilePath = files.optionsFile;
   Placement->SetIniFile([this] { return OpenIniFile(m_optionsFilePath); });
   Placement->SetActive(true);
   core::LoadOptions(m_options, OpenIniFile(m_optionsFilePath), DirTree->GetSelectedPath());

@@ -4,6 +4,7 @@
 #include "core/FilterList.h"
 #include "core/Options.h"
 #include "ui/main_window/MainForm.h"
+#include "ui/main_window/NetworkLocations.h"
 
 namespace ui {
 namespace {
@@ -72,6 +73,9 @@ void TMainForm::ApplyNetworkDriveOption() {
 
 void TMainForm::mnHDNetworkClick() {
   ApplyNetworkDriveOption();
+  if (m_options.NetworkDisk && m_options.NetworkDisk2 && m_machine.registry != nullptr) {
+    OfferNetworkLocations(*m_machine.registry, *m_messages);
+  }
 }
 
 void TMainForm::mnFiltersClick() {
