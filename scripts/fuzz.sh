@@ -24,7 +24,7 @@ for fuzzer in "$build_dir"/tests/fuzz/*_fuzzer; do
   mkdir -p "$corpus"
   cp -r tests/fuzz/corpus/"$name"/. "$corpus"/ 2>/dev/null || true
   echo "== $name, $seconds s"
-  if ! "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$build_dir/crashes/$name-" "$corpus" >"$build_dir/$name.log" 2>&1; then
     tail -n 40 "$build_dir/$name.log"
     status=1
