@@ -32,7 +32,10 @@ std::optional<std::string> DosPathOfArgument(platform::linux_fs::LinuxFileSystem
   if (error) {
     return std::nullopt;
   }
-  return fileSystem.ToDosPath(absolute.lexically_normal().string());
+  // Links the user names are followed, as find -H follows them (/usr/share/perl/5.36 is one);
+  // the walk below never follows any.
+  const std::filesystem::path target = std::filesystem::canonical(absolute, error);
+  return fileSystem.ToDosPath(error ? absolute.lexically_normal().string() : target.string());
 }
 
 }  // namespace

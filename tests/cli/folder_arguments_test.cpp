@@ -67,6 +67,8 @@ TEST_F(FolderArgumentsTest, ArgumentsGiveTheirMessageAndExitStatus) {
   const std::string x = (m_folder / "x").string();
   const std::string file = (m_folder / "x" / "desktop.ini").string();
   const std::string typed = m_dosFolder + "\\x\\Absent";
+  const std::string link = (m_folder / "link").string();
+  fs::create_directory_symlink(m_folder / "x", link);
   const std::vector<std::string> bothFiles = {m_dosFolder + "\\x\\Thumbs.db",
                                               m_dosFolder + "\\x\\sub\\Thumbs.db"};
   struct Case {
@@ -83,6 +85,7 @@ TEST_F(FolderArgumentsTest, ArgumentsGiveTheirMessageAndExitStatus) {
       {{"--removable", x}, 2, {}, "l'option « --removable » ne s'emploie qu'avec « --all-drives »"},
       {{"--network", x}, 2, {}, "l'option « --network » ne s'emploie qu'avec « --all-drives »"},
       {{"-f", "", x}, 2, {}, "Le filtre () n'est pas valide"},
+      {{link}, 0, bothFiles, "Opération terminée : 2 fichiers dans 5 octets\n"},
       {{x, x + "/sub"}, 0, bothFiles, "Opération terminée : 2 fichiers dans 5 octets\n"},
       {{x + "/sub", x, x}, 0, bothFiles, "Opération terminée : 2 fichiers dans 5 octets\n"},
       {{"-f", "*.db", "-f", "*.ini", x},

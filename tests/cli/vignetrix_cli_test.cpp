@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "core/MemoryResultList.h"
 #include "core/Options.h"
@@ -169,6 +170,22 @@ TEST_F(VignetrixCliTest, FindsAndDeletesNamesDosCannotHold) {
   EXPECT_EQ(deleted.exitStatus, 0) << deleted.standardError;
   EXPECT_FALSE(fs::exists(odd));
   EXPECT_TRUE(fs::exists(plain));
+}
+
+// Every option's description, and every line that carries one on, starts in the same column.
+TEST_F(VignetrixCliTest, HelpAlignsItsColumns) {
+  const ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  std::set<std::size_t> columns;
+  for (const std::string& line : Lines(help.standardOutput)) {
+    if (line.rfind("  ", 0) != 0) {
+      continue;
+    }
+    const std::size_t gap = line.find("  ", line.find_first_not_of(' '));
+    const std::size_t start = gap == std::string::npos ? 0 : gap;
+    columns.insert(line.find_first_not_of(' ', start));
+  }
+  EXPECT_EQ(columns.size(), 1u) << help.standardOutput;
 }
 
 TEST_F(VignetrixCliTest, ListsDrivesAndFilters) {
