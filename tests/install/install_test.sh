@@ -92,7 +92,7 @@ else
       as_user env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
       local pid=$!
       window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --name '^Vignetrix$' | head -n 1)
-      DISPLAY=$display xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+q
+      DISPLAY=$display xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+q
       timeout 30 tail --pid="$pid" -f /dev/null || fail "$program did not close on Ctrl+Q"
     }
     run_window "$prefix/bin/vignetrix"
