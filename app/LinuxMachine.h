@@ -24,6 +24,7 @@ class LinuxMachine {
   LinuxMachine& operator=(const LinuxMachine&) = delete;
 
   ui::MainFormMachine Machine();
+  platform::linux_fs::LinuxFileSystem& FileSystem() { return m_fileSystem; }
 
  private:
   platform::linux_fs::DriveTable m_drives;
