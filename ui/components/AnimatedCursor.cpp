@@ -118,10 +118,15 @@ int JiffiesToMilliseconds(std::uint32_t jiffies) {
   return static_cast<int>((std::max<std::uint32_t>(jiffies, 1) * 1000 + 30) / 60);
 }
 
-}  // namespace
+// The chunks of an ACON body that matter here, each still unchecked against the header.
+struct AconChunks {
+  std::optional<Header> header;
+  std::optional<std::string_view> rates;
+  std::optional<std::string_view> sequence;
+  std::vector<std::string_view> frames;
+};
 
-std::optional<AnimatedCursor> ReadAnimatedCursor(const QByteArray& bytes) {
-  const std::string_view file(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+std::optional<AconChunks> CollectChunks(std::string_view file) {
   if (file.size() < 12 || !file.starts_with("RIFF") || file.substr(8, 4) != "ACON") {
     return std::nullopt;
   }
@@ -133,26 +138,17 @@ std::optional<AnimatedCursor> ReadAnimatedCursor(const QByteArray& bytes) {
   if (!chunks) {
     return std::nullopt;
   }
-  std::optional<Header> header;
-  std::optional<std::vector<std::uint32_t>> rates;
-  std::optional<std::vector<std::uint32_t>> sequence;
-  std::string_view rateData;
-  std::string_view sequenceData;
-  bool hasRates = false;
-  bool hasSequence = false;
-  std::vector<std::string_view> frameFiles;
+  AconChunks found;
   for (const RiffChunk& chunk : *chunks) {
-    if (chunk.id == "anih" && !header) {
-      header = ReadHeader(chunk.data);
-      if (!header) {
+    if (chunk.id == "anih" && !found.header) {
+      found.header = ReadHeader(chunk.data);
+      if (!found.header) {
         return std::nullopt;
       }
     } else if (chunk.id == "rate") {
-      hasRates = true;
-      rateData = chunk.data;
+      found.rates = chunk.data;
     } else if (chunk.id == "seq ") {
-      hasSequence = true;
-      sequenceData = chunk.data;
+      found.sequence = chunk.data;
     } else if (chunk.id == "LIST" && chunk.data.starts_with("fram")) {
       const auto icons = SplitRiffChunks(chunk.data.substr(4));
       if (!icons) {
@@ -160,51 +156,75 @@ std::optional<AnimatedCursor> ReadAnimatedCursor(const QByteArray& bytes) {
       }
       for (const RiffChunk& icon : *icons) {
         if (icon.id == "icon") {
-          frameFiles.push_back(icon.data);
+          found.frames.push_back(icon.data);
         }
       }
     }
   }
-  if (!header || frameFiles.size() != header->frames ||
-      ((header->flags & kHasSequence) != 0 && !hasSequence)) {
+  if (!found.header || found.frames.size() != found.header->frames ||
+      ((found.header->flags & kHasSequence) != 0 && !found.sequence)) {
     return std::nullopt;
   }
+  return found;
+}
 
-  AnimatedCursor cursor;
-  if (hasSequence) {
-    sequence = ReadStepValues(sequenceData, header->steps);
-    if (!sequence) {
+std::optional<std::vector<int>> StepFrames(const AconChunks& chunks) {
+  const Header& header = *chunks.header;
+  std::vector<int> frames;
+  if (!chunks.sequence) {
+    if (header.steps > header.frames) {
       return std::nullopt;
     }
-    for (std::uint32_t frame : *sequence) {
-      if (frame >= header->frames) {
-        return std::nullopt;
-      }
-      cursor.sequence.push_back(static_cast<int>(frame));
+    for (std::uint32_t step = 0; step < header.steps; ++step) {
+      frames.push_back(static_cast<int>(step));
     }
-  } else {
-    if (header->steps > header->frames) {
-      return std::nullopt;
-    }
-    for (std::uint32_t step = 0; step < header->steps; ++step) {
-      cursor.sequence.push_back(static_cast<int>(step));
-    }
+    return frames;
   }
-  if (hasRates) {
-    rates = ReadStepValues(rateData, header->steps);
-    if (!rates) {
+  const auto sequence = ReadStepValues(*chunks.sequence, header.steps);
+  if (!sequence) {
+    return std::nullopt;
+  }
+  for (std::uint32_t frame : *sequence) {
+    if (frame >= header.frames) {
       return std::nullopt;
     }
-  } else {
-    rates = std::vector<std::uint32_t>(header->steps, header->jiffies);
+    frames.push_back(static_cast<int>(frame));
   }
+  return frames;
+}
+
+std::optional<std::vector<int>> StepDurations(const AconChunks& chunks) {
+  const Header& header = *chunks.header;
+  const auto rates = chunks.rates ? ReadStepValues(*chunks.rates, header.steps)
+                                  : std::vector<std::uint32_t>(header.steps, header.jiffies);
+  if (!rates) {
+    return std::nullopt;
+  }
+  std::vector<int> durations;
   for (std::uint32_t jiffies : *rates) {
     if (jiffies > kMaximumJiffies) {
       return std::nullopt;
     }
-    cursor.durationsMs.push_back(JiffiesToMilliseconds(jiffies));
+    durations.push_back(JiffiesToMilliseconds(jiffies));
   }
-  for (std::string_view frameFile : frameFiles) {
+  return durations;
+}
+
+}  // namespace
+
+std::optional<AnimatedCursor> ReadAnimatedCursor(const QByteArray& bytes) {
+  const auto chunks =
+      CollectChunks(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!chunks) {
+    return std::nullopt;
+  }
+  auto sequence = StepFrames(*chunks);
+  auto durations = StepDurations(*chunks);
+  if (!sequence || !durations) {
+    return std::nullopt;
+  }
+  AnimatedCursor cursor{{}, std::move(*sequence), std::move(*durations)};
+  for (std::string_view frameFile : chunks->frames) {
     auto frame = DecodeFrame(frameFile);
     if (!frame) {
       return std::nullopt;

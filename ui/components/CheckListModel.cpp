@@ -6,6 +6,10 @@
 
 namespace ui {
 
+namespace {
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+}
+
 CheckListModel::CheckListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 std::size_t CheckListModel::ValidIndex(std::size_t index, const char* operation) const {
@@ -18,9 +22,8 @@ std::size_t CheckListModel::ValidIndex(std::size_t index, const char* operation)
 }
 
 std::string_view CheckListModel::Text(std::size_t index) const {
-  ValidIndex(index, "text");
-  const std::uint64_t begin = index == 0 ? 0 : m_ends[index - 1];
-  return std::string_view(m_arena).substr(begin, m_ends[index] - begin);
+  const std::uint64_t position = m_positions[ValidIndex(index, "text")];
+  return {m_blocks[position >> 32].get() + (position & 0xFFFFFFFFu), m_lengths[index]};
 }
 
 bool CheckListModel::Checked(std::size_t index) const {
@@ -33,15 +36,31 @@ bool CheckListModel::Enabled(std::size_t index) const {
 
 void CheckListModel::Append(std::string_view text, bool checked) {
   // Rows are ints to the views; an entry they could never show is refused.
-  if (m_flags.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+  if (m_flags.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+      text.size() > std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("Result list full");
   }
-  m_arena.append(text);
-  m_ends.push_back(m_arena.size());
+  char* place = Reserve(text.size());
+  std::copy(text.begin(), text.end(), place);
+  m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
   m_flags.push_back(static_cast<std::uint8_t>(kEnabled | (checked ? kChecked : 0)));
   if (m_suspensions == 0) {
     ShowPendingEntries();
   }
+}
+
+char* CheckListModel::Reserve(std::size_t length) {
+  if (m_blocks.empty() || m_blockSize - m_blockUsed < length) {
+    // A text longer than a block gets a block of its own.
+    m_blockSize = std::max(kBlockSize, length);
+    m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
+    m_blockUsed = 0;
+  }
+  const std::uint64_t block = m_blocks.size() - 1;
+  m_positions.push_back(block << 32 | m_blockUsed);
+  char* place = m_blocks.back().get() + m_blockUsed;
+  m_blockUsed += length;
+  return place;
 }
 
 void CheckListModel::SetChecked(std::size_t index, bool checked) {
@@ -71,10 +90,14 @@ void CheckListModel::Disable(std::size_t index) {
 
 void CheckListModel::Clear() {
   beginResetModel();
-  m_arena.clear();
-  m_arena.shrink_to_fit();
-  m_ends.clear();
-  m_ends.shrink_to_fit();
+  m_blocks.clear();
+  m_blocks.shrink_to_fit();
+  m_blockUsed = 0;
+  m_blockSize = 0;
+  m_positions.clear();
+  m_positions.shrink_to_fit();
+  m_lengths.clear();
+  m_lengths.shrink_to_fit();
   m_flags.clear();
   m_flags.shrink_to_fit();
   m_shownCount = 0;

@@ -3,14 +3,16 @@
 #include <QAbstractListModel>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ui {
 
-// The entries of the result list in compact form: every text in one arena, an offset and one
-// byte of flags per entry, so a million paths cost little more than their characters.
+// The entries of the result list in compact form: the texts packed into large blocks that are
+// never moved, and per entry a position, a length and one byte of flags, so a million paths cost
+// little more than their characters and appending never copies what is already stored.
 //
 // While painting is suspended, appended entries are stored but the views hear of them only when
 // the last suspension ends, all in one insertion.
@@ -49,11 +51,15 @@ class CheckListModel : public QAbstractListModel {
   enum Flag : std::uint8_t { kChecked = 1, kEnabled = 2 };
 
   std::size_t ValidIndex(std::size_t index, const char* operation) const;
+  char* Reserve(std::size_t length);
   void ShowPendingEntries();
   void AnnounceChangedMarks();
 
-  std::string m_arena;
-  std::vector<std::uint64_t> m_ends;
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  std::size_t m_blockUsed = 0;
+  std::size_t m_blockSize = 0;
+  std::vector<std::uint64_t> m_positions;  // block index in the high half, offset in the low
+  std::vector<std::uint32_t> m_lengths;
   std::vector<std::uint8_t> m_flags;
   int m_shownCount = 0;
   int m_suspensions = 0;
