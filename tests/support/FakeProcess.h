@@ -18,17 +18,19 @@ class FakeProcess : public platform::Process {
   std::vector<std::string> Arguments() override { return m_arguments; }
   std::string CurrentDirectory() override { return m_currentDirectory; }
   std::string TemporaryFolder() override { return m_temporaryFolder; }
-  bool IsModernSystem() override { return true; }
+  bool IsModernSystem() override { return m_modernSystem; }
 
   void SetCurrentDirectory(std::string path) { m_currentDirectory = std::move(path); }
   void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
   void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+  void SetModernSystem(bool modern) { m_modernSystem = modern; }
 
  private:
   std::string m_currentDirectory;
   std::string m_executablePath = "C:\\PROGRAM\\Vignetrix.exe";
   std::vector<std::string> m_arguments;
   std::string m_temporaryFolder = "C:\\TEMP\\";
+  bool m_modernSystem = true;
 };
 
 }  // namespace test_support

@@ -28,10 +28,9 @@ class MainFormMachine {
   // The window, created as the program creates it: its creation handler has run.
   std::unique_ptr<ui::TMainForm> CreateWindow() {
     ui::MainFormMachine machine{
-        tree.Machine(),
-        [this](const std::string& dosPath) { return ToUnixPath(dosPath); },
-        &registry,
-        &messages,
+        tree.Machine(), [this](const std::string& dosPath) { return ToUnixPath(dosPath); },
+        &registry,      &messages,
+        settingsFolder,
     };
     return std::make_unique<ui::TMainForm>(machine, options);
   }
@@ -60,6 +59,7 @@ class MainFormMachine {
   ScriptedMessageBoxes messages;
   FakeRegistry registry;
   core::Options options;
+  std::string settingsFolder;
 
  private:
   QTemporaryDir m_disk;

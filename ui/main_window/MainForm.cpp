@@ -75,9 +75,11 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
   ResetResults();
-  const std::string programFolder = core::ProgramFolder(m_machine.tree.process);
-  m_filtersFilePath = core::FiltersFilePath(programFolder);
-  m_optionsFilePath = core::OptionsFilePath(programFolder);
+  const std::string folder = m_machine.settingsFolder.empty()
+                                 ? core::ProgramFolder(m_machine.tree.process)
+                                 : m_machine.settingsFolder;
+  m_filtersFilePath = core::FiltersFilePath(folder);
+  m_optionsFilePath = core::OptionsFilePath(folder);
   Placement->SetIniFile([this] { return OpenIniFile(m_optionsFilePath); });
   Placement->SetActive(true);
   core::LoadOptions(m_options, OpenIniFile(m_optionsFilePath), DirTree->GetSelectedPath());

@@ -44,6 +44,8 @@ struct MainFormMachine {
   platform::Registry* registry = nullptr;
   // Every message to the user; without one, real message boxes over the window.
   MessageBoxes* messages = nullptr;
+  // The DOS folder that holds the INI files; empty for the program's own folder.
+  std::string settingsFolder = {};
 };
 
 // The one long-running operation the window may be inside. Commands and the close request ask
