@@ -18,7 +18,7 @@ class FakeProcess : public platform::Process {
   std::vector<std::string> Arguments() override { return m_arguments; }
   std::string CurrentDirectory() override { return m_currentDirectory; }
   std::string TemporaryFolder() override { return m_temporaryFolder; }
-  bool IsModernSystem() override { return true; }
+  bool IsModernSystem() override { return m_modernSystem; }
   bool CanWriteProgramFolder() override { return m_programFolderWritable; }
   std::string UserSettingsFolder() override { return m_userSettingsFolder; }
 
@@ -27,6 +27,7 @@ class FakeProcess : public platform::Process {
   void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
   void SetProgramFolderWritable(bool writable) { m_programFolderWritable = writable; }
   void SetUserSettingsFolder(std::string folder) { m_userSettingsFolder = std::move(folder); }
+  void SetModernSystem(bool modern) { m_modernSystem = modern; }
 
  private:
   std::string m_currentDirectory;
@@ -35,6 +36,7 @@ class FakeProcess : public platform::Process {
   std::string m_temporaryFolder = "C:\\TEMP\\";
   bool m_programFolderWritable = true;
   std::string m_userSettingsFolder = "C:\\HOME\\.config\\Vignetrix";
+  bool m_modernSystem = true;
 };
 
 }  // namespace test_support

@@ -40,6 +40,7 @@ void TMainForm::mnRechercheClick() {
     return;
   }
   const SearchLock lock(*this);
+  const WindowProgress::ThrottledList throttle(*m_progress);
   m_searchState.ContinueSearch = true;
   if (m_options.AllDrives) {
     SearchAllDrives();

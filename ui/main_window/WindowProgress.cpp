@@ -2,16 +2,38 @@
 
 #include <QCoreApplication>
 
+#include "core/ResultList.h"
 #include "ui/components/StatusBar.h"
 
 namespace ui {
+
+WindowProgress::WindowProgress(StatusBar& statusBar, core::ResultList& results)
+    : m_statusBar(statusBar), m_results(results) {}
 
 void WindowProgress::ShowStatus(const std::string& text) {
   m_statusBar.SetText(text);
 }
 
 void WindowProgress::PumpMessages() {
+  if (m_throttles > 0 && m_sinceListRefresh.hasExpired(ListRefreshMilliseconds)) {
+    m_results.ResumePainting();
+    m_results.SuspendPainting();
+    m_sinceListRefresh.restart();
+  }
   QCoreApplication::processEvents();
+}
+
+WindowProgress::ThrottledList::ThrottledList(WindowProgress& progress) : m_progress(progress) {
+  if (m_progress.m_throttles++ == 0) {
+    m_progress.m_results.SuspendPainting();
+    m_progress.m_sinceListRefresh.start();
+  }
+}
+
+WindowProgress::ThrottledList::~ThrottledList() {
+  if (--m_progress.m_throttles == 0) {
+    m_progress.m_results.ResumePainting();
+  }
 }
 
 }  // namespace ui

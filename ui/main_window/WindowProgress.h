@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <string>
 
 #include "core/ProgressHook.h"
+
+namespace core {
+class ResultList;
+}
 
 namespace ui {
 
@@ -10,15 +15,36 @@ class StatusBar;
 
 // The progress hook the window hands to the engines: the status bar shows the text, and the
 // window's pending events run.
+//
+// While a search runs, the result list grows folder by folder. Drawing it after every folder
+// would make painting the slow part of a search (a full repaint of the list per folder), so the
+// list's new entries are shown at most every ListRefreshMilliseconds, and at the end.
 class WindowProgress : public core::ProgressHook {
  public:
-  explicit WindowProgress(StatusBar& statusBar) : m_statusBar(statusBar) {}
+  WindowProgress(StatusBar& statusBar, core::ResultList& results);
 
   void ShowStatus(const std::string& text) override;
   void PumpMessages() override;
 
+  static constexpr int ListRefreshMilliseconds = 100;
+
+  // Holds back the list's painting between refreshes for its lifetime.
+  class ThrottledList {
+   public:
+    explicit ThrottledList(WindowProgress& progress);
+    ~ThrottledList();
+    ThrottledList(const ThrottledList&) = delete;
+    ThrottledList& operator=(const ThrottledList&) = delete;
+
+   private:
+    WindowProgress& m_progress;
+  };
+
  private:
   StatusBar& m_statusBar;
+  core::ResultList& m_results;
+  int m_throttles = 0;
+  QElapsedTimer m_sinceListRefresh;
 };
 
 }  // namespace ui

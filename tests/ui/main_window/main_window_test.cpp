@@ -135,11 +135,32 @@ TEST_F(MainWindowTest, StartsWithEmptyResultsTheFilterSelectedAndTheSkinOn) {
   EXPECT_TRUE(window->DirTree->isEnabled());
   EXPECT_EQ(window->DirTree->GetSelectedPath().substr(0, 3), "C:\\");
   EXPECT_TRUE(window->XPMenu->Active());
-  // The fake process counts as a recent system: the modern font.
-  EXPECT_EQ(window->font().family(), "Verdana");
-  EXPECT_EQ(window->font().pointSize(), 8);
-  EXPECT_EQ(window->XPMenu->FontName(), "Verdana");
   EXPECT_EQ(window->Busy(), ui::BusyState::Idle);
+}
+
+TEST(MainWindowFontTest, VerdanaOnARecentSystemOrWithNoVersionElseTheClassicFonts) {
+  struct Case {
+    bool modernSystem;
+    std::vector<std::string> arguments;
+    QString windowFont;
+    QString menuFont;
+  };
+  const std::vector<Case> cases{
+      {false, {}, "MS Sans Serif", "Tahoma"},
+      {false, {"/NoVersion"}, "Verdana", "Verdana"},
+      {false, {"/noversion2"}, "MS Sans Serif", "Tahoma"},
+      {false, {"other", "/noversion"}, "MS Sans Serif", "Tahoma"},
+      {true, {}, "Verdana", "Verdana"},
+  };
+  for (const Case& c : cases) {
+    MainFormMachine machine;
+    machine.tree.process.SetModernSystem(c.modernSystem);
+    machine.tree.process.SetArguments(c.arguments);
+    auto window = machine.CreateWindow();
+    EXPECT_EQ(window->font().family(), c.windowFont) << c.arguments.size();
+    EXPECT_EQ(window->font().pointSize(), 8);
+    EXPECT_EQ(window->XPMenu->FontName(), c.menuFont) << c.arguments.size();
+  }
 }
 
 TEST_F(MainWindowTest, TheControlsHaveTheirPlacesAndSizes) {

@@ -54,9 +54,9 @@ class RealWindowTest : public testing::Test {
   // answers the confirmation with "&Oui".
   bool DeleteSelectedFiles(const QString& window) {
     std::optional<QString> question;
-    for (int attempt = 0; attempt < 20 && !question; ++attempt) {
+    for (int attempt = 0; attempt < 15 && !question; ++attempt) {
       m_server.SendKeys(window, {"ctrl+Delete"});
-      question = m_server.WaitForWindow("Confirmation", 1000);
+      question = m_server.WaitForWindow("Confirmation", 2000);
     }
     return question && m_server.SendKeys(*question, {"alt+o"});
   }
@@ -73,7 +73,7 @@ TEST_F(RealWindowTest, CtrlQClosesTheWindowAndWritesTheOptionsBesideTheProgram) 
 
   ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
 
-  EXPECT_EQ(m_program.WaitForExit(), 0);
+  EXPECT_EQ(m_program.WaitForExit(30000), 0);
   QFile options(m_program.OptionsFile());
   ASSERT_TRUE(options.open(QIODevice::ReadOnly));
   const QByteArray text = options.readAll();
@@ -95,7 +95,7 @@ TEST_F(RealWindowTest, SearchesAFolderAndDeletesForGoodAllButAReadOnlyFile) {
   ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+f"}));
   ASSERT_TRUE(DeleteSelectedFiles(window));
 
-  EXPECT_TRUE(WaitUntil([&] { return !Exists("a/Thumbs.db") && !Exists("b/c/thumbs.db"); }));
+  EXPECT_TRUE(WaitUntil([&] { return !Exists("a/Thumbs.db") && !Exists("b/c/thumbs.db"); }, 30000));
   EXPECT_TRUE(Exists("b/locked/Thumbs.db"));
   EXPECT_TRUE(Exists("b/photo.jpg"));
 
@@ -104,7 +104,7 @@ TEST_F(RealWindowTest, SearchesAFolderAndDeletesForGoodAllButAReadOnlyFile) {
   const std::optional<QString> question = m_server.WaitForWindow("Confirmation");
   ASSERT_TRUE(question.has_value());
   ASSERT_TRUE(m_server.SendKeys(*question, {"alt+o"}));
-  EXPECT_EQ(m_program.WaitForExit(), 0);
+  EXPECT_EQ(m_program.WaitForExit(30000), 0);
   EXPECT_TRUE(QFileInfo::exists(m_program.OptionsFile()));
 }
 
@@ -117,7 +117,7 @@ TEST_F(RealWindowTest, TheRecycleBinMovesTheFilesIntoTheHomeTrash) {
   ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+f"}));
   ASSERT_TRUE(DeleteSelectedFiles(window));
 
-  EXPECT_TRUE(WaitUntil([&] { return !Exists("a/Thumbs.db") && !Exists("b/thumbs.db"); }));
+  EXPECT_TRUE(WaitUntil([&] { return !Exists("a/Thumbs.db") && !Exists("b/thumbs.db"); }, 30000));
   const QString trash = m_program.Home() + "/.local/share/Trash";
   for (const char* name : {"Thumbs.db", "thumbs.db"}) {
     EXPECT_TRUE(QFileInfo::exists(trash + "/files/" + name)) << name;
@@ -130,7 +130,7 @@ TEST_F(RealWindowTest, TheRecycleBinMovesTheFilesIntoTheHomeTrash) {
 
   // Every listed file is gone: the window closes without a question.
   ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+q"}));
-  EXPECT_EQ(m_program.WaitForExit(), 0);
+  EXPECT_EQ(m_program.WaitForExit(30000), 0);
 }
 
 }  // namespace

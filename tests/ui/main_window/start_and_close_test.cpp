@@ -99,6 +99,23 @@ TEST_F(StartAndCloseTest, AnEmptyStoredFolderLeavesTheTreeAsItIsAndTheOtherOptio
   EXPECT_TRUE(window->mnAllDrive->isChecked());
 }
 
+TEST_F(StartAndCloseTest, AnInstalledCopyKeepsItsIniFilesInTheUsersSettingsFolder) {
+  m_machine.tree.process.SetProgramFolderWritable(false);
+  m_machine.tree.process.SetUserSettingsFolder("C:\\TEMP");
+  WriteFile(m_machine.TemporaryFolder() + "/Vignetrix.cfg", "[OPTIONS]\nAllDrives=1\n");
+  auto window = ShownWindow();
+  EXPECT_EQ(window->OptionsFilePath(), "C:\\TEMP\\Vignetrix.cfg");
+  EXPECT_EQ(window->FiltersFilePath(), "C:\\TEMP\\Vignetrix.ini");
+  EXPECT_TRUE(window->mnAllDrive->isChecked());
+
+  window->close();
+
+  EXPECT_FALSE(QFile::exists(m_machine.OptionsFile()));
+  QFile file(m_machine.TemporaryFolder() + "/Vignetrix.cfg");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Splitter=270"));
+}
+
 TEST_F(StartAndCloseTest, AFailedSaveIsReportedAndTheWindowClosesAnyway) {
   // No folder of the machine holds this program folder: nothing can be written there.
   m_machine.tree.process.SetExecutablePath("C:\\ELSEWHERE\\Vignetrix.exe");
