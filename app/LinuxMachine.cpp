@@ -1,12 +1,5 @@
 #include "app/LinuxMachine.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-#include "core/Options.h"
-#include "core/SystemHelpers.h"
-#include "core/TextHelpers.h"
 #include "platform/linux/Trash.h"
 
 namespace app {
@@ -33,27 +26,7 @@ ui::MainFormMachine LinuxMachine::Machine() {
   return {{m_fileSystem, m_shell, m_locale, m_process, m_icons, &m_shares, &m_devices, toDosPath},
           [this](const std::string& path) { return m_fileSystem.ToUnixPath(path); },
           &m_registry,
-          nullptr,
-          SettingsFolder()};
-}
-
-std::string LinuxMachine::SettingsFolder() {
-  const std::string programFolder = core::ProgramFolder(m_process);
-  const std::optional<std::string> folder = m_fileSystem.ToUnixPath(programFolder + "\\");
-  const std::optional<std::string> optionsFile =
-      m_fileSystem.ToUnixPath(core::OptionsFilePath(programFolder));
-  if (folder && ((optionsFile && QFileInfo::exists(QString::fromStdString(*optionsFile))) ||
-                 QFileInfo(QString::fromStdString(*folder)).isWritable())) {
-    return {};
-  }
-  const QString configuration =
-      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vignetrix";
-  if (!QDir().mkpath(configuration)) {
-    return {};
-  }
-  const std::optional<std::string> dosPath =
-      m_fileSystem.ToDosPath(QDir(configuration).canonicalPath().toStdString());
-  return dosPath ? core::StripTrailingBackslashes(*dosPath) : std::string();
+          nullptr};
 }
 
 }  // namespace app

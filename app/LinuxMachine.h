@@ -27,12 +27,6 @@ class LinuxMachine {
   platform::linux_fs::LinuxFileSystem& FileSystem() { return m_fileSystem; }
 
  private:
-  // Where the INI files live: next to the program when that folder already holds the options
-  // file or can be written (a portable copy, the build folder); otherwise, as for a program
-  // installed in a system folder, in the user's configuration folder "Vignetrix". Empty for the
-  // program's own folder.
-  std::string SettingsFolder();
-
   platform::linux_fs::DriveTable m_drives;
   platform::linux_fs::LinuxFileSystem m_fileSystem;
   platform::linux_fs::LinuxLocale m_locale;

@@ -53,14 +53,20 @@ class KeepingFileSystem : public platform::FileSystem {
   std::optional<std::uint64_t> GetTotalSize(const std::string& root) override {
     return m_inner.GetTotalSize(root);
   }
-  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern) override {
-    return m_inner.FindFirst(pattern);
+  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern,
+                                                         platform::NameMatching matching) override {
+    return m_inner.FindFirst(pattern, matching);
   }
-  std::uint32_t GetFileAttributes(const std::string& path) override {
-    return m_inner.GetFileAttributes(path);
+  std::uint32_t GetFileAttributes(const std::string& path,
+                                  platform::NameMatching matching) override {
+    return m_inner.GetFileAttributes(path, matching);
   }
-  bool SetFileAttributes(const std::string&, std::uint32_t) override { return false; }
-  bool DeleteFile(const std::string&) override { return false; }
+  bool SetFileAttributes(const std::string&, std::uint32_t, platform::NameMatching) override {
+    return false;
+  }
+  platform::DeleteResult DeleteFile(const std::string&, platform::NameMatching) override {
+    return {};
+  }
   bool DirectoryExists(const std::string& path) override { return m_inner.DirectoryExists(path); }
   std::optional<std::string> GetStoredName(const std::string& path) override {
     return m_inner.GetStoredName(path);

@@ -87,6 +87,10 @@ else
     display=:$((90 + RANDOM % 400))
     Xvfb "$display" -ac -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
     xvfb_pid=$!
+    for _ in $(seq 100); do
+      DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
+      sleep 0.1
+    done
     run_window() {
       local program=$1 window
       as_user env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &

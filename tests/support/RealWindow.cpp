@@ -153,6 +153,9 @@ bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
   environment.insert("XDG_CONFIG_HOME", Home() + "/.config");
   environment.insert("XDG_RUNTIME_DIR", m_folder.path());
   environment.insert("TMPDIR", TemporaryFolder());
+  if (!m_firstOnPath.isEmpty()) {
+    environment.insert("PATH", m_firstOnPath + ":" + environment.value("PATH"));
+  }
   m_program.setProcessEnvironment(environment);
   m_program.setWorkingDirectory(workingFolder);
   m_program.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -57,12 +57,16 @@ class ProgramCopy {
 
   // Starts the program in `workingFolder`; false when it could not start.
   bool Start(const XServer& server, const QString& workingFolder);
+  // Programs in `folder` come first on the program's PATH (a recording stand-in for a desktop
+  // tool).
+  void PutFirstOnPath(const QString& folder) { m_firstOnPath = folder; }
   // Waits for the program to end; its exit code, or nothing when it is still running.
   std::optional<int> WaitForExit(int timeoutMs = 15000);
 
  private:
   QTemporaryDir m_folder;
   QProcess m_program;
+  QString m_firstOnPath;
 };
 
 // The DOS path the program gives a Unix folder, with a trailing backslash.

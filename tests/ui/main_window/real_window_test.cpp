@@ -133,4 +133,35 @@ TEST_F(RealWindowTest, TheRecycleBinMovesTheFilesIntoTheHomeTrash) {
   EXPECT_EQ(m_program.WaitForExit(30000), 0);
 }
 
+TEST_F(RealWindowTest, F1OpensTheHomePageThroughTheDesktopAndShowsNoDialog) {
+  // A stand-in for the desktop's opener that notes every address it is asked to open.
+  const QString tools = m_files.path() + "/tools";
+  const QString opened = m_files.path() + "/opened";
+  QDir().mkpath(tools);
+  QFile opener(tools + "/xdg-open");
+  ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+  opener.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" >>'" + opened + "'\n").toUtf8());
+  opener.close();
+  opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  m_program.PutFirstOnPath(tools);
+  ASSERT_TRUE(m_program.Start(m_server, m_files.path()));
+  const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+  ASSERT_TRUE(window.has_value());
+
+  ASSERT_TRUE(m_server.SendKeys(*window, {"F1"}));
+
+  const auto openedText = [&] {
+    QFile file(opened);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return !openedText().isEmpty(); }));
+  EXPECT_EQ(openedText(), "http://brenvald.test\n");
+  const std::optional<QString> visible =
+      m_server.Xdotool({"search", "--onlyvisible", "--name", "."});
+  ASSERT_TRUE(visible.has_value());
+  EXPECT_EQ(visible->trimmed(), window->trimmed()) << "a dialog came up";
+  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
+  EXPECT_EQ(m_program.WaitForExit(30000), 0);
+}
+
 }  // namespace
