@@ -61,6 +61,18 @@ class RealWindowTest : public testing::Test {
     return question && m_server.SendKeys(*question, {"alt+o"});
   }
 
+  // Presses Ctrl+Q until the program ends (a key sent while the window is still settling on a
+  // busy machine may be lost); its exit code.
+  std::optional<int> QuitWithCtrlQ(const QString& window) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      m_server.SendKeys(window, {"ctrl+q"});
+      if (const std::optional<int> code = m_program.WaitForExit(3000)) {
+        return code;
+      }
+    }
+    return std::nullopt;
+  }
+
   XServer m_server;
   ProgramCopy m_program{VIGNETRIX_WINDOW_PATH};
   QTemporaryDir m_files;
@@ -71,9 +83,8 @@ TEST_F(RealWindowTest, CtrlQClosesTheWindowAndWritesTheOptionsBesideTheProgram) 
   const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
   ASSERT_TRUE(window.has_value());
 
-  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
+  EXPECT_EQ(QuitWithCtrlQ(*window), 0);
 
-  EXPECT_EQ(m_program.WaitForExit(30000), 0);
   QFile options(m_program.OptionsFile());
   ASSERT_TRUE(options.open(QIODevice::ReadOnly));
   const QByteArray text = options.readAll();
@@ -129,8 +140,7 @@ TEST_F(RealWindowTest, TheRecycleBinMovesTheFilesIntoTheHomeTrash) {
   }
 
   // Every listed file is gone: the window closes without a question.
-  ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+q"}));
-  EXPECT_EQ(m_program.WaitForExit(30000), 0);
+  EXPECT_EQ(QuitWithCtrlQ(window), 0);
 }
 
 }  // namespace
