@@ -144,7 +144,7 @@ void ProgramCopy::WriteOptions(const QByteArray& text) const {
   }
 }
 
-bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
+QProcessEnvironment ProgramCopy::Environment(const XServer& server) const {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DISPLAY", server.Display());
   environment.insert("QT_QPA_PLATFORM", "xcb");
@@ -153,10 +153,14 @@ bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
   environment.insert("XDG_CONFIG_HOME", Home() + "/.config");
   environment.insert("XDG_RUNTIME_DIR", m_folder.path());
   environment.insert("TMPDIR", TemporaryFolder());
-  m_program.setProcessEnvironment(environment);
+  return environment;
+}
+
+bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
+  m_program.setProcessEnvironment(Environment(server));
   m_program.setWorkingDirectory(workingFolder);
   m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-  m_program.start(Folder() + "/vignetrix", {});
+  m_program.start(Program(), {});
   return m_program.waitForStarted();
 }
 

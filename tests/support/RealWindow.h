@@ -55,6 +55,11 @@ class ProgramCopy {
   QString TemporaryFolder() const { return m_folder.path() + "/tmp"; }
   void WriteOptions(const QByteArray& text) const;
 
+  // The environment the program runs in on that server: its own home, trash and temporary
+  // folder.
+  QProcessEnvironment Environment(const XServer& server) const;
+  QString Program() const { return Folder() + "/vignetrix"; }
+
   // Starts the program in `workingFolder`; false when it could not start.
   bool Start(const XServer& server, const QString& workingFolder);
   // Waits for the program to end; its exit code, or nothing when it is still running.
