@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +29,13 @@ class MainFormMachine {
   // The window, created as the program creates it: its creation handler has run.
   std::unique_ptr<ui::TMainForm> CreateWindow() {
     ui::MainFormMachine machine{
-        tree.Machine(), [this](const std::string& dosPath) { return ToUnixPath(dosPath); },
-        &registry,      &messages,
+        tree.Machine(),
+        [this](const std::string& dosPath) { return ToUnixPath(dosPath); },
+        &registry,
+        &messages,
         settingsFolder,
+        // Every pass the engines ask for runs, so that a test acts at a chosen folder or file.
+        std::chrono::microseconds(0),
     };
     return std::make_unique<ui::TMainForm>(machine, options);
   }

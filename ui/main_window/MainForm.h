@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ struct MainFormMachine {
   MessageBoxes* messages = nullptr;
   // The DOS folder that holds the INI files; empty for the program's own folder.
   std::string settingsFolder = {};
+  // The shortest time between two passes of the event loop during a search or a deletion.
+  std::chrono::microseconds minimumEventPassInterval{1000};
 };
 
 // The one long-running operation the window may be inside. Commands and the close request ask
