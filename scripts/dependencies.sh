@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool
+  dbus-daemon at-spi2-core python3-pyatspi
   attr dosfstools
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file

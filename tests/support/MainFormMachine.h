@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ class MainFormMachine {
         [this](const std::string& dosPath) { return ToUnixPath(dosPath); },
         &registry,
         &messages,
+        // Every pass the engines ask for runs, so that a test acts at a chosen folder or file.
+        std::chrono::microseconds(0),
     };
     return std::make_unique<ui::TMainForm>(machine, options);
   }

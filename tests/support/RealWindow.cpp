@@ -144,7 +144,7 @@ void ProgramCopy::WriteOptions(const QByteArray& text) const {
   }
 }
 
-bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
+QProcessEnvironment ProgramCopy::Environment(const XServer& server) const {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DISPLAY", server.Display());
   environment.insert("QT_QPA_PLATFORM", "xcb");
@@ -156,10 +156,14 @@ bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
   if (!m_firstOnPath.isEmpty()) {
     environment.insert("PATH", m_firstOnPath + ":" + environment.value("PATH"));
   }
-  m_program.setProcessEnvironment(environment);
+  return environment;
+}
+
+bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
+  m_program.setProcessEnvironment(Environment(server));
   m_program.setWorkingDirectory(workingFolder);
   m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-  m_program.start(Folder() + "/vignetrix", {});
+  m_program.start(Program(), {});
   return m_program.waitForStarted();
 }
 

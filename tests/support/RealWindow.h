@@ -55,6 +55,11 @@ class ProgramCopy {
   QString TemporaryFolder() const { return m_folder.path() + "/tmp"; }
   void WriteOptions(const QByteArray& text) const;
 
+  // The environment the program runs in on that server: its own home, trash and temporary
+  // folder.
+  QProcessEnvironment Environment(const XServer& server) const;
+  QString Program() const { return Folder() + "/vignetrix"; }
+
   // Starts the program in `workingFolder`; false when it could not start.
   bool Start(const XServer& server, const QString& workingFolder);
   // Programs in `folder` come first on the program's PATH (a recording stand-in for a desktop

@@ -60,7 +60,8 @@ TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* p
   m_screenCursors = new ScreenCursors(this);
 
   CreateControls();
-  m_progress = std::make_unique<WindowProgress>(*StatusBar, *ListBox);
+  m_progress =
+      std::make_unique<WindowProgress>(*StatusBar, *ListBox, m_machine.minimumEventPassInterval);
   CreateMenu();
   Placement = new FormPlacement(*this, this);
   XPMenu = new MenuSkin(*menuBar(), this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ struct MainFormMachine {
   platform::Registry* registry = nullptr;
   // Every message to the user; without one, real message boxes over the window.
   MessageBoxes* messages = nullptr;
+  // The shortest time between two passes of the event loop during a search or a deletion.
+  std::chrono::microseconds minimumEventPassInterval{1000};
 };
 
 // The one long-running operation the window may be inside. Commands and the close request ask

@@ -7,20 +7,25 @@
 
 namespace ui {
 
-WindowProgress::WindowProgress(StatusBar& statusBar, core::ResultList& results)
-    : m_statusBar(statusBar), m_results(results) {}
+WindowProgress::WindowProgress(StatusBar& statusBar, core::ResultList& results,
+                               std::chrono::microseconds minimumPassInterval)
+    : m_statusBar(statusBar), m_results(results), m_minimumPassInterval(minimumPassInterval) {}
 
 void WindowProgress::ShowStatus(const std::string& text) {
   m_statusBar.SetText(text);
 }
 
 void WindowProgress::PumpMessages() {
+  if (m_sincePass.isValid() && m_sincePass.nsecsElapsed() < m_minimumPassInterval.count()) {
+    return;
+  }
   if (m_throttles > 0 && m_sinceListRefresh.hasExpired(ListRefreshMilliseconds)) {
     m_results.ResumePainting();
     m_results.SuspendPainting();
     m_sinceListRefresh.restart();
   }
   QCoreApplication::processEvents();
+  m_sincePass.start();
 }
 
 WindowProgress::ThrottledList::ThrottledList(WindowProgress& progress) : m_progress(progress) {

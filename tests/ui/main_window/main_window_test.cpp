@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/MainFormMachine.h"
@@ -161,6 +163,39 @@ TEST(MainWindowFontTest, VerdanaOnARecentSystemOrWithNoVersionElseTheClassicFont
     EXPECT_EQ(window->font().pointSize(), 8);
     EXPECT_EQ(window->XPMenu->FontName(), c.menuFont) << c.arguments.size();
   }
+}
+
+TEST_F(MainWindowTest, AScreenReaderReadsTheControlsAndTheMenuStates) {
+  auto window = ShownWindow();
+  window->StatusBar->SetText("C:\\DATA\\");
+  window->mnRecycle->trigger();
+
+  const auto text = [](QObject* object, QAccessible::Text kind) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible != nullptr ? accessible->text(kind).toStdString() : std::string("-");
+  };
+  EXPECT_EQ(text(window->edFilter, QAccessible::Value), "Vignettes Windows (thumbs.db)");
+  EXPECT_EQ(text(window->DirTree, QAccessible::Name), "Dossiers");
+  EXPECT_EQ(text(window->ListBox, QAccessible::Name), "Fichiers trouvés");
+  EXPECT_EQ(text(window->StatusBar, QAccessible::Name), "C:\\DATA\\");
+
+  // The "Outils" menu as a screen reader sees it: caption, then enabled and checked states.
+  QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(window->Outils);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::tuple<std::string, bool, bool>> items;
+  for (int index = 0; index < menu->childCount(); ++index) {
+    QAccessibleInterface* item = menu->child(index);
+    if (item->role() == QAccessible::Separator) {
+      continue;
+    }
+    items.emplace_back(item->text(QAccessible::Name).toStdString(), !item->state().disabled,
+                       item->state().checked);
+  }
+  EXPECT_EQ(items, (std::vector<std::tuple<std::string, bool, bool>>{
+                       {"Utiliser la corbeille Windows", true, true},
+                       {"Inclure fichiers en lecture seule", false, true},
+                       {"Détruire les fichiers sélectionnés", false, false},
+                   }));
 }
 
 TEST_F(MainWindowTest, TheControlsHaveTheirPlacesAndSizes) {

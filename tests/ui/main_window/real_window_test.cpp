@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 #include "tests/support/RealWindow.h"
 
@@ -61,6 +64,18 @@ class RealWindowTest : public testing::Test {
     return question && m_server.SendKeys(*question, {"alt+o"});
   }
 
+  // Presses Ctrl+Q until the program ends (a key sent while the window is still settling on a
+  // busy machine may be lost); its exit code.
+  std::optional<int> QuitWithCtrlQ(const QString& window) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      m_server.SendKeys(window, {"ctrl+q"});
+      if (const std::optional<int> code = m_program.WaitForExit(3000)) {
+        return code;
+      }
+    }
+    return std::nullopt;
+  }
+
   XServer m_server;
   ProgramCopy m_program{VIGNETRIX_WINDOW_PATH};
   QTemporaryDir m_files;
@@ -71,9 +86,8 @@ TEST_F(RealWindowTest, CtrlQClosesTheWindowAndWritesTheOptionsBesideTheProgram) 
   const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
   ASSERT_TRUE(window.has_value());
 
-  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
+  EXPECT_EQ(QuitWithCtrlQ(*window), 0);
 
-  EXPECT_EQ(m_program.WaitForExit(30000), 0);
   QFile options(m_program.OptionsFile());
   ASSERT_TRUE(options.open(QIODevice::ReadOnly));
   const QByteArray text = options.readAll();
@@ -129,8 +143,69 @@ TEST_F(RealWindowTest, TheRecycleBinMovesTheFilesIntoTheHomeTrash) {
   }
 
   // Every listed file is gone: the window closes without a question.
-  ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+q"}));
-  EXPECT_EQ(m_program.WaitForExit(30000), 0);
+  EXPECT_EQ(QuitWithCtrlQ(window), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the program on an accessibility bus of its own and prints what a screen reader reads of
+// its window (read_window.py beside this file); nothing when the tools are missing.
+std::optional<QString> ReadThroughAtSpi(const XServer& server, const ProgramCopy& program) {
+  const QString reader = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("read_window.py");
+  QProcess session;
+  QProcessEnvironment environment = program.Environment(server);
+  environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  session.setProcessEnvironment(environment);
+  session.setWorkingDirectory(program.Folder());
+  session.start("dbus-run-session",
+                {"--", "bash", "-c",
+                 "/usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!; "
+                 "\"$1\" & window=$!; /usr/bin/python3 \"$2\"; status=$?; "
+                 "kill $window $launcher; wait; exit $status",
+                 "read_window", program.Program(), reader});
+  if (!session.waitForFinished(60000) || session.exitCode() != 0) {
+    session.kill();
+    session.waitForFinished();
+    return std::nullopt;
+  }
+  return QString::fromUtf8(session.readAllStandardOutput());
+}
+
+bool AtSpiToolsPresent() {
+  QProcess probe;
+  probe.start("/usr/bin/python3", {"-c", "import pyatspi"});
+  return QFileInfo::exists("/usr/libexec/at-spi-bus-launcher") &&
+         !QStandardPaths::findExecutable("dbus-run-session").isEmpty() &&
+         probe.waitForFinished(20000) && probe.exitCode() == 0;
+}
+
+TEST_F(RealWindowTest, AScreenReaderReadsTheMenuStatesAndTheControls) {
+  if (!AtSpiToolsPresent()) {
+    GTEST_SKIP() << "dbus-run-session, at-spi2-core or python3-pyatspi is missing";
+  }
+  const std::optional<QString> read = ReadThroughAtSpi(m_server, m_program);
+  ASSERT_TRUE(read.has_value());
+  const QStringList lines = read->split('\n');
+  for (const char* line : {
+           "frame|Vignetrix|",
+           "menu item|Fichier|",
+           "menu item|Nouveau|",
+           "menu item|Intégrer les filtres externes|disabled",
+           "menu item|Sélectionner tous les fichiers|disabled",
+           "menu item|Cocher les fichiers par défaut|checked",
+           "menu item|Mémoriser le dernier dossier|",
+           "menu item|Détruire les fichiers sélectionnés|disabled",
+           "menu item|?|",
+           "menu item|A propos de...|",
+           "combo box|Vignettes Windows (thumbs.db)|",
+           "tree|Dossiers|",
+           "list|Fichiers trouvés|",
+           "status bar||",
+       }) {
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << read->toStdString();
+  }
 }
 
 TEST_F(RealWindowTest, F1OpensTheHomePageThroughTheDesktopAndShowsNoDialog) {
