@@ -153,7 +153,7 @@ namespace {
 // Runs the program on an accessibility bus of its own and prints what a screen reader reads of
 // its window (read_window.py beside this file); nothing when the tools are missing.
 std::optional<QString> ReadThroughAtSpi(const XServer& server, const ProgramCopy& program) {
-  const QString reader = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("read_window.py");
+  const QString reader = QStringLiteral(VIGNETRIX_TESTS_FOLDER "/ui/main_window/read_window.py");
   QProcess session;
   QProcessEnvironment environment = program.Environment(server);
   environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
