@@ -84,13 +84,14 @@ else
     fail "the command line wrote into the settings folder"
 
   if [ -x "$prefix/bin/vignetrix" ]; then
-    display=:$((90 + RANDOM % 400))
-    Xvfb "$display" -ac -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+    # The server picks a free display and writes its number once it accepts connections.
+    Xvfb -displayfd 9 -ac -nolisten tcp -screen 0 1024x768x24 9>"$work/display" 2>/dev/null &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-      DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    for _ in $(seq 200); do
+      [ -s "$work/display" ] && break
       sleep 0.1
     done
+    display=:$(head -n 1 "$work/display")
     run_window() {
       local program=$1 window
       as_user env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &

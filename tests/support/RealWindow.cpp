@@ -1,10 +1,8 @@
 #include "tests/support/RealWindow.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <functional>
@@ -13,18 +11,6 @@
 #include "platform/linux/LinuxFileSystem.h"
 
 namespace test_support {
-namespace {
-
-constexpr int FirstDisplay = 120;
-constexpr int DisplaysTried = 200;
-
-bool DisplayTaken(int display) {
-  return QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)) ||
-         QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display));
-}
-
-}  // namespace
-
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   const QDeadlineTimer deadline(timeoutMs);
   while (!condition()) {
@@ -45,33 +31,28 @@ XServer::XServer() {
     m_problem = "xdotool is not installed";
     return;
   }
-  // Tests run in parallel: each tries displays from a point of its own, and a display whose
-  // server fails to start (another test took it first) is passed over.
-  const int start = FirstDisplay + static_cast<int>(QCoreApplication::applicationPid() % 97);
-  for (int attempt = 0; attempt < DisplaysTried; ++attempt) {
-    const int display = start + attempt;
-    if (DisplayTaken(display)) {
-      continue;
-    }
-    m_server.start("Xvfb", {QStringLiteral(":%1").arg(display), "-screen", "0", "1024x768x24",
-                            "-nolisten", "tcp"});
-    if (!m_server.waitForStarted()) {
-      continue;
-    }
-    const bool ready = WaitUntil(
+  // The server picks a free display itself and writes its number once it accepts connections,
+  // so tests running in parallel never share one and never connect too early.
+  m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  if (m_server.waitForStarted()) {
+    QByteArray announced;
+    WaitUntil(
         [&] {
-          return m_server.state() != QProcess::Running ||
-                 QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display));
+          m_server.waitForReadyRead(100);
+          announced += m_server.readAllStandardOutput();
+          return announced.contains('\n') || m_server.state() != QProcess::Running;
         },
-        10000);
-    if (ready && m_server.state() == QProcess::Running) {
+        20000);
+    bool number = false;
+    const int display = announced.trimmed().toInt(&number);
+    if (number && m_server.state() == QProcess::Running) {
       m_display = display;
       return;
     }
     m_server.kill();
     m_server.waitForFinished();
   }
-  m_problem = "no free X display";
+  m_problem = "the X server did not start";
 }
 
 XServer::~XServer() {
