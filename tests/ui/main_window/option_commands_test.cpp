@@ -45,6 +45,18 @@ class OptionCommandsTest : public testing::Test {
   MainFormMachine m_machine;
 };
 
+TEST_F(OptionCommandsTest, TheFolderIsSelectedBeforeRemovableDrivesAreShown) {
+  m_machine.tree.fileSystem.AddDrive('E', platform::DriveRemovable, "USB");
+  m_machine.tree.fileSystem.AddFolder("E:\\PHOTOS");
+  WriteOptions("[OPTIONS]\nFolderName=E:\\PHOTOS\\\nRemovableDisk=1\n");
+
+  auto window = ShownWindow();
+
+  EXPECT_EQ(window->DirTree->GetSelectedPath(), "C:\\");
+  EXPECT_TRUE(window->mnRemove->isChecked());
+  EXPECT_NE(window->DirTree->FindNode("E:\\"), nullptr);
+}
+
 TEST_F(OptionCommandsTest, DriveItemsAddAndRemoveOnlyTheirOwnKind) {
   auto window = ShownWindow();
   const TDriveTypes initial{dirtree::drtUnknown, dirtree::drtFixed, dirtree::drtRamDisk};

@@ -98,6 +98,29 @@ TEST_F(RealWindowTest, CtrlQClosesTheWindowAndWritesTheOptionsBesideTheProgram) 
   EXPECT_EQ(QDir(m_program.TemporaryFolder()).entryList(QDir::Files), QStringList());
 }
 
+TEST_F(RealWindowTest, ThePreparedOptionsComeBackAsTheyWereLeft) {
+  MakeFile("Thumbs.db");
+  const QString window =
+      StartOnTree("LastFolder=1\nUseRecycleBin=1\nReadOnlyFiles=0\nAllFilters=1\nFilesChecked=0\n");
+  ASSERT_FALSE(window.isEmpty());
+
+  EXPECT_EQ(QuitWithCtrlQ(window), 0);
+
+  QFile options(m_program.OptionsFile());
+  ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(options.readAll());
+  const std::optional<std::string> folder = test_support::DosPathOf(Tree());
+  ASSERT_TRUE(folder.has_value());
+  // The recycle bin leaves ReadOnlyFiles as it was; a single filter entry turns AllFilters off.
+  for (const QString& line :
+       {QString("UseRecycleBin=1"), QString("ReadOnlyFiles=0"), QString("AllFilters=0"),
+        QString("FilesChecked=0"), QString("LastFolder=1"),
+        "FolderName=" + QString::fromStdString(*folder)}) {
+    EXPECT_TRUE(text.contains(line, Qt::CaseInsensitive)) << line.toStdString() << "\n"
+                                                          << text.toStdString();
+  }
+}
+
 TEST_F(RealWindowTest, SearchesAFolderAndDeletesForGoodAllButAReadOnlyFile) {
   MakeFile("a/Thumbs.db");
   MakeFile("b/c/thumbs.db");
