@@ -23,39 +23,53 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 XServer::XServer() {
-  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
-    m_problem = "Xvfb is not installed";
-    return;
-  }
-  if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
-    m_problem = "xdotool is not installed";
-    return;
-  }
-  // The server picks a free display itself and writes its number once it accepts connections,
-  // so tests running in parallel never share one and never connect too early.
-  m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-  if (m_server.waitForStarted()) {
-    QByteArray announced;
-    WaitUntil(
-        [&] {
-          m_server.waitForReadyRead(100);
-          announced += m_server.readAllStandardOutput();
-          return announced.contains('\n') || m_server.state() != QProcess::Running;
-        },
-        20000);
-    bool number = false;
-    const int display = announced.trimmed().toInt(&number);
-    if (number && m_server.state() == QProcess::Running) {
-      m_display = display;
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+      m_problem = QString("%1 is not installed").arg(tool);
+      m_toolMissing = true;
       return;
     }
-    m_server.kill();
-    m_server.waitForFinished();
   }
-  m_problem = "the X server did not start";
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (Start() && AcceptsConnections()) {
+      return;
+    }
+    Stop();
+  }
+  m_problem = "the X server did not start or did not accept connections";
 }
 
 XServer::~XServer() {
+  Stop();
+}
+
+bool XServer::Start() {
+  // The server picks a free display itself and writes its number once it is set up, so tests
+  // running in parallel never share one. Without -noreset it would reset each time its last
+  // client leaves, between two xdotool calls.
+  m_server.start(
+      "Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  if (!m_server.waitForStarted()) {
+    return false;
+  }
+  QByteArray announced;
+  WaitUntil(
+      [&] {
+        m_server.waitForReadyRead(100);
+        announced += m_server.readAllStandardOutput();
+        return announced.contains('\n') || m_server.state() != QProcess::Running;
+      },
+      20000);
+  bool number = false;
+  m_display = announced.trimmed().toInt(&number);
+  return number && m_server.state() == QProcess::Running;
+}
+
+bool XServer::AcceptsConnections() const {
+  return WaitUntil([&] { return Xdotool({"getdisplaygeometry"}, 2000).has_value(); }, 10000);
+}
+
+void XServer::Stop() {
   if (m_server.state() != QProcess::NotRunning) {
     m_server.terminate();
     if (!m_server.waitForFinished(5000)) {

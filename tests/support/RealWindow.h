@@ -19,8 +19,10 @@ class XServer {
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
-  // Why no server could run (Xvfb or xdotool missing, no free display); empty when it runs.
+  // Why no server runs (Xvfb or xdotool missing, or the server failed); empty when it runs.
   const QString& Problem() const { return m_problem; }
+  // The problem is a missing tool, not a failure of the server.
+  bool ToolMissing() const { return m_toolMissing; }
   QString Display() const { return QStringLiteral(":%1").arg(m_display); }
 
   // Runs xdotool on this display; its standard output, or nothing when it failed or took longer
@@ -34,9 +36,14 @@ class XServer {
   bool SendKeys(const QString& window, const QStringList& keys) const;
 
  private:
+  bool Start();
+  bool AcceptsConnections() const;
+  void Stop();
+
   QProcess m_server;
   int m_display = 0;
   QString m_problem;
+  bool m_toolMissing = false;
 };
 
 // The built program copied into a temporary program folder of its own, where it keeps its INI

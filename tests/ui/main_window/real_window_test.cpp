@@ -22,9 +22,10 @@ using test_support::XServer;
 class RealWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!m_server.Problem().isEmpty()) {
+    if (m_server.ToolMissing()) {
       GTEST_SKIP() << m_server.Problem().toStdString();
     }
+    ASSERT_TRUE(m_server.Problem().isEmpty()) << m_server.Problem().toStdString();
   }
 
   void MakeFile(const QString& relative, QFile::Permissions permissions = {}) {
