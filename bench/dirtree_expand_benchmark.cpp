@@ -35,8 +35,9 @@ constexpr int SubfolderCount = 10000;
 // The tree asks the shell only for the names of removable and remote drives.
 class SilentShell : public platform::Shell {
  public:
-  platform::ShellDeleteResult DeleteWithUndo(const std::string&, std::uint32_t) override {
-    return {1, {}};
+  platform::ShellDeleteResult DeleteWithUndo(const std::string&, std::uint32_t,
+                                             std::span<const platform::FileIdentity>) override {
+    return {1, {}, {}};
   }
   void OpenAddress(const std::string&) override {}
   std::optional<std::string> GetDriveDisplayName(const std::string&) override {

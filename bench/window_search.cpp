@@ -61,10 +61,12 @@ class KeepingFileSystem : public platform::FileSystem {
                                   platform::NameMatching matching) override {
     return m_inner.GetFileAttributes(path, matching);
   }
-  bool SetFileAttributes(const std::string&, std::uint32_t, platform::NameMatching) override {
+  bool SetFileAttributes(const std::string&, std::uint32_t, platform::NameMatching,
+                         const platform::FileIdentity&) override {
     return false;
   }
-  platform::DeleteResult DeleteFile(const std::string&, platform::NameMatching) override {
+  platform::DeleteResult DeleteFile(const std::string&, platform::NameMatching,
+                                    const platform::FileIdentity&) override {
     return {};
   }
   bool DirectoryExists(const std::string& path) override { return m_inner.DirectoryExists(path); }

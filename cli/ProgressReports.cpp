@@ -33,6 +33,11 @@ void DeletionProgress::PumpMessages() {
 }
 
 void DeletionProgress::FileNotRemoved(const std::string& path, const platform::DeleteResult& why) {
+  if (why.outcome == platform::DeleteResult::Outcome::Changed) {
+    std::fprintf(stderr, "vignetrix-cli: %s a changé depuis la recherche : non supprimé\n",
+                 m_results.Shown(path).c_str());
+    return;
+  }
   std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n", m_results.Shown(path).c_str(),
                Reason(path, why).c_str());
 }
@@ -48,6 +53,7 @@ std::string DeletionProgress::Reason(const std::string& path, const platform::De
       return "c'est un dossier";
     case Outcome::Removed:
     case Outcome::Refused:
+    case Outcome::Changed:
       break;
   }
   if (why.systemError != 0) {

@@ -7,6 +7,7 @@
 
 #include "platform/DriveKind.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileIdentity.h"
 
 namespace platform {
 
@@ -34,6 +35,10 @@ class FolderEnumeration {
   virtual std::uint32_t Attributes(std::uint32_t wanted) = 0;
 
   virtual std::uint64_t Size() = 0;
+
+  // The entry's identity, read with its size (no further work for an entry whose size is read);
+  // unknown when the entry cannot be read.
+  virtual FileIdentity Identity() = 0;
 };
 
 // How the names of a DOS path are matched with the names on disk, where two names may differ
@@ -50,7 +55,8 @@ enum class NameMatching {
 
 // What became of a file that was to be removed; true when it is gone from its place.
 struct DeleteResult {
-  enum class Outcome { Removed, NotFound, ReadOnly, Folder, Refused };
+  // Changed: the entry at the path is no longer the file identified, and was left.
+  enum class Outcome { Removed, NotFound, ReadOnly, Folder, Refused, Changed };
   Outcome outcome = Outcome::Refused;
   int systemError = 0;  // the errno value of a refusal by the system; 0 when it gave none
 
@@ -89,14 +95,25 @@ class FileSystem {
   std::uint32_t GetFileAttributes(const std::string& path) {
     return GetFileAttributes(path, NameMatching::ExactOrSoleCaseVariant);
   }
+  // With a known identity, only the file it identifies is changed.
   virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes,
-                                 NameMatching matching) = 0;
+                                 NameMatching matching, const FileIdentity& identity) = 0;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes, NameMatching matching) {
+    return SetFileAttributes(path, attributes, matching, FileIdentity{});
+  }
   bool SetFileAttributes(const std::string& path, std::uint32_t attributes) {
     return SetFileAttributes(path, attributes, NameMatching::ExactOrSoleCaseVariant);
   }
 
-  // Removes a file; fails for a read-only entry, a folder, a missing file or a refusal.
-  virtual DeleteResult DeleteFile(const std::string& path, NameMatching matching) = 0;
+  // Removes a file; fails for a read-only entry, a folder, a missing file or a refusal. With a
+  // known identity, an entry that is not the file it identifies is left (Outcome::Changed), and
+  // the entry is checked and removed relative to its folder as opened once, without following a
+  // link anywhere on the way, so that nothing swapped in on the path can redirect the removal.
+  virtual DeleteResult DeleteFile(const std::string& path, NameMatching matching,
+                                  const FileIdentity& identity) = 0;
+  DeleteResult DeleteFile(const std::string& path, NameMatching matching) {
+    return DeleteFile(path, matching, FileIdentity{});
+  }
   DeleteResult DeleteFile(const std::string& path) {
     return DeleteFile(path, NameMatching::ExactOrSoleCaseVariant);
   }

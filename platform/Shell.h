@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/FileIdentity.h"
 
 namespace platform {
 
@@ -19,6 +22,9 @@ struct ShellDeleteResult {
   int result = 0;
   // One flag per path of the list, in list order: true when that file has left its place.
   std::vector<bool> removed;
+  // One flag per path when identities were given: true when the entry found there was not the
+  // file identified, and was left where it is.
+  std::vector<bool> changed;
 };
 
 // The desktop shell: deletion with undo (the trash), opening addresses, names of drives.
@@ -28,7 +34,16 @@ class Shell {
 
   // Deletes the files of a shell path list: each DOS path followed by one NUL, and two more NULs
   // after the last. With ShellFlagAllowUndo, files go to the trash where one applies.
-  virtual ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags) = 0;
+  //
+  // `identities` holds one identity per path, or none at all: a path whose identity is known goes
+  // only when the entry there is still the file identified, checked and moved or removed relative
+  // to its folder as opened once, without following a link on the way. A changed file leaves no
+  // trace in the trash.
+  virtual ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
+                                           std::span<const FileIdentity> identities) = 0;
+  ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags) {
+    return DeleteWithUndo(pathList, flags, {});
+  }
 
   // Opens a web address or a document with the user's preferred program; failures are silent.
   virtual void OpenAddress(const std::string& address) = 0;

@@ -1,7 +1,7 @@
 #include "platform/linux/EntryAttributes.h"
 
 #include <dirent.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/FileAttributes.h"
 
@@ -16,10 +16,11 @@ void ReadStatus(EntryFacts& facts) {
     return;
   }
   facts.statusRead = true;
-  facts.statusValid =
-      ::fstatat(facts.folderFd, facts.name, &facts.status, AT_SYMLINK_NOFOLLOW) == 0;
+  const auto status = ReadEntryStatus(facts.folderFd, facts.name);
+  facts.statusValid = status.has_value();
   if (facts.statusValid) {
-    facts.type = IFTODT(facts.status.st_mode);
+    facts.status = *status;
+    facts.type = IFTODT(facts.status.mode);
   }
 }
 
@@ -47,7 +48,7 @@ std::uint32_t ComputeAttributes(EntryFacts& facts, DosAttributeStore store, std:
   } else if (facts.type == DT_REG) {
     bits |= AttributeArchive;
   }
-  if (facts.statusValid && (facts.status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  if (facts.statusValid && (facts.status.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     bits |= AttributeReadOnly;
   }
   if (bits == 0) {
@@ -58,7 +59,12 @@ std::uint32_t ComputeAttributes(EntryFacts& facts, DosAttributeStore store, std:
 
 std::uint64_t ComputeSize(EntryFacts& facts) {
   ReadStatus(facts);
-  return facts.statusValid ? static_cast<std::uint64_t>(facts.status.st_size) : 0;
+  return facts.statusValid ? facts.status.size : 0;
+}
+
+FileIdentity ComputeIdentity(EntryFacts& facts) {
+  ReadStatus(facts);
+  return facts.statusValid ? facts.status.identity : FileIdentity{};
 }
 
 }  // namespace platform::linux_fs

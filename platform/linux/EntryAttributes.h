@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 
+#include "platform/FileIdentity.h"
 #include "platform/linux/DosAttributes.h"
+#include "platform/linux/EntryStatus.h"
 
 namespace platform::linux_fs {
 
@@ -16,7 +16,7 @@ struct EntryFacts {
   unsigned char type = 0;  // d_type; DT_UNKNOWN until known
   bool statusRead = false;
   bool statusValid = false;
-  struct stat status {};
+  EntryStatus status;
 };
 
 // The entry's DOS attribute bits, doing only the work that the bits in `wanted` need: the
@@ -25,5 +25,8 @@ std::uint32_t ComputeAttributes(EntryFacts& facts, DosAttributeStore store, std:
 
 // The entry's size in bytes; 0 when its status cannot be read.
 std::uint64_t ComputeSize(EntryFacts& facts);
+
+// The entry's identity, from the same status read as its size; unknown when it cannot be read.
+FileIdentity ComputeIdentity(EntryFacts& facts);
 
 }  // namespace platform::linux_fs

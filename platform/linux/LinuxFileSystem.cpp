@@ -9,6 +9,7 @@
 
 #include "platform/linux/DosPath.h"
 #include "platform/linux/EntryAttributes.h"
+#include "platform/linux/EntryStatus.h"
 #include "platform/linux/LinuxFolderEnumeration.h"
 #include "platform/linux/NameMapping.h"
 #include "platform/linux/VolumeIdentity.h"
@@ -109,19 +110,19 @@ std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMa
 }
 
 bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes,
-                                        NameMatching matching) {
+                                        NameMatching matching, const FileIdentity& identity) {
   auto entry = FindEntry(path, matching);
   if (!entry || entry->name.empty()) {
     return false;
   }
   const int folderFd = entry->parent.fd.Get();
   const std::string& name = entry->name;
-  struct stat status;
-  if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-      S_ISLNK(status.st_mode)) {
+  const auto status = ReadEntryStatus(folderFd, name.c_str());
+  if (!status || S_ISLNK(status->mode) ||
+      (identity.Known() && !SameFile(identity, status->identity))) {
     return false;
   }
-  const mode_t permissions = status.st_mode & 07777;
+  const mode_t permissions = status->mode & 07777;
   const mode_t wanted = (attributes & AttributeReadOnly) != 0 ? permissions & ~WriteBits
                         : (permissions & WriteBits) == 0      ? permissions | S_IWUSR
                                                               : permissions;
@@ -144,7 +145,8 @@ bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t a
   return WriteDosAttributes(store, folderFd, name.c_str(), attributes);
 }
 
-DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching matching) {
+DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching matching,
+                                         const FileIdentity& identity) {
   using Outcome = DeleteResult::Outcome;
   auto entry = FindEntry(path, matching);
   if (!entry) {
@@ -161,11 +163,25 @@ DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching m
   if (!facts.statusValid) {
     return {Outcome::NotFound, 0};
   }
+  if (identity.Known() && !SameFile(identity, facts.status.identity)) {
+    return {Outcome::Changed, 0};
+  }
   if ((bits & AttributeDirectory) != 0) {
     return {Outcome::Folder, 0};
   }
   if ((bits & AttributeReadOnly) != 0) {
     return {Outcome::ReadOnly, 0};
+  }
+  // Reading the DOS bits took time: the entry is read once more just before it goes, so that the
+  // gap between the last look and the removal is one system call.
+  if (identity.Known()) {
+    const auto status = ReadEntryStatus(facts.folderFd, facts.name);
+    if (!status) {
+      return {Outcome::NotFound, 0};
+    }
+    if (!SameFile(identity, status->identity)) {
+      return {Outcome::Changed, 0};
+    }
   }
   if (::unlinkat(facts.folderFd, entry->name.c_str(), 0) != 0) {
     return {errno == ENOENT ? Outcome::NotFound : Outcome::Refused, errno};

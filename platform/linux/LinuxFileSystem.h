@@ -22,9 +22,10 @@ class LinuxFileSystem : public FileSystem {
   std::unique_ptr<FolderEnumeration> FindFirst(const std::string& pattern,
                                                NameMatching matching) override;
   std::uint32_t GetFileAttributes(const std::string& path, NameMatching matching) override;
-  bool SetFileAttributes(const std::string& path, std::uint32_t attributes,
-                         NameMatching matching) override;
-  DeleteResult DeleteFile(const std::string& path, NameMatching matching) override;
+  bool SetFileAttributes(const std::string& path, std::uint32_t attributes, NameMatching matching,
+                         const FileIdentity& identity) override;
+  DeleteResult DeleteFile(const std::string& path, NameMatching matching,
+                          const FileIdentity& identity) override;
   using FileSystem::DeleteFile;
   using FileSystem::FindFirst;
   using FileSystem::GetFileAttributes;

@@ -122,4 +122,8 @@ std::uint64_t LinuxFolderEnumeration::Size() {
   return ComputeSize(m_current);
 }
 
+FileIdentity LinuxFolderEnumeration::Identity() {
+  return ComputeIdentity(m_current);
+}
+
 }  // namespace platform::linux_fs

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/linux/EntryStatus.h"
+#include "platform/linux/FolderWithoutLinks.h"
 #include "platform/linux/NameMapping.h"
 
 namespace platform::linux_fs {
@@ -88,32 +90,57 @@ LinuxShell::LinuxShell(UnixPathResolver toUnixPath, DriveKindReader driveKind,
       m_volumeLabel(std::move(volumeLabel)),
       m_trash(std::move(trash)) {}
 
-ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::uint32_t flags) {
+ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
+                                             std::span<const FileIdentity> identities) {
   ShellDeleteResult outcome;
   const bool allowUndo = (flags & ShellFlagAllowUndo) != 0;
-  for (const std::string& path : SplitShellPathList(pathList)) {
-    const bool removed = RemoveFile(path, allowUndo);
-    outcome.removed.push_back(removed);
-    if (!removed) {
+  const std::vector<std::string> paths = SplitShellPathList(pathList);
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    const FileIdentity identity = index < identities.size() ? identities[index] : FileIdentity{};
+    const Removal removal = RemoveFile(paths[index], allowUndo, identity);
+    outcome.removed.push_back(removal == Removal::Removed);
+    if (!identities.empty()) {
+      outcome.changed.push_back(removal == Removal::Changed);
+    }
+    if (removal != Removal::Removed) {
       outcome.result = 1;
     }
   }
   return outcome;
 }
 
-bool LinuxShell::RemoveFile(const std::string& dosPath, bool allowUndo) {
+LinuxShell::Removal LinuxShell::RemoveFile(const std::string& dosPath, bool allowUndo,
+                                           const FileIdentity& identity) {
   const auto unixPath = m_toUnixPath(dosPath);
-  struct stat status {};
-  if (!unixPath || !NamesExactly(dosPath, *unixPath) || lstat(unixPath->c_str(), &status) != 0 ||
-      S_ISDIR(status.st_mode)) {
-    return false;
+  if (!unixPath || !NamesExactly(dosPath, *unixPath)) {
+    return Removal::Left;
+  }
+  const auto slash = unixPath->rfind('/');
+  if (slash == std::string::npos || slash + 1 == unixPath->size()) {
+    return Removal::Left;
+  }
+  const std::string folder = slash == 0 ? "/" : unixPath->substr(0, slash);
+  const std::string name = unixPath->substr(slash + 1);
+  const UniqueFd folderFd = OpenFolderWithoutLinks(folder);
+  if (!folderFd.IsValid()) {
+    return Removal::Left;
   }
   const auto letter = DriveLetter(dosPath);
   const bool remote = letter && m_driveKind(std::string{*letter, ':', '\\'}) == DriveRemote;
   if (allowUndo && !remote) {
-    return m_trash.MoveToTrash(*unixPath);
+    const Trash::Outcome trashed = m_trash.MoveToTrash(folderFd.Get(), folder, name, identity);
+    return trashed == Trash::Outcome::Moved     ? Removal::Removed
+           : trashed == Trash::Outcome::Changed ? Removal::Changed
+                                                : Removal::Left;
   }
-  return unlink(unixPath->c_str()) == 0;
+  const auto status = ReadEntryStatus(folderFd.Get(), name.c_str());
+  if (!status || S_ISDIR(status->mode)) {
+    return Removal::Left;
+  }
+  if (identity.Known() && !SameFile(identity, status->identity)) {
+    return Removal::Changed;
+  }
+  return unlinkat(folderFd.Get(), name.c_str(), 0) == 0 ? Removal::Removed : Removal::Left;
 }
 
 void LinuxShell::OpenAddress(const std::string& address) {

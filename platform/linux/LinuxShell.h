@@ -30,8 +30,11 @@ class LinuxShell final : public Shell {
   // Asks nothing. With ShellFlagAllowUndo a file goes to the trash, except on a remote drive,
   // where it is deleted for good as the Windows shell deletes network files; without it every
   // file is deleted for good. Directories are refused, and so is a file found only through a
-  // name that differs in case from the one given.
-  ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags) override;
+  // name that differs in case from the one given. The folder of each file is opened anew from its
+  // Unix path, refusing any link on the way.
+  ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
+                                   std::span<const FileIdentity> identities) override;
+  using Shell::DeleteWithUndo;
 
   void OpenAddress(const std::string& address) override;
 
@@ -40,7 +43,8 @@ class LinuxShell final : public Shell {
   std::optional<std::string> GetDriveDisplayName(const std::string& root) override;
 
  private:
-  bool RemoveFile(const std::string& dosPath, bool allowUndo);
+  enum class Removal { Removed, Changed, Left };
+  Removal RemoveFile(const std::string& dosPath, bool allowUndo, const FileIdentity& identity);
 
   UnixPathResolver m_toUnixPath;
   DriveKindReader m_driveKind;

@@ -12,7 +12,9 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/linux/EntryStatus.h"
 #include "platform/linux/PathEscaping.h"
+#include "platform/linux/UniqueFd.h"
 
 namespace platform::linux_fs {
 
@@ -135,8 +137,8 @@ InfoOutcome WriteInfoFile(const std::string& infoPath, const std::string& text) 
 
 // Renames without ever replacing what is there; on file systems that cannot promise that
 // atomically, a check just before a plain rename has to do.
-int RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+int RenameWithoutReplacing(int fromFolderFd, const std::string& fromName, const std::string& to) {
+  if (renameat2(fromFolderFd, fromName.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     return 0;
   }
   if (errno != EINVAL && errno != ENOSYS) {
@@ -146,7 +148,23 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
   if (lstat(to.c_str(), &status) == 0) {
     return EEXIST;
   }
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return renameat(fromFolderFd, fromName.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
+}
+
+// Why the entry must stay where it is; nothing when it may go.
+std::optional<Trash::Outcome> ReasonToLeave(int folderFd, const std::string& name,
+                                            const FileIdentity& identity) {
+  const auto status = ReadEntryStatus(folderFd, name.c_str());
+  if (!status) {
+    return Trash::Outcome::NotFound;
+  }
+  if (identity.Known() && !SameFile(identity, status->identity)) {
+    return Trash::Outcome::Changed;
+  }
+  if (S_ISDIR(status->mode)) {
+    return Trash::Outcome::Failed;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -158,22 +176,33 @@ Trash Trash::ForCurrentUser() {
   return Trash(DefaultHomeTrashPath(), getuid());
 }
 
+Trash::Outcome Trash::MoveToTrash(int folderFd, const std::string& unixFolder,
+                                  const std::string& name, const FileIdentity& identity) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return Outcome::Failed;
+  }
+  if (const auto reason = ReasonToLeave(folderFd, name, identity)) {
+    return *reason;
+  }
+  struct stat folderStatus {};
+  if (fstat(folderFd, &folderStatus) != 0) {
+    return Outcome::Failed;
+  }
+  const auto place = TrashOfVolume(unixFolder, folderStatus.st_dev);
+  return place ? MoveInto(*place, folderFd, unixFolder, name, identity) : Outcome::Failed;
+}
+
 bool Trash::MoveToTrash(const std::string& unixPath) {
   const auto slash = unixPath.rfind('/');
   const std::string name = slash == std::string::npos ? unixPath : unixPath.substr(slash + 1);
   const std::string given = slash == std::string::npos ? "." : unixPath.substr(0, slash);
-  struct stat status {};
-  if (name.empty() || name == "." || name == ".." || lstat(unixPath.c_str(), &status) != 0 ||
-      S_ISDIR(status.st_mode)) {
-    return false;
-  }
   const auto folder = CanonicalFolder(given.empty() ? "/" : given);
-  struct stat folderStatus {};
-  if (!folder || stat(folder->c_str(), &folderStatus) != 0) {
+  if (!folder) {
     return false;
   }
-  const auto place = TrashOfVolume(*folder, folderStatus.st_dev);
-  return place && MoveInto(*place, *folder, name);
+  const UniqueFd folderFd(open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folderFd.IsValid() &&
+         MoveToTrash(folderFd.Get(), *folder, name, FileIdentity{}) == Outcome::Moved;
 }
 
 std::optional<Trash::Place> Trash::TrashOfVolume(const std::string& folder, dev_t device) const {
@@ -222,7 +251,8 @@ bool Trash::MakeUserFolder(const std::string& path) const {
   return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == m_userId;
 }
 
-bool Trash::MoveInto(const Place& place, const std::string& folder, const std::string& name) {
+Trash::Outcome Trash::MoveInto(const Place& place, int folderFd, const std::string& folder,
+                               const std::string& name, const FileIdentity& identity) {
   const std::string original = Join(folder, name);
   std::string infoPath;
   if (place.topDirectory.empty()) {
@@ -243,22 +273,31 @@ bool Trash::MoveInto(const Place& place, const std::string& folder, const std::s
         place.trashFolder + "/info/" + candidate + std::string(kInfoSuffix);
     const InfoOutcome outcome = WriteInfoFile(infoFile, infoText);
     if (outcome == InfoOutcome::Failed) {
-      return false;
+      return Outcome::Failed;
     }
     if (outcome == InfoOutcome::NameTaken) {
       continue;
     }
-    const int error = RenameWithoutReplacing(original, place.trashFolder + "/files/" + candidate);
+    // Writing the .trashinfo took time: the entry is read once more just before it moves, so
+    // that the gap between the last look and the move is one system call.
+    if (identity.Known()) {
+      if (const auto reason = ReasonToLeave(folderFd, name, identity)) {
+        unlink(infoFile.c_str());
+        return *reason;
+      }
+    }
+    const int error =
+        RenameWithoutReplacing(folderFd, name, place.trashFolder + "/files/" + candidate);
     if (error == 0) {
       ++number;
-      return true;
+      return Outcome::Moved;
     }
     unlink(infoFile.c_str());
     if (error != EEXIST) {
-      return false;
+      return error == ENOENT ? Outcome::NotFound : Outcome::Failed;
     }
   }
-  return false;
+  return Outcome::Failed;
 }
 
 std::string DefaultHomeTrashPath() {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileIdentity.h"
+
 namespace platform::linux_fs {
 
 // The user's trash as the freedesktop.org Trash specification 1.0 lays it out: the home trash for
@@ -22,8 +24,18 @@ class Trash {
   // The trash of the user running the program, in $XDG_DATA_HOME/Trash or ~/.local/share/Trash.
   static Trash ForCurrentUser();
 
-  // Moves a file or symbolic link (never a directory) into the trash of its volume, with its
-  // .trashinfo file. True exactly when the file has left its place.
+  enum class Outcome { Moved, NotFound, Changed, Failed };
+
+  // Moves the entry `name` of an open folder, a file or symbolic link (never a directory), into
+  // the trash of its volume with its .trashinfo file; `unixFolder` is that folder's path, written
+  // in the .trashinfo. The entry is read and moved relative to the open folder, never followed.
+  // With a known identity an entry that is not the file identified is left (Changed), and no
+  // .trashinfo stays behind for it.
+  Outcome MoveToTrash(int folderFd, const std::string& unixFolder, const std::string& name,
+                      const FileIdentity& identity);
+
+  // As above for a file named by its path, whose folder's links are resolved as those of a path a
+  // user gives. True exactly when the file has left its place.
   bool MoveToTrash(const std::string& unixPath);
 
  private:
@@ -35,7 +47,8 @@ class Trash {
   std::optional<Place> TrashOfVolume(const std::string& folder, dev_t device) const;
   std::optional<std::string> TopDirectoryTrash(const std::string& topDirectory) const;
   bool MakeUserFolder(const std::string& path) const;
-  bool MoveInto(const Place& place, const std::string& folder, const std::string& name);
+  Outcome MoveInto(const Place& place, int folderFd, const std::string& folder,
+                   const std::string& name, const FileIdentity& identity);
 
   std::string m_homeTrashPath;
   uid_t m_userId;

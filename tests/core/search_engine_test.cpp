@@ -353,10 +353,12 @@ class ChainFileSystem : public platform::FileSystem {
   std::uint32_t GetFileAttributes(const std::string&, platform::NameMatching) override {
     return platform::InvalidFileAttributes;
   }
-  bool SetFileAttributes(const std::string&, std::uint32_t, platform::NameMatching) override {
+  bool SetFileAttributes(const std::string&, std::uint32_t, platform::NameMatching,
+                         const platform::FileIdentity&) override {
     return false;
   }
-  platform::DeleteResult DeleteFile(const std::string&, platform::NameMatching) override {
+  platform::DeleteResult DeleteFile(const std::string&, platform::NameMatching,
+                                    const platform::FileIdentity&) override {
     return {};
   }
   bool DirectoryExists(const std::string&) override { return false; }
@@ -392,6 +394,7 @@ class ChainFileSystem : public platform::FileSystem {
       return m_folder ? AttributeDirectory : AttributeArchive;
     }
     std::uint64_t Size() override { return 1; }
+    platform::FileIdentity Identity() override { return {}; }
 
    private:
     ChainFileSystem& m_owner;

@@ -25,9 +25,12 @@ class MockFileSystem : public platform::FileSystem {
               (const std::string&, platform::NameMatching), (override));
   MOCK_METHOD(std::uint32_t, GetFileAttributes, (const std::string&, platform::NameMatching),
               (override));
-  MOCK_METHOD(bool, SetFileAttributes, (const std::string&, std::uint32_t, platform::NameMatching),
+  MOCK_METHOD(bool, SetFileAttributes,
+              (const std::string&, std::uint32_t, platform::NameMatching,
+               const platform::FileIdentity&),
               (override));
-  MOCK_METHOD(platform::DeleteResult, DeleteFile, (const std::string&, platform::NameMatching),
+  MOCK_METHOD(platform::DeleteResult, DeleteFile,
+              (const std::string&, platform::NameMatching, const platform::FileIdentity&),
               (override));
   MOCK_METHOD(bool, DirectoryExists, (const std::string&), (override));
   MOCK_METHOD(std::optional<std::string>, GetStoredName, (const std::string&), (override));

@@ -122,10 +122,26 @@ Entry* Resolve(Entry& root, const DosPath& path, NameMatching matching) {
   return entry;
 }
 
+platform::FileIdentity IdentityIn(const FakeVolume& volume, const FakeEntry& entry) {
+  platform::FileIdentity identity;
+  identity.device = volume.serial;
+  identity.inode = entry.inode;
+  if (volume.keepsBirthTime) {
+    identity.basis = platform::FileIdentity::Basis::BirthTime;
+    identity.seconds = entry.birthTime;
+  } else {
+    identity.basis = platform::FileIdentity::Basis::SizeAndModificationTime;
+    identity.size = entry.size;
+    identity.seconds = entry.modificationTime;
+  }
+  return identity;
+}
+
 struct ListedEntry {
   std::string name;
   std::uint32_t attributes = 0;
   std::uint64_t size = 0;
+  platform::FileIdentity identity;
 };
 
 class FakeFolderEnumeration final : public platform::FolderEnumeration {
@@ -140,6 +156,7 @@ class FakeFolderEnumeration final : public platform::FolderEnumeration {
   const std::string& Name() const override { return Current().name; }
   std::uint32_t Attributes(std::uint32_t) override { return Current().attributes; }
   std::uint64_t Size() override { return Current().size; }
+  platform::FileIdentity Identity() override { return Current().identity; }
 
  private:
   const ListedEntry& Current() const {
@@ -225,10 +242,11 @@ std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std
   if (folder == nullptr || !IsFolder(*folder) || folder->listingFails) {
     return nullptr;
   }
+  const FakeVolume& volume = *MountedVolume(ParseDosPath(*folderPath)->letter);
   std::vector<ListedEntry> entries;
   entries.reserve(folder->children.size());
   for (const FakeEntry& child : folder->children) {
-    entries.push_back({child.name, child.attributes, child.size});
+    entries.push_back({child.name, child.attributes, child.size, IdentityIn(volume, child)});
   }
   std::sort(entries.begin(), entries.end(), [](const ListedEntry& left, const ListedEntry& right) {
     return PrecedesInNtfsOrder(left.name, right.name);
@@ -245,9 +263,14 @@ std::uint32_t FakeFileSystem::GetFileAttributes(const std::string& path, NameMat
 }
 
 bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes,
-                                       NameMatching matching) {
+                                       NameMatching matching,
+                                       const platform::FileIdentity& identity) {
   FakeEntry* entry = Lookup(path, true, matching);
   if (entry == nullptr) {
+    return false;
+  }
+  const FakeVolume& volume = *MountedVolume(ParseDosPath(path)->letter);
+  if (identity.Known() && !platform::SameFile(identity, IdentityIn(volume, *entry))) {
     return false;
   }
   if (IsFolder(*entry)) {
@@ -260,8 +283,9 @@ bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t at
   return true;
 }
 
-DeleteResult FakeFileSystem::DeleteFile(const std::string& path, NameMatching matching) {
-  return Remove(path, true, matching);
+DeleteResult FakeFileSystem::DeleteFile(const std::string& path, NameMatching matching,
+                                        const platform::FileIdentity& identity) {
+  return Remove(path, true, matching, identity);
 }
 
 bool FakeFileSystem::DirectoryExists(const std::string& path) {
@@ -328,6 +352,34 @@ void FakeFileSystem::AddFolder(const std::string& path, std::uint32_t attributes
   Build(path, true, 0, attributes);
 }
 
+void FakeFileSystem::RewriteFile(const std::string& path, std::uint64_t newSize) {
+  FakeEntry& file = Existing(path);
+  file.size = newSize;
+  file.modificationTime = ++m_clock;
+}
+
+void FakeFileSystem::RecreateFile(const std::string& path) {
+  FakeEntry& file = Existing(path);
+  file.birthTime = ++m_clock;
+  file.modificationTime = file.birthTime;
+}
+
+void FakeFileSystem::RemoveEntry(const std::string& path) {
+  const std::optional<DosPath> parsed = ParseDosPath(path);
+  FakeVolume* volume = parsed ? MountedVolume(parsed->letter) : nullptr;
+  FakeEntry* folder = volume != nullptr && !parsed->components.empty()
+                          ? Walk(volume->root, parsed->components, parsed->components.size() - 1,
+                                 NameMatching::Exact)
+                          : nullptr;
+  FakeEntry* entry = folder != nullptr
+                         ? FindChild(*folder, parsed->components.back(), NameMatching::Exact)
+                         : nullptr;
+  if (entry == nullptr) {
+    throw std::invalid_argument("No such file or folder: " + path);
+  }
+  folder->children.erase(folder->children.begin() + (entry - folder->children.data()));
+}
+
 void FakeFileSystem::FailListing(const std::string& folder) {
   Existing(folder).listingFails = true;
 }
@@ -340,8 +392,9 @@ void FakeFileSystem::EndListingAfter(const std::string& folder, std::size_t coun
   Existing(folder).listingLimit = count;
 }
 
-bool FakeFileSystem::RemoveThroughShell(const std::string& path) {
-  return static_cast<bool>(Remove(path, false, NameMatching::ExactOrSoleCaseVariant));
+DeleteResult FakeFileSystem::RemoveThroughShell(const std::string& path,
+                                                const platform::FileIdentity& identity) {
+  return Remove(path, false, NameMatching::ExactOrSoleCaseVariant, identity);
 }
 
 const FakeEntry* FakeFileSystem::Find(const std::string& path) const {
@@ -349,6 +402,12 @@ const FakeEntry* FakeFileSystem::Find(const std::string& path) const {
   const FakeVolume* volume = parsed ? MountedVolume(parsed->letter) : nullptr;
   return volume != nullptr ? Resolve(volume->root, *parsed, NameMatching::ExactOrSoleCaseVariant)
                            : nullptr;
+}
+
+platform::FileIdentity FakeFileSystem::IdentityOf(const std::string& path) const {
+  const FakeEntry* entry = Find(path);
+  return entry != nullptr ? IdentityIn(*MountedVolume(ParseDosPath(path)->letter), *entry)
+                          : platform::FileIdentity{};
 }
 
 int FakeFileSystem::AccessCount(char letter) const {
@@ -422,6 +481,7 @@ void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t
     FakeEntry* child = FindChild(*folder, components[index], NameMatching::Exact);
     if (child == nullptr) {
       child = &folder->children.emplace_back();
+      GiveNewIdentity(*child);
       child->name = components[index];
       child->attributes = AttributeDirectory;
     } else if (!IsFolder(*child)) {
@@ -438,13 +498,20 @@ void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t
     return;
   }
   FakeEntry& added = folder->children.emplace_back();
+  GiveNewIdentity(added);
   added.name = components.back();
   added.attributes = isFolder ? FolderAttributes(attributes) : FileAttributes(attributes);
   added.size = isFolder ? 0 : size;
 }
 
+void FakeFileSystem::GiveNewIdentity(FakeEntry& entry) {
+  entry.inode = m_nextInode++;
+  entry.birthTime = ++m_clock;
+  entry.modificationTime = entry.birthTime;
+}
+
 DeleteResult FakeFileSystem::Remove(const std::string& path, bool honourReadOnly,
-                                    NameMatching matching) {
+                                    NameMatching matching, const platform::FileIdentity& identity) {
   using Outcome = DeleteResult::Outcome;
   const std::optional<DosPath> parsed = ParseDosPath(path);
   if (!parsed) {
@@ -465,6 +532,9 @@ DeleteResult FakeFileSystem::Remove(const std::string& path, bool honourReadOnly
                         : nullptr;
   if (file == nullptr) {
     return {Outcome::NotFound, 0};
+  }
+  if (identity.Known() && !platform::SameFile(identity, IdentityIn(*volume, *file))) {
+    return {Outcome::Changed, 0};
   }
   if (IsFolder(*file)) {
     return {Outcome::Folder, 0};

@@ -22,6 +22,10 @@ struct FakeEntry {
   bool deletionFails = false;
   std::optional<std::size_t> listingLimit;  // the listing ends after this many entries
   std::vector<FakeEntry> children;
+  // What the entry's identity is made of; every entry built gets an inode number of its own.
+  std::uint64_t inode = 0;
+  std::int64_t birthTime = 0;
+  std::int64_t modificationTime = 0;
 };
 
 inline constexpr std::uint32_t DefaultVolumeSerial = 0x12345678;
@@ -32,6 +36,8 @@ struct FakeVolume {
   std::string label;
   std::uint32_t serial = DefaultVolumeSerial;
   std::uint64_t totalSize = DefaultVolumeSize;
+  // Without it, identities fall back on size and modification time.
+  bool keepsBirthTime = true;
   FakeEntry root;  // given the directory bit when the medium goes into a drive
 };
 
@@ -40,7 +46,9 @@ struct FakeVolume {
 // up exactly first, else as the one entry equal to it regardless of case (none when two are),
 // and only exactly under NameMatching::Exact; listings in NTFS order; DeleteFile refusing
 // read-only files and folders. Every call that reaches a drive's volume or files is counted per
-// drive letter, so a test can show that a drive was left alone.
+// drive letter, so a test can show that a drive was left alone. Each file has an identity, as on
+// Linux: a file removed and made again under its name gets a new one, a file rewritten in place
+// keeps it where the volume keeps birth times.
 class FakeFileSystem : public platform::FileSystem {
  public:
   FakeFileSystem();
@@ -57,9 +65,10 @@ class FakeFileSystem : public platform::FileSystem {
   std::uint32_t GetFileAttributes(const std::string& path,
                                   platform::NameMatching matching) override;
   bool SetFileAttributes(const std::string& path, std::uint32_t attributes,
-                         platform::NameMatching matching) override;
-  platform::DeleteResult DeleteFile(const std::string& path,
-                                    platform::NameMatching matching) override;
+                         platform::NameMatching matching,
+                         const platform::FileIdentity& identity) override;
+  platform::DeleteResult DeleteFile(const std::string& path, platform::NameMatching matching,
+                                    const platform::FileIdentity& identity) override;
   using platform::FileSystem::DeleteFile;
   using platform::FileSystem::FindFirst;
   using platform::FileSystem::GetFileAttributes;
@@ -89,6 +98,14 @@ class FakeFileSystem : public platform::FileSystem {
                std::uint32_t attributes = platform::AttributeArchive);
   // Creates the missing parent folders; on an existing folder, sets its attributes.
   void AddFolder(const std::string& path, std::uint32_t attributes = platform::AttributeDirectory);
+  // New content written into the file itself: same inode and birth time, new size and
+  // modification time.
+  void RewriteFile(const std::string& path, std::uint64_t newSize);
+  // The file removed and made again under its name at once: it gets the inode number it had, as
+  // ext4 hands a freed inode to the next file, but a new birth and modification time.
+  void RecreateFile(const std::string& path);
+  // Taken out without a trace, for a test to put something else in its place.
+  void RemoveEntry(const std::string& path);
 
   // --- Failures on demand; they throw std::invalid_argument for a missing path ---
   void FailListing(const std::string& folder);
@@ -97,11 +114,15 @@ class FakeFileSystem : public platform::FileSystem {
   void EndListingAfter(const std::string& folder, std::size_t count);
 
   // Removes a file as the desktop shell does: read-only files go too; a file whose deletion fails
-  // on demand stays, and so does a folder. Counted as an access.
-  bool RemoveThroughShell(const std::string& path);
+  // on demand stays, and so does a folder, and with a known identity any other file. Counted as
+  // an access.
+  platform::DeleteResult RemoveThroughShell(const std::string& path,
+                                            const platform::FileIdentity& identity);
 
   // Looks a path up for a test's own checks, without counting an access; null when not found.
   const FakeEntry* Find(const std::string& path) const;
+  // The identity of what the path names now, as a listing would give it; unknown when not found.
+  platform::FileIdentity IdentityOf(const std::string& path) const;
 
   int AccessCount(char letter) const;
   void ResetAccessCounts();
@@ -123,9 +144,13 @@ class FakeFileSystem : public platform::FileSystem {
   FakeEntry& Existing(const std::string& path);
   void Build(const std::string& path, bool isFolder, std::uint64_t size, std::uint32_t attributes);
   platform::DeleteResult Remove(const std::string& path, bool honourReadOnly,
-                                platform::NameMatching matching);
+                                platform::NameMatching matching,
+                                const platform::FileIdentity& identity);
+  void GiveNewIdentity(FakeEntry& entry);
 
   std::array<Drive, 26> m_drives;
+  std::uint64_t m_nextInode = 2;
+  std::int64_t m_clock = 1000;
   std::array<int, 26> m_accessCounts{};
 };
 

@@ -33,12 +33,21 @@ std::vector<std::string> SplitPathList(const std::string& pathList) {
 
 FakeShell::FakeShell(FakeFileSystem* fileSystem) : m_fileSystem(fileSystem) {}
 
-platform::ShellDeleteResult FakeShell::DeleteWithUndo(const std::string& pathList,
-                                                      std::uint32_t flags) {
-  ShellDeleteCall call{pathList, flags, SplitPathList(pathList)};
+platform::ShellDeleteResult FakeShell::DeleteWithUndo(
+    const std::string& pathList, std::uint32_t flags,
+    std::span<const platform::FileIdentity> identities) {
+  ShellDeleteCall call{
+      pathList, flags, SplitPathList(pathList), {identities.begin(), identities.end()}};
   platform::ShellDeleteResult result;
-  for (const std::string& path : call.paths) {
-    result.removed.push_back(Removes(path));
+  using Outcome = platform::DeleteResult::Outcome;
+  for (std::size_t index = 0; index < call.paths.size(); ++index) {
+    const Outcome outcome =
+        Removes(call.paths[index],
+                index < identities.size() ? identities[index] : platform::FileIdentity{});
+    result.removed.push_back(outcome == Outcome::Removed);
+    if (!identities.empty()) {
+      result.changed.push_back(outcome == Outcome::Changed);
+    }
   }
   const bool allRemoved = std::all_of(result.removed.begin(), result.removed.end(),
                                       [](bool removed) { return removed; });
@@ -78,14 +87,17 @@ void FakeShell::SetDriveDisplayName(const std::string& root, std::string name) {
   m_displayNames.emplace_back(root, std::move(name));
 }
 
-bool FakeShell::Removes(const std::string& path) {
+platform::DeleteResult::Outcome FakeShell::Removes(const std::string& path,
+                                                   const platform::FileIdentity& identity) {
+  using Outcome = platform::DeleteResult::Outcome;
   const bool kept = std::any_of(
       m_keptFiles.begin(), m_keptFiles.end(),
       [&](const std::string& keptPath) { return SameNameIgnoringCase(keptPath, path); });
   if (kept) {
-    return false;
+    return Outcome::Refused;
   }
-  return m_fileSystem == nullptr || m_fileSystem->RemoveThroughShell(path);
+  return m_fileSystem == nullptr ? Outcome::Removed
+                                 : m_fileSystem->RemoveThroughShell(path, identity).outcome;
 }
 
 }  // namespace test_support

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Shell.h"
 
 namespace test_support {
@@ -17,18 +18,22 @@ struct ShellDeleteCall {
   std::string pathList;  // the raw bytes, NULs included
   std::uint32_t flags = 0;
   std::vector<std::string> paths;  // the list read as the shell reads it
+  std::vector<platform::FileIdentity> identities;
 };
 
 // The desktop shell in memory. Each file of a deletion is removed unless the test said to keep
 // it; with a FakeFileSystem attached, removing really takes the file out of it (and a file that
-// is not there, or that refuses deletion, stays reported as not removed).
+// is not there, or that refuses deletion, stays reported as not removed, and a file that is not
+// the one identified stays reported as changed).
 class FakeShell : public platform::Shell {
  public:
   explicit FakeShell(FakeFileSystem* fileSystem = nullptr);
 
   // --- platform::Shell ---
-  platform::ShellDeleteResult DeleteWithUndo(const std::string& pathList,
-                                             std::uint32_t flags) override;
+  platform::ShellDeleteResult DeleteWithUndo(
+      const std::string& pathList, std::uint32_t flags,
+      std::span<const platform::FileIdentity> identities) override;
+  using platform::Shell::DeleteWithUndo;
   void OpenAddress(const std::string& address) override;
   std::optional<std::string> GetDriveDisplayName(const std::string& root) override;
 
@@ -48,7 +53,9 @@ class FakeShell : public platform::Shell {
   static constexpr int FailureResult = 0x78;
 
  private:
-  bool Removes(const std::string& path);
+  // Removed, or why not.
+  platform::DeleteResult::Outcome Removes(const std::string& path,
+                                          const platform::FileIdentity& identity);
 
   FakeFileSystem* m_fileSystem;
   std::vector<std::string> m_keptFiles;

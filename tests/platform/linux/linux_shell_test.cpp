@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxShell.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/linux/EntryStatus.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -124,6 +127,38 @@ TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
     EXPECT_EQ(outcome.removed, std::vector<bool>{true});
     EXPECT_FALSE(Exists(m_root / c.unixPath));
     EXPECT_EQ(InTrash("cache.db"), c.trashed);
+  }
+}
+
+// A file replaced since its identity was read stays, reported as changed, whether it was to go
+// to the trash (C:) or for good (N:); no .trashinfo is left for it.
+TEST_F(LinuxShellTest, AFileReplacedSinceItsIdentityWasReadStays) {
+  for (const char* drive : {"c", "n"}) {
+    SCOPED_TRACE(drive);
+    fs::remove_all(m_root / "Trash");
+    const std::string folder = std::string(drive) + "/";
+    MakeFile(folder + "kept.db");
+    MakeFile(folder + "replaced.db");
+    const auto identityOf = [&](const std::string& name) {
+      return ReadEntryStatus(AT_FDCWD, (m_root / folder / name).c_str())->identity;
+    };
+    const std::vector<FileIdentity> identities = {identityOf("kept.db"), identityOf("replaced.db")};
+    fs::rename(m_root / folder / "replaced.db", m_root / folder / "old.db");
+    MakeFile(folder + "replaced.db");
+    const std::string letter = drive[0] == 'c' ? "C:\\" : "N:\\";
+
+    const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
+        letter + "kept.db" + '\0' + letter + "replaced.db" + "\0\0\0"s, 0x0054, identities);
+
+    EXPECT_NE(outcome.result, 0);
+    EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false}));
+    EXPECT_EQ(outcome.changed, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(Exists(m_root / folder / "kept.db"));
+    EXPECT_TRUE(Exists(m_root / folder / "replaced.db"));
+    EXPECT_TRUE(Exists(m_root / folder / "old.db"));
+    EXPECT_EQ(InTrash("kept.db"), drive[0] == 'c');
+    EXPECT_FALSE(InTrash("replaced.db"));
+    EXPECT_FALSE(Exists(m_root / "Trash" / "info" / "replaced.db.trashinfo"));
   }
 }
 
