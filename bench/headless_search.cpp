@@ -30,8 +30,9 @@ class PrintingResultList : public core::MemoryResultList {
  public:
   explicit PrintingResultList(const core::SearchState& state) : m_state(state) {}
 
-  void Append(const std::string& text, bool checked) override {
-    core::MemoryResultList::Append(text, checked);
+  void Append(const std::string& text, bool checked,
+              const platform::FileIdentity& identity) override {
+    core::MemoryResultList::Append(text, checked, identity);
     std::printf("%lld %s\n", static_cast<long long>(m_state.FoundTotal - m_printedTotal),
                 text.c_str());
     m_printedTotal = m_state.FoundTotal;

@@ -12,14 +12,15 @@ PrintingResultList::PrintingResultList(const core::SearchState& state, Format fo
       m_beforeOutput(std::move(beforeOutput)),
       m_outputIsTerminal(::isatty(STDOUT_FILENO) != 0) {}
 
-void PrintingResultList::Append(const std::string& text, bool checked) {
+void PrintingResultList::Append(const std::string& text, bool checked,
+                                const platform::FileIdentity& identity) {
   // The engine adds a match's size to the total just before it appends the match.
   const std::int64_t size = m_state.FoundTotal - m_totalCounted;
   m_totalCounted = m_state.FoundTotal;
   if (!m_listed.insert(text).second) {
     return;
   }
-  core::MemoryResultList::Append(text, checked);
+  core::MemoryResultList::Append(text, checked, identity);
   m_sizes.push_back(size);
   m_totalSize += size;
   std::string record;

@@ -29,7 +29,9 @@ class PrintingResultList : public core::MemoryResultList {
   PrintingResultList(const core::SearchState& state, Format format, UnixPathOf unixPathOf,
                      BeforeOutput beforeOutput);
 
-  void Append(const std::string& text, bool checked) override;
+  void Append(const std::string& text, bool checked,
+              const platform::FileIdentity& identity) override;
+  using core::MemoryResultList::Append;
   void Disable(std::size_t index) override;
   void Clear() override;
 

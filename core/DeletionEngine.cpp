@@ -29,6 +29,7 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
       continue;
     }
     const std::string path = list.Text(index);
+    const platform::FileIdentity identity = list.Identity(index);
     progress.ShowStatus(path);
     progress.PumpMessages();
     if (ListReplaced(list, generation)) {
@@ -40,10 +41,10 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
       const std::uint32_t attributes = fileSystem.GetFileAttributes(path, exact);
       if (attributes != platform::InvalidFileAttributes) {
         fileSystem.SetFileAttributes(path, attributes & ~std::uint32_t{platform::AttributeReadOnly},
-                                     exact);
+                                     exact, identity);
       }
     }
-    const platform::DeleteResult result = fileSystem.DeleteFile(path, exact);
+    const platform::DeleteResult result = fileSystem.DeleteFile(path, exact, identity);
     if (result) {
       ++removed;
       list.Disable(index);
@@ -58,21 +59,25 @@ std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress, platfo
   const std::uint64_t generation = list.Generation();
   const std::size_t count = list.Count();
   std::vector<std::string> paths;
+  std::vector<platform::FileIdentity> identities;
   std::vector<std::size_t> entries;
   for (std::size_t index = 0; index < count; ++index) {
     if (IsSelected(list, index)) {
       paths.push_back(list.Text(index));
+      identities.push_back(list.Identity(index));
       progress.ShowStatus(paths.back());
       entries.push_back(index);
     }
   }
-  const RecycleResult result = RecycleFiles(shell, paths);
+  const RecycleResult result = RecycleFiles(shell, paths, identities);
   // The shell may stop partway: the entries of the files it did move are disabled all the same,
   // so that the list never shows a deleted file as still there.
   std::int64_t removed = 0;
   for (std::size_t position = 0; position < entries.size(); ++position) {
     if (!result.removed[position]) {
-      progress.FileNotRemoved(paths[position], {platform::DeleteResult::Outcome::Refused, 0});
+      using Outcome = platform::DeleteResult::Outcome;
+      const Outcome why = result.changed[position] ? Outcome::Changed : Outcome::Refused;
+      progress.FileNotRemoved(paths[position], {why, 0});
       continue;
     }
     if (ListReplaced(list, generation)) {
@@ -87,7 +92,8 @@ std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress, platfo
 
 }  // namespace
 
-RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths) {
+RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths,
+                           std::span<const platform::FileIdentity> identities) {
   RecycleResult result;
   if (paths.empty()) {
     return result;
@@ -102,20 +108,27 @@ RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string
     joined += path;
     joined += '\0';
   }
-  platform::ShellDeleteResult outcome = ShellDeleteWithUndo(shell, std::move(joined));
+  platform::ShellDeleteResult outcome = ShellDeleteWithUndo(shell, std::move(joined), identities);
   result.succeeded = outcome.result == 0;
   if (outcome.removed.size() == paths.size()) {
     result.removed = std::move(outcome.removed);
   } else {
     result.removed.assign(paths.size(), result.succeeded);
   }
+  if (outcome.changed.size() == paths.size()) {
+    result.changed = std::move(outcome.changed);
+  } else {
+    result.changed.assign(paths.size(), false);
+  }
   return result;
 }
 
-platform::ShellDeleteResult ShellDeleteWithUndo(platform::Shell& shell, std::string joinedPaths) {
+platform::ShellDeleteResult ShellDeleteWithUndo(
+    platform::Shell& shell, std::string joinedPaths,
+    std::span<const platform::FileIdentity> identities) {
   joinedPaths += '\0';
   joinedPaths += '\0';
-  return shell.DeleteWithUndo(joinedPaths, RecycleFlags);
+  return shell.DeleteWithUndo(joinedPaths, RecycleFlags, identities);
 }
 
 std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,20 +26,28 @@ struct RecycleResult {
   // One flag per path, in list order: true when that file has left its place. A shell that gives
   // no flag of its own is taken at its word: every flag then says what `succeeded` says.
   std::vector<bool> removed;
+  // One flag per path, in list order: true when the file found at that path was not the one
+  // identified, and was left.
+  std::vector<bool> changed;
 };
 
 // Hands the paths to the shell in one call, through ShellDeleteWithUndo. An empty list makes no
-// call and does not succeed.
-RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths);
+// call and does not succeed. `identities` holds one identity per path, or none.
+RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths,
+                           std::span<const platform::FileIdentity> identities = {});
 
 // `joinedPaths` holds each path followed by one NUL; two more NULs close the shell path list.
 // Success is a shell result of 0.
-platform::ShellDeleteResult ShellDeleteWithUndo(platform::Shell& shell, std::string joinedPaths);
+platform::ShellDeleteResult ShellDeleteWithUndo(
+    platform::Shell& shell, std::string joinedPaths,
+    std::span<const platform::FileIdentity> identities = {});
 
 // Deletes the files of the selected entries (enabled and checked) of a result list and disables
 // each entry whose file it removed; returns how many it disabled. Entries are never added, removed
 // or reordered, nor their check marks changed. Files that cannot be removed are passed over in
-// silence, their entries left enabled and checked.
+// silence, their entries left enabled and checked. An entry that carries the identity of its file
+// removes only that file: another file, link or folder found at its path since the search is
+// left, reported as changed, its entry left enabled and checked.
 //
 // With `useRecycleBin` off, files are deleted for good one at a time, `readOnlyFiles` clearing a
 // file's read-only attribute first. With it on, they go through the shell in one call for all of

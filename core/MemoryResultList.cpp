@@ -32,8 +32,13 @@ bool MemoryResultList::Enabled(std::size_t index) const {
   return At(index).enabled;
 }
 
-void MemoryResultList::Append(const std::string& text, bool checked) {
-  m_entries.push_back({text, checked, true});
+platform::FileIdentity MemoryResultList::Identity(std::size_t index) const {
+  return At(index).identity;
+}
+
+void MemoryResultList::Append(const std::string& text, bool checked,
+                              const platform::FileIdentity& identity) {
+  m_entries.push_back({text, checked, true, identity});
 }
 
 void MemoryResultList::SetChecked(std::size_t index, bool checked) {

@@ -16,8 +16,11 @@ class MemoryResultList : public ResultList {
   std::string Text(std::size_t index) const override;
   bool Checked(std::size_t index) const override;
   bool Enabled(std::size_t index) const override;
+  platform::FileIdentity Identity(std::size_t index) const override;
 
-  void Append(const std::string& text, bool checked) override;
+  void Append(const std::string& text, bool checked,
+              const platform::FileIdentity& identity) override;
+  using ResultList::Append;
   void SetChecked(std::size_t index, bool checked) override;
   void Disable(std::size_t index) override;
   void Clear() override;
@@ -33,6 +36,7 @@ class MemoryResultList : public ResultList {
     std::string text;
     bool checked = true;
     bool enabled = true;
+    platform::FileIdentity identity;
   };
 
   const Entry& At(std::size_t index) const;

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileIdentity.h"
+
 namespace core {
 
 // The ordered list of found files that a search fills and a deletion works through. Each entry is
-// the full DOS path of a file with a check mark and an enabled flag; an entry stays enabled until
-// the program has deleted its file. Indexes start at 0; reading or changing an index past the end
-// throws std::out_of_range.
+// the full DOS path of a file with a check mark, an enabled flag and the identity of the file the
+// search saw there; an entry stays enabled until the program has deleted its file. Indexes start at
+// 0; reading or changing an index past the end throws std::out_of_range.
 class ResultList {
  public:
   virtual ~ResultList() = default;
@@ -18,9 +20,15 @@ class ResultList {
   virtual std::string Text(std::size_t index) const = 0;
   virtual bool Checked(std::size_t index) const = 0;
   virtual bool Enabled(std::size_t index) const = 0;
+  // Unknown for an entry added without one.
+  virtual platform::FileIdentity Identity(std::size_t index) const = 0;
 
   // Adds an enabled entry at the end.
-  virtual void Append(const std::string& text, bool checked) = 0;
+  virtual void Append(const std::string& text, bool checked,
+                      const platform::FileIdentity& identity) = 0;
+  void Append(const std::string& text, bool checked) {
+    Append(text, checked, platform::FileIdentity{});
+  }
   virtual void SetChecked(std::size_t index, bool checked) = 0;
   virtual void Disable(std::size_t index) = 0;
 

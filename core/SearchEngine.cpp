@@ -150,6 +150,7 @@ void SearchEngine::MatchFile(platform::FolderEnumeration& listing, const std::st
   const bool lengthKnown = m_lowerCaser.KeepsLength(name);
   const std::string* lowerName = nullptr;
   std::optional<std::uint64_t> size;
+  platform::FileIdentity identity;
   for (std::size_t index = 0; index < patterns.size(); ++index) {
     const std::string& pattern = patterns[index];
     const PatternShape shape = m_patternShapes[index];
@@ -162,8 +163,9 @@ void SearchEngine::MatchFile(platform::FolderEnumeration& listing, const std::st
     if (shape.literal ? *lowerName == pattern : MatchWildcard(*lowerName, pattern)) {
       if (!size) {
         size = listing.Size();
+        identity = listing.Identity();
       }
-      m_matches.push_back({index, name, *size});
+      m_matches.push_back({index, name, *size, identity});
     }
   }
 }
@@ -194,7 +196,7 @@ void SearchEngine::AppendMatches(const std::string& prefix, std::size_t pattern)
       m_entryText.assign(prefix);
       m_entryText += '\\';
       m_entryText += match.name;
-      m_context.results.Append(m_entryText, m_context.options.get().FilesChecked);
+      m_context.results.Append(m_entryText, m_context.options.get().FilesChecked, match.identity);
     }
   } catch (const std::exception&) {
     // This pattern's scan ends here; the next pattern and the subfolders still follow.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/NameLowerCaser.h"
+#include "platform/FileIdentity.h"
 
 namespace platform {
 class FileSystem;
@@ -38,8 +39,8 @@ struct SearchContext {
 };
 
 // Finds the files whose lower-cased names match a filter pattern, folder by folder, and appends
-// each to the result list as its full path, checked as FilesChecked says, counted in FoundCount
-// and FoundTotal.
+// each to the result list as its full path with the identity of the file, checked as FilesChecked
+// says, counted in FoundCount and FoundTotal.
 //
 // The walk is depth first and in pre-order: a folder's own files (with AllFilters on, those of the
 // first filter entry, then those of the second, and so on) come before the files of its
@@ -69,6 +70,7 @@ class SearchEngine {
     std::size_t pattern = 0;  // index among the patterns the folder was read with
     std::string name;
     std::uint64_t size = 0;
+    platform::FileIdentity identity;
   };
 
   struct PatternShape {

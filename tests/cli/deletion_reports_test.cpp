@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/CliFixture.h"
 #include "tests/support/ProcessRunner.h"
@@ -88,6 +93,83 @@ TEST_F(DeletionReportsTest, ARefusedConfirmationLeavesEveryFileAndSaysSo) {
   const bool lineStart = position == 0 || session.screen[position - 1] == '\n' ||
                          (position >= 3 && session.screen.compare(position - 3, 3, "\033[K") == 0);
   EXPECT_TRUE(lineStart) << session.screen;
+}
+
+// Between the search and the answer to the question, listed files are replaced: each is named on
+// standard error and left, the untouched file goes, and only it reaches the trash.
+TEST_F(DeletionReportsTest, FilesChangedSinceTheSearchAreNamedAndLeft) {
+  const auto read = [](const fs::path& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  const std::vector<std::string> changed = {"new file", "link", "folder", "made again"};
+  for (const bool recycle : {false, true}) {
+    SCOPED_TRACE(recycle ? "recycle bin" : "permanent");
+    const fs::path mode = m_folder / (recycle ? "recycle" : "permanent");
+    const fs::path searched = mode / "searched";
+    const fs::path outside = MakeFile(fs::relative(mode / "outside" / "Thumbs.db", m_folder));
+    MakeFile(fs::relative(mode / "other" / "Thumbs.db", m_folder));
+    const fs::path untouched = MakeFile(fs::relative(searched / "untouched/Thumbs.db", m_folder));
+    for (const std::string& folder : changed) {
+      MakeFile(fs::relative(searched / folder / "Thumbs.db", m_folder));
+    }
+    MakeFile(fs::relative(searched / "path/inner/Thumbs.db", m_folder));
+    const auto change = [&] {
+      fs::remove(searched / "new file/Thumbs.db");
+      std::ofstream(searched / "new file/Thumbs.db") << "new";
+      fs::remove(searched / "link/Thumbs.db");
+      fs::create_symlink(outside, searched / "link/Thumbs.db");
+      fs::remove(searched / "folder/Thumbs.db");
+      fs::create_directory(searched / "folder/Thumbs.db");
+      fs::remove(searched / "made again/Thumbs.db");
+      std::ofstream(searched / "made again/Thumbs.db") << "again";
+      fs::rename(searched / "path/inner", searched / "path/moved");
+      fs::create_directory_symlink(mode / "other", searched / "path/inner");
+    };
+    std::vector<std::string> arguments = {"-d", "-u", searched.string()};
+    if (recycle) {
+      arguments.insert(arguments.begin(), "-r");
+    }
+    const fs::path data = mode / "data";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const test_support::TerminalSession session =
+        test_support::RunOnTerminal(VIGNETRIX_CLI_PATH, arguments, "[o/N]", "o\n", change);
+    ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(session.exitStatus, 3) << session.screen;
+    for (const std::string& folder : changed) {
+      const fs::path path = searched / folder / "Thumbs.db";
+      EXPECT_NE(session.screen.find("vignetrix-cli: " + path.string() +
+                                    " a changé depuis la recherche : non supprimé\r\n"),
+                std::string::npos)
+          << session.screen;
+      EXPECT_NE(fs::symlink_status(path).type(), fs::file_type::not_found) << path;
+    }
+    EXPECT_NE(session.screen.find("vignetrix-cli: non supprimé : " + m_dosFolder + "\\" +
+                                  (recycle ? "recycle" : "permanent") +
+                                  "\\searched\\path\\inner\\Thumbs.db (introuvable : "
+                                  "supprimé ou renommé depuis la recherche)\r\n"),
+              std::string::npos)
+        << session.screen;
+    EXPECT_NE(session.screen.find("Opération terminée : 1 fichier supprimé dans 1 octet"),
+              std::string::npos)
+        << session.screen;
+    EXPECT_FALSE(fs::exists(untouched));
+    EXPECT_EQ(read(outside), "x");
+    EXPECT_EQ(read(mode / "other" / "Thumbs.db"), "x");
+    EXPECT_EQ(read(searched / "new file/Thumbs.db"), "new");
+    EXPECT_EQ(read(searched / "made again/Thumbs.db"), "again");
+    if (recycle) {
+      std::vector<fs::path> trashed;
+      for (const auto& entry : fs::recursive_directory_iterator(data / "Trash")) {
+        if (!entry.is_directory()) {
+          trashed.push_back(fs::relative(entry.path(), data / "Trash"));
+        }
+      }
+      std::sort(trashed.begin(), trashed.end());
+      EXPECT_EQ(trashed, (std::vector<fs::path>{"files/Thumbs.db", "info/Thumbs.db.trashinfo"}));
+    }
+  }
 }
 
 }  // namespace

@@ -54,11 +54,12 @@ static_assert(!MakesAContext<const Options&, std::vector<std::string>>);
 // that can refuse one entry as a failing window would.
 class ObservedResultList : public MemoryResultList {
  public:
-  void Append(const std::string& text, bool checked) override {
+  void Append(const std::string& text, bool checked,
+              const platform::FileIdentity& identity) override {
     if (text == m_refusedText) {
       throw std::runtime_error("Cannot add " + text);
     }
-    MemoryResultList::Append(text, checked);
+    MemoryResultList::Append(text, checked, identity);
     m_appendedWhilePainting.push_back(!PaintingSuspended());
   }
 

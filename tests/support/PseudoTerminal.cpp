@@ -11,7 +11,8 @@
 namespace test_support {
 
 TerminalSession RunOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                              const std::string& prompt, const std::string& reply) {
+                              const std::string& prompt, const std::string& reply,
+                              const std::function<void()>& beforeReply) {
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -41,6 +42,9 @@ TerminalSession RunOnTerminal(const std::string& program, const std::vector<std:
     }
     session.screen.append(buffer, static_cast<std::size_t>(count));
     if (!replied && session.screen.find(prompt) != std::string::npos) {
+      if (beforeReply) {
+        beforeReply();
+      }
       replied = ::write(terminal, reply.data(), reply.size()) == static_cast<ssize_t>(reply.size());
     }
   }

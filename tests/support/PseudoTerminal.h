@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@ struct TerminalSession {
 };
 
 // Runs a program with a new pseudo-terminal as its standard input, output and error, as a user
-// at a terminal would. Once the program has written `prompt`, `reply` is typed; an empty prompt
-// types nothing. Gives up after ten seconds without output.
+// at a terminal would. Once the program has written `prompt`, `beforeReply` runs (the user doing
+// something else first), then `reply` is typed; an empty prompt types nothing. Gives up after ten
+// seconds without output.
 TerminalSession RunOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                              const std::string& prompt = {}, const std::string& reply = {});
+                              const std::string& prompt = {}, const std::string& reply = {},
+                              const std::function<void()>& beforeReply = {});
 
 }  // namespace test_support

@@ -38,8 +38,13 @@ bool CheckListBox::Enabled(std::size_t index) const {
   return m_model->Enabled(index);
 }
 
-void CheckListBox::Append(const std::string& text, bool checked) {
-  m_model->Append(text, checked);
+platform::FileIdentity CheckListBox::Identity(std::size_t index) const {
+  return m_model->Identity(index);
+}
+
+void CheckListBox::Append(const std::string& text, bool checked,
+                          const platform::FileIdentity& identity) {
+  m_model->Append(text, checked, identity);
 }
 
 void CheckListBox::SetChecked(std::size_t index, bool checked) {

@@ -24,7 +24,10 @@ class CheckListBox : public QListView, public core::ResultList {
   std::string Text(std::size_t index) const override;
   bool Checked(std::size_t index) const override;
   bool Enabled(std::size_t index) const override;
-  void Append(const std::string& text, bool checked) override;
+  platform::FileIdentity Identity(std::size_t index) const override;
+  void Append(const std::string& text, bool checked,
+              const platform::FileIdentity& identity) override;
+  using core::ResultList::Append;
   void SetChecked(std::size_t index, bool checked) override;
   void Disable(std::size_t index) override;
   void Clear() override;

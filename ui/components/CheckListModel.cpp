@@ -34,7 +34,12 @@ bool CheckListModel::Enabled(std::size_t index) const {
   return (m_flags[ValidIndex(index, "enabled flag")] & kEnabled) != 0;
 }
 
-void CheckListModel::Append(std::string_view text, bool checked) {
+const platform::FileIdentity& CheckListModel::Identity(std::size_t index) const {
+  return m_identities[ValidIndex(index, "identity")];
+}
+
+void CheckListModel::Append(std::string_view text, bool checked,
+                            const platform::FileIdentity& identity) {
   // Rows are ints to the views; an entry they could never show is refused.
   if (m_flags.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
       text.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -44,6 +49,7 @@ void CheckListModel::Append(std::string_view text, bool checked) {
   std::copy(text.begin(), text.end(), place);
   m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
   m_flags.push_back(static_cast<std::uint8_t>(kEnabled | (checked ? kChecked : 0)));
+  m_identities.push_back(identity);
   if (m_suspensions == 0) {
     ShowPendingEntries();
   }
@@ -100,6 +106,8 @@ void CheckListModel::Clear() {
   m_lengths.shrink_to_fit();
   m_flags.clear();
   m_flags.shrink_to_fit();
+  m_identities.clear();
+  m_identities.shrink_to_fit();
   m_shownCount = 0;
   ++m_generation;
   endResetModel();

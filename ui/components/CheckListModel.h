@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileIdentity.h"
+
 namespace ui {
 
 // The entries of the result list in compact form: the texts packed into large blocks that are
-// never moved, and per entry a position, a length and one byte of flags, so a million paths cost
-// little more than their characters and appending never copies what is already stored.
+// never moved, and per entry a position, a length, one byte of flags and the file's identity, so
+// a million paths cost little more than their characters and appending never copies what is
+// already stored.
 //
 // While painting is suspended, appended entries are stored but the views hear of them only when
 // the last suspension ends, all in one insertion.
@@ -26,8 +29,9 @@ class CheckListModel : public QAbstractListModel {
   std::string_view Text(std::size_t index) const;
   bool Checked(std::size_t index) const;
   bool Enabled(std::size_t index) const;
+  const platform::FileIdentity& Identity(std::size_t index) const;
 
-  void Append(std::string_view text, bool checked);
+  void Append(std::string_view text, bool checked, const platform::FileIdentity& identity);
   void SetChecked(std::size_t index, bool checked);
   void Disable(std::size_t index);
   void Clear();
@@ -61,6 +65,7 @@ class CheckListModel : public QAbstractListModel {
   std::vector<std::uint64_t> m_positions;  // block index in the high half, offset in the low
   std::vector<std::uint32_t> m_lengths;
   std::vector<std::uint8_t> m_flags;
+  std::vector<platform::FileIdentity> m_identities;
   int m_shownCount = 0;
   int m_suspensions = 0;
   std::uint64_t m_generation = 0;

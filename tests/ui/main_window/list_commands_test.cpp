@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,50 @@ TEST_F(ListCommandsTest, DuringADeletionOnlyANewListMayStopIt) {
   EXPECT_TRUE(FileExists(0));
   EXPECT_EQ(m_window->StatusBar->Text(), "Opération terminée : 1 fichier supprimé");
   EXPECT_EQ(m_window->Busy(), ui::BusyState::Idle);
+}
+
+// A search in the window, then files changed before the deletion: the entries of changed files
+// stay checked and enabled and are not counted, in both modes.
+TEST(ListCommandsChangedFilesTest, AFileChangedSinceTheSearchIsNotDeleted) {
+  for (const bool recycle : {false, true}) {
+    SCOPED_TRACE(recycle ? "recycle bin" : "permanent");
+    MainFormMachine machine;
+    test_support::FakeFileSystem& fileSystem = machine.tree.fileSystem;
+    for (const char* folder : {"untouched", "rewritten", "made again", "new file", "folder"}) {
+      fileSystem.AddFile(std::string("C:\\DATA\\") + folder + "\\Thumbs.db", 10);
+    }
+    auto window = machine.CreateWindow();
+    window->show();
+    window->DirTree->SelectPath("C:\\DATA\\");
+    window->edFilter->addItem("Vignettes (thumbs.db)");
+    window->edFilter->setCurrentIndex(window->edFilter->count() - 1);
+    window->mnRecherche->trigger();
+    ASSERT_EQ(window->ListBox->Count(), 5u);
+    fileSystem.RewriteFile("C:\\DATA\\rewritten\\Thumbs.db", 20);
+    fileSystem.RecreateFile("C:\\DATA\\made again\\Thumbs.db");
+    fileSystem.RemoveEntry("C:\\DATA\\new file\\Thumbs.db");
+    fileSystem.AddFile("C:\\DATA\\new file\\Thumbs.db", 10);
+    fileSystem.RemoveEntry("C:\\DATA\\folder\\Thumbs.db");
+    fileSystem.AddFolder("C:\\DATA\\folder\\Thumbs.db");
+    machine.options.UseRecycleBin = recycle;
+    machine.messages.AnswerNextConfirm(true);
+
+    window->mnDetruireClick();
+
+    const ui::CheckListBox& list = *window->ListBox;
+    EXPECT_EQ(
+        test_support::EntryTexts(list),
+        (std::vector<std::string>{"C:\\DATA\\folder\\Thumbs.db", "C:\\DATA\\made again\\Thumbs.db",
+                                  "C:\\DATA\\new file\\Thumbs.db", "C:\\DATA\\rewritten\\Thumbs.db",
+                                  "C:\\DATA\\untouched\\Thumbs.db"}));
+    for (std::size_t index = 0; index < list.Count(); ++index) {
+      const bool changed = index < 3;
+      EXPECT_EQ(list.Enabled(index), changed) << list.Text(index);
+      EXPECT_TRUE(list.Checked(index)) << list.Text(index);
+      EXPECT_EQ(fileSystem.Find(list.Text(index)) != nullptr, changed) << list.Text(index);
+    }
+    EXPECT_EQ(window->StatusBar->Text(), "Opération terminée : 2 fichiers supprimés");
+  }
 }
 
 }  // namespace
