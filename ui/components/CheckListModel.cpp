@@ -34,8 +34,10 @@ bool CheckListModel::Enabled(std::size_t index) const {
   return (m_flags[ValidIndex(index, "enabled flag")] & kEnabled) != 0;
 }
 
-const platform::FileIdentity& CheckListModel::Identity(std::size_t index) const {
-  return m_identities[ValidIndex(index, "identity")];
+platform::FileIdentity CheckListModel::Identity(std::size_t index) const {
+  const StoredIdentity& stored = m_identities[ValidIndex(index, "identity")];
+  return {stored.basis, m_devices[stored.device], stored.inode,
+          stored.size,  stored.seconds,           stored.nanoseconds};
 }
 
 void CheckListModel::Append(std::string_view text, bool checked,
@@ -45,11 +47,13 @@ void CheckListModel::Append(std::string_view text, bool checked,
       text.size() > std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("Result list full");
   }
+  const std::uint16_t device = DeviceIndex(identity.device);
   char* place = Reserve(text.size());
   std::copy(text.begin(), text.end(), place);
   m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
   m_flags.push_back(static_cast<std::uint8_t>(kEnabled | (checked ? kChecked : 0)));
-  m_identities.push_back(identity);
+  m_identities.push_back({identity.inode, identity.size, identity.seconds, identity.nanoseconds,
+                          device, identity.basis});
   if (m_suspensions == 0) {
     ShowPendingEntries();
   }
@@ -67,6 +71,20 @@ char* CheckListModel::Reserve(std::size_t length) {
   char* place = m_blocks.back().get() + m_blockUsed;
   m_blockUsed += length;
   return place;
+}
+
+std::uint16_t CheckListModel::DeviceIndex(std::uint64_t device) {
+  // A list holds few volumes, and the newest is the likeliest: the search goes volume by volume.
+  for (std::size_t index = m_devices.size(); index > 0; --index) {
+    if (m_devices[index - 1] == device) {
+      return static_cast<std::uint16_t>(index - 1);
+    }
+  }
+  if (m_devices.size() > std::numeric_limits<std::uint16_t>::max()) {
+    throw std::length_error("Result list full");
+  }
+  m_devices.push_back(device);
+  return static_cast<std::uint16_t>(m_devices.size() - 1);
 }
 
 void CheckListModel::SetChecked(std::size_t index, bool checked) {
@@ -108,6 +126,7 @@ void CheckListModel::Clear() {
   m_flags.shrink_to_fit();
   m_identities.clear();
   m_identities.shrink_to_fit();
+  m_devices.clear();
   m_shownCount = 0;
   ++m_generation;
   endResetModel();

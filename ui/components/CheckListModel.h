@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,9 +14,9 @@
 namespace ui {
 
 // The entries of the result list in compact form: the texts packed into large blocks that are
-// never moved, and per entry a position, a length, one byte of flags and the file's identity, so
-// a million paths cost little more than their characters and appending never copies what is
-// already stored.
+// never moved, and per entry a position, a length, one byte of flags and the file's identity in 32
+// bytes, so a million paths cost little more than their characters and appending never copies
+// what is already stored.
 //
 // While painting is suspended, appended entries are stored but the views hear of them only when
 // the last suspension ends, all in one insertion.
@@ -29,7 +30,7 @@ class CheckListModel : public QAbstractListModel {
   std::string_view Text(std::size_t index) const;
   bool Checked(std::size_t index) const;
   bool Enabled(std::size_t index) const;
-  const platform::FileIdentity& Identity(std::size_t index) const;
+  platform::FileIdentity Identity(std::size_t index) const;
 
   void Append(std::string_view text, bool checked, const platform::FileIdentity& identity);
   void SetChecked(std::size_t index, bool checked);
@@ -54,8 +55,19 @@ class CheckListModel : public QAbstractListModel {
  private:
   enum Flag : std::uint8_t { kChecked = 1, kEnabled = 2 };
 
+  // A list holds files of few volumes: each identity names its device by its place in m_devices.
+  struct StoredIdentity {
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    std::uint16_t device = 0;
+    platform::FileIdentity::Basis basis = platform::FileIdentity::Basis::Unknown;
+  };
+
   std::size_t ValidIndex(std::size_t index, const char* operation) const;
   char* Reserve(std::size_t length);
+  std::uint16_t DeviceIndex(std::uint64_t device);
   void ShowPendingEntries();
   void AnnounceChangedMarks();
 
@@ -65,7 +77,9 @@ class CheckListModel : public QAbstractListModel {
   std::vector<std::uint64_t> m_positions;  // block index in the high half, offset in the low
   std::vector<std::uint32_t> m_lengths;
   std::vector<std::uint8_t> m_flags;
-  std::vector<platform::FileIdentity> m_identities;
+  // Blocks that never move, as the texts: a growing list never copies what it holds.
+  std::deque<StoredIdentity> m_identities;
+  std::vector<std::uint64_t> m_devices;
   int m_shownCount = 0;
   int m_suspensions = 0;
   std::uint64_t m_generation = 0;

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "tests/support/ResultListTexts.h"
 #include "ui/components/CheckListBox.h"
@@ -63,6 +65,35 @@ TEST_F(CheckListBoxTest, KeepsEntriesInOrderWithTheirMarks) {
   EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
   EXPECT_TRUE(list.Enabled(1));
   EXPECT_EQ(list.model()->data(list.model()->index(2, 0)).toString(), "D:\\ÉTÉ\\ehthumbs.db");
+}
+
+// Identities are stored compactly, the volume as an index into the list's own table of devices:
+// each comes back whole, across volumes, bases and a list cleared and filled anew.
+TEST_F(CheckListBoxTest, KeepsEachEntrysIdentityWhole) {
+  using Basis = platform::FileIdentity::Basis;
+  const std::vector<platform::FileIdentity> identities = {
+      {Basis::BirthTime, 2049, 131, 0, 1700000000, 250},
+      {Basis::SizeAndModificationTime, 0xFFFF'FFFF'0000'0001, 1ull << 40, 4096, -5, 999999999},
+      {},
+      {Basis::BirthTime, 2049, 132, 0, 1700000001, 0},
+      {Basis::BirthTime, 64768, 7, 0, 1, 2},
+  };
+  for (int fill = 0; fill < 2; ++fill) {
+    list.Clear();
+    for (const platform::FileIdentity& identity : identities) {
+      list.Append("C:\\Thumbs.db", true, identity);
+    }
+    for (std::size_t index = 0; index < identities.size(); ++index) {
+      const platform::FileIdentity stored = list.Identity(index);
+      const platform::FileIdentity& given = identities[index];
+      EXPECT_EQ(std::tie(stored.basis, stored.device, stored.inode, stored.size, stored.seconds,
+                         stored.nanoseconds),
+                std::tie(given.basis, given.device, given.inode, given.size, given.seconds,
+                         given.nanoseconds))
+          << "entry " << index << ", fill " << fill;
+    }
+  }
+  EXPECT_THROW(list.Identity(identities.size()), std::out_of_range);
 }
 
 TEST_F(CheckListBoxTest, IndexesPastTheEndThrow) {
