@@ -10,11 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 
 #include "platform/linux/EntryStatus.h"
 #include "platform/linux/PathEscaping.h"
-#include "platform/linux/UniqueFd.h"
 
 namespace platform::linux_fs {
 
@@ -29,15 +27,6 @@ std::string Join(const std::string& folder, const std::string& name) {
 std::string ParentOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-std::optional<std::string> CanonicalFolder(const std::string& folder) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr),
-                                                       &std::free);
-  if (!resolved) {
-    return std::nullopt;
-  }
-  return std::string(resolved.get());
 }
 
 // Makes a folder that may already be there; a folder reached through a link is not accepted.
@@ -190,19 +179,6 @@ Trash::Outcome Trash::MoveToTrash(int folderFd, const std::string& unixFolder,
   }
   const auto place = TrashOfVolume(unixFolder, folderStatus.st_dev);
   return place ? MoveInto(*place, folderFd, unixFolder, name, identity) : Outcome::Failed;
-}
-
-bool Trash::MoveToTrash(const std::string& unixPath) {
-  const auto slash = unixPath.rfind('/');
-  const std::string name = slash == std::string::npos ? unixPath : unixPath.substr(slash + 1);
-  const std::string given = slash == std::string::npos ? "." : unixPath.substr(0, slash);
-  const auto folder = CanonicalFolder(given.empty() ? "/" : given);
-  if (!folder) {
-    return false;
-  }
-  const UniqueFd folderFd(open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return folderFd.IsValid() &&
-         MoveToTrash(folderFd.Get(), *folder, name, FileIdentity{}) == Outcome::Moved;
 }
 
 std::optional<Trash::Place> Trash::TrashOfVolume(const std::string& folder, dev_t device) const {

@@ -34,10 +34,6 @@ class Trash {
   Outcome MoveToTrash(int folderFd, const std::string& unixFolder, const std::string& name,
                       const FileIdentity& identity);
 
-  // As above for a file named by its path, whose folder's links are resolved as those of a path a
-  // user gives. True exactly when the file has left its place.
-  bool MoveToTrash(const std::string& unixPath);
-
  private:
   struct Place {
     std::string trashFolder;   // the folder holding files/ and info/

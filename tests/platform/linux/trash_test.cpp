@@ -1,5 +1,6 @@
 #include "platform/linux/Trash.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/UniqueFd.h"
+
 namespace platform::linux_fs {
 namespace {
 
@@ -28,6 +31,20 @@ namespace fs = std::filesystem;
 const auto kDeletionTime = std::chrono::system_clock::from_time_t(1709622489);
 constexpr char kDeletionZone[] = "XST-2";
 constexpr char kDeletionDate[] = "2024-03-05T09:08:09";
+
+// Moves a file named by its path, its folder opened as the shell opens it; true once moved.
+bool MoveToTrash(Trash& trash, const fs::path& path) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(path.parent_path(), error);
+  const UniqueFd folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return !error && folderFd.IsValid() &&
+         trash.MoveToTrash(folderFd.Get(), folder.string(), path.filename().string(),
+                           FileIdentity{}) == Trash::Outcome::Moved;
+}
+
+bool MoveToTrash(Trash&& trash, const fs::path& path) {
+  return MoveToTrash(trash, path);
+}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream stream(path, std::ios::binary);
@@ -170,7 +187,7 @@ TEST_F(TrashTest, HomeTrashHoldsTheFileAndAConformingInfoFile) {
     const fs::path original = m_root / "source folder" / c.name;
     WriteText(original, "payload " + c.name);
 
-    ASSERT_TRUE(trash.MoveToTrash(original));
+    ASSERT_TRUE(MoveToTrash(trash, original));
 
     const std::string trashName = TrashCandidateName(c.name, 1);
     EXPECT_FALSE(Exists(original));
@@ -190,11 +207,11 @@ TEST_F(TrashTest, SameNamesGetDistinctNamesFreeInFilesAndInfo) {
   }
 
   Trash trash = MakeTrash();
-  ASSERT_TRUE(trash.MoveToTrash(m_root / "a" / "Thumbs.db"));
-  ASSERT_TRUE(trash.MoveToTrash(m_root / "b" / "Thumbs.db"));
-  ASSERT_TRUE(trash.MoveToTrash(m_root / "c" / "Thumbs.db"));
+  ASSERT_TRUE(MoveToTrash(trash, m_root / "a" / "Thumbs.db"));
+  ASSERT_TRUE(MoveToTrash(trash, m_root / "b" / "Thumbs.db"));
+  ASSERT_TRUE(MoveToTrash(trash, m_root / "c" / "Thumbs.db"));
   // A trash made later, as by the next run of the program, finds the taken names again.
-  ASSERT_TRUE(MakeTrash().MoveToTrash(m_root / "d" / "Thumbs.db"));
+  ASSERT_TRUE(MoveToTrash(MakeTrash(), m_root / "d" / "Thumbs.db"));
 
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"Thumbs.db", "a"}, {"Thumbs.4.db", "b"}, {"Thumbs.5.db", "c"}, {"Thumbs.6.db", "d"}};
@@ -214,15 +231,15 @@ TEST_F(TrashTest, TrashesALinkItselfAndRefusesFoldersAndMissingFiles) {
   fs::create_directories(m_root / "folder.db");
   Trash trash = MakeTrash();
 
-  ASSERT_TRUE(trash.MoveToTrash(m_root / "link.db"));
+  ASSERT_TRUE(MoveToTrash(trash, m_root / "link.db"));
   EXPECT_TRUE(fs::is_symlink(HomeTrash() / "files" / "link.db"));
   EXPECT_FALSE(Exists(m_root / "link.db"));
   EXPECT_EQ(ReadText(m_root / "target.db"), "target");
 
-  EXPECT_FALSE(trash.MoveToTrash(m_root / "folder.db"));
+  EXPECT_FALSE(MoveToTrash(trash, m_root / "folder.db"));
   EXPECT_TRUE(fs::is_directory(m_root / "folder.db"));
-  EXPECT_FALSE(trash.MoveToTrash(m_root / "missing.db"));
-  EXPECT_FALSE(trash.MoveToTrash(m_root / "no folder" / "missing.db"));
+  EXPECT_FALSE(MoveToTrash(trash, m_root / "missing.db"));
+  EXPECT_FALSE(MoveToTrash(trash, m_root / "no folder" / "missing.db"));
   EXPECT_EQ(std::distance(fs::directory_iterator(HomeTrash() / "info"), fs::directory_iterator()),
             1);
 }
@@ -237,7 +254,7 @@ TEST_F(TrashTest, FailedRenameTakesBackTheInfoFile) {
     GTEST_SKIP() << "bind mount refused: " << std::strerror(errno);
   }
 
-  const bool trashed = MakeTrash().MoveToTrash(original);
+  const bool trashed = MoveToTrash(MakeTrash(), original);
   umount2(original.c_str(), MNT_DETACH);
 
   EXPECT_FALSE(trashed);
@@ -311,7 +328,7 @@ TEST_F(VolumeTrashTest, ChoosesTheTopDirectoryTrashWithARelativePath) {
     WriteText(m_original, "payload");
     c.prepare(m_volume, m_user);
 
-    ASSERT_TRUE(MakeTrash().MoveToTrash(m_original));
+    ASSERT_TRUE(MoveToTrash(MakeTrash(), m_original));
 
     const fs::path trashFolder = m_volume / c.trashFolder;
     EXPECT_FALSE(Exists(m_original));
@@ -354,7 +371,7 @@ TEST_F(VolumeTrashTest, LeavesTheFileWhenNoTrashCanBeMade) {
     SCOPED_TRACE(c.what);
     c.prepare(m_volume, m_user);
 
-    EXPECT_FALSE(MakeTrash().MoveToTrash(m_original));
+    EXPECT_FALSE(MoveToTrash(MakeTrash(), m_original));
 
     EXPECT_EQ(ReadText(m_original), "payload");
     EXPECT_FALSE(Exists(m_volume / "elsewhere" / "files"));
