@@ -13,6 +13,7 @@
 
 #include "platform/linux/EntryStatus.h"
 #include "platform/linux/PathEscaping.h"
+#include "platform/linux/UniqueFd.h"
 
 namespace platform::linux_fs {
 
@@ -111,14 +112,15 @@ bool WriteAll(int descriptor, const std::string& text) {
 
 enum class InfoOutcome { Written, NameTaken, Failed };
 
-InfoOutcome WriteInfoFile(const std::string& infoPath, const std::string& text) {
-  const int descriptor = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+InfoOutcome WriteInfoFile(int infoFd, const std::string& infoName, const std::string& text) {
+  const int descriptor =
+      openat(infoFd, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (descriptor < 0) {
     return errno == EEXIST ? InfoOutcome::NameTaken : InfoOutcome::Failed;
   }
   const bool written = WriteAll(descriptor, text);
   if (close(descriptor) != 0 || !written) {
-    unlink(infoPath.c_str());
+    unlinkat(infoFd, infoName.c_str(), 0);
     return InfoOutcome::Failed;
   }
   return InfoOutcome::Written;
@@ -126,18 +128,20 @@ InfoOutcome WriteInfoFile(const std::string& infoPath, const std::string& text) 
 
 // Renames without ever replacing what is there; on file systems that cannot promise that
 // atomically, a check just before a plain rename has to do.
-int RenameWithoutReplacing(int fromFolderFd, const std::string& fromName, const std::string& to) {
-  if (renameat2(fromFolderFd, fromName.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+int RenameWithoutReplacing(int fromFolderFd, const std::string& fromName, int toFolderFd,
+                           const std::string& toName) {
+  if (renameat2(fromFolderFd, fromName.c_str(), toFolderFd, toName.c_str(), RENAME_NOREPLACE) ==
+      0) {
     return 0;
   }
   if (errno != EINVAL && errno != ENOSYS) {
     return errno;
   }
   struct stat status {};
-  if (lstat(to.c_str(), &status) == 0) {
+  if (fstatat(toFolderFd, toName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
     return EEXIST;
   }
-  return renameat(fromFolderFd, fromName.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
+  return renameat(fromFolderFd, fromName.c_str(), toFolderFd, toName.c_str()) == 0 ? 0 : errno;
 }
 
 // Why the entry must stay where it is; nothing when it may go.
@@ -241,13 +245,19 @@ Trash::Outcome Trash::MoveInto(const Place& place, int folderFd, const std::stri
   const std::string infoText = "[Trash Info]\nPath=" + PercentEncodePath(infoPath) +
                                "\nDeletionDate=" + FormatDeletionDate(m_clock()) + "\n";
 
+  // The trash's own folders, opened once: no link put in their place can take the file elsewhere.
+  constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  const UniqueFd filesFd(open((place.trashFolder + "/files").c_str(), FolderFlags));
+  const UniqueFd infoFd(open((place.trashFolder + "/info").c_str(), FolderFlags));
+  if (!filesFd.IsValid() || !infoFd.IsValid()) {
+    return Outcome::Failed;
+  }
   const std::string numberKey = place.trashFolder + "/" + name;
   unsigned& number = m_nextNumber.try_emplace(numberKey, 1).first->second;
   for (; number < UINT_MAX; ++number) {
     const std::string candidate = TrashCandidateName(name, number);
-    const std::string infoFile =
-        place.trashFolder + "/info/" + candidate + std::string(kInfoSuffix);
-    const InfoOutcome outcome = WriteInfoFile(infoFile, infoText);
+    const std::string infoName = candidate + std::string(kInfoSuffix);
+    const InfoOutcome outcome = WriteInfoFile(infoFd.Get(), infoName, infoText);
     if (outcome == InfoOutcome::Failed) {
       return Outcome::Failed;
     }
@@ -258,17 +268,16 @@ Trash::Outcome Trash::MoveInto(const Place& place, int folderFd, const std::stri
     // that the gap between the last look and the move is one system call.
     if (identity.Known()) {
       if (const auto reason = ReasonToLeave(folderFd, name, identity)) {
-        unlink(infoFile.c_str());
+        unlinkat(infoFd.Get(), infoName.c_str(), 0);
         return *reason;
       }
     }
-    const int error =
-        RenameWithoutReplacing(folderFd, name, place.trashFolder + "/files/" + candidate);
+    const int error = RenameWithoutReplacing(folderFd, name, filesFd.Get(), candidate);
     if (error == 0) {
       ++number;
       return Outcome::Moved;
     }
-    unlink(infoFile.c_str());
+    unlinkat(infoFd.Get(), infoName.c_str(), 0);
     if (error != EEXIST) {
       return error == ENOENT ? Outcome::NotFound : Outcome::Failed;
     }
