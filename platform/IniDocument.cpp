@@ -82,11 +82,10 @@ IniDocument::IniDocument(std::string_view text) {
     }
     m_lines.push_back(ReadLine(std::string(text.substr(start, end - start))));
     const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    const std::size_t lineEndLength = crLf ? 2 : 1;
     if (m_lineEnd.empty()) {
-      m_lineEnd = text.substr(end, lineEndLength);
+      m_lineEnd = crLf ? "\r\n" : text[end] == '\r' ? "\r" : "\n";
     }
-    start = end + lineEndLength;
+    start = end + (crLf ? 2 : 1);
   }
   if (m_lineEnd.empty()) {
     m_lineEnd = "\n";
@@ -175,7 +174,9 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
     if (!m_lines.empty() && !Trim(m_lines.back().text).empty()) {
       m_lines.push_back(ReadLine(""));
     }
-    m_lines.push_back(ReadLine("[" + WithoutLineBreaks(section) + "]"));
+    // A character, not a one-letter literal, before the string: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) about a literal inserted in front of a string.
+    m_lines.push_back(ReadLine('[' + WithoutLineBreaks(section) + ']'));
     m_lines.push_back(ReadLine(cleanKey + "=" + cleanValue));
     return;
   }
