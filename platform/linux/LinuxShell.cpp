@@ -3,10 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
-
 #include "platform/linux/NameMapping.h"
 
 namespace platform::linux_fs {
@@ -82,11 +78,12 @@ std::vector<std::string> SplitShellPathList(const std::string& pathList) {
 }
 
 LinuxShell::LinuxShell(UnixPathResolver toUnixPath, DriveKindReader driveKind,
-                       VolumeLabelReader volumeLabel, Trash trash)
+                       VolumeLabelReader volumeLabel, Trash trash, UrlOpener openUrl)
     : m_toUnixPath(std::move(toUnixPath)),
       m_driveKind(std::move(driveKind)),
       m_volumeLabel(std::move(volumeLabel)),
-      m_trash(std::move(trash)) {}
+      m_trash(std::move(trash)),
+      m_openUrl(std::move(openUrl)) {}
 
 ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::uint32_t flags) {
   ShellDeleteResult outcome;
@@ -118,8 +115,8 @@ bool LinuxShell::RemoveFile(const std::string& dosPath, bool allowUndo) {
 
 void LinuxShell::OpenAddress(const std::string& address) {
   const std::string url = AddressToUrl(address, m_toUnixPath);
-  if (!url.empty()) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+  if (!url.empty() && m_openUrl) {
+    m_openUrl(url);
   }
 }
 
