@@ -193,7 +193,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return "vignetrix-cli 2.4.0\n";
+  return "vignetrix-cli " VIGNETRIX_VERSION "\n";
 }
 
 }  // namespace cli
