@@ -5,23 +5,10 @@
 #include <unordered_set>
 
 #include "platform/TextEncoding.h"
+#include "platform/TextTools.h"
 
 namespace platform {
 namespace {
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
 
 char32_t FoldCase(char32_t c) {
   const bool asciiUpper = c >= 'A' && c <= 'Z';

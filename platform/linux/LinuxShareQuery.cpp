@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/TextTools.h"
 #include "platform/linux/CaseFolding.h"
 
 namespace platform::linux_fs {
@@ -41,12 +42,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool IsBlank(char character) {
   return character == ' ' || character == '\t';
-}
-
-std::string Trimmed(const std::string& text) {
-  const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
-  return first < last ? std::string(first, last) : std::string();
 }
 
 bool IsOctalDigit(char character) {
@@ -95,9 +90,9 @@ std::string WithTrailingBackslash(std::string path) {
 std::optional<std::string> UserSharePath(const std::string& shareFileText) {
   constexpr std::string_view key = "path=";
   for (const std::string& line : Lines(shareFileText)) {
-    const std::string trimmed = Trimmed(line);
+    const std::string trimmed(Trim(line, " \t"));
     if (trimmed.compare(0, key.size(), key) == 0) {
-      return Trimmed(trimmed.substr(key.size()));
+      return std::string(Trim(std::string_view(trimmed).substr(key.size()), " \t"));
     }
   }
   return std::nullopt;
