@@ -10,6 +10,7 @@
 
 #include "platform/TextTools.h"
 #include "platform/linux/CaseFolding.h"
+#include "platform/linux/PathEscaping.h"
 
 namespace platform::linux_fs {
 
@@ -42,26 +43,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool IsBlank(char character) {
   return character == ' ' || character == '\t';
-}
-
-bool IsOctalDigit(char character) {
-  return character >= '0' && character <= '7';
-}
-
-// The exports parser of nfs-utils writes a blank inside a path as \040.
-std::string DecodeOctalEscapes(const std::string& text) {
-  std::string decoded;
-  for (std::size_t index = 0; index < text.size(); ++index) {
-    if (text[index] == '\\' && index + 3 < text.size() && IsOctalDigit(text[index + 1]) &&
-        IsOctalDigit(text[index + 2]) && IsOctalDigit(text[index + 3])) {
-      decoded += static_cast<char>((text[index + 1] - '0') * 64 + (text[index + 2] - '0') * 8 +
-                                   (text[index + 3] - '0'));
-      index += 3;
-    } else {
-      decoded += text[index];
-    }
-  }
-  return decoded;
 }
 
 // The first field of an exports entry, quoted or not; empty for a blank or comment line.
