@@ -9,4 +9,16 @@ namespace platform {
 std::string_view Trim(std::string_view text);
 std::string_view Trim(std::string_view text, std::string_view blanks);
 
+// The letter in upper case when it is an ASCII letter; any other byte as it is.
+constexpr char AsciiUpper(char character) {
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
+// The letter in lower case when it is an ASCII letter; any other byte as it is.
+constexpr char AsciiLower(char character) {
+  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
+                                              : character;
+}
+
 }  // namespace platform

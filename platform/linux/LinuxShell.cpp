@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TextTools.h"
 #include "platform/linux/NameMapping.h"
 
 namespace platform::linux_fs {
@@ -14,14 +15,11 @@ std::optional<char> DriveLetter(const std::string& path) {
   if (path.size() < 2 || path[1] != ':' || (path.size() > 2 && path[2] != '\\')) {
     return std::nullopt;
   }
-  const char letter = path[0];
-  if (letter >= 'a' && letter <= 'z') {
-    return static_cast<char>(letter - 'a' + 'A');
+  const char letter = AsciiUpper(path[0]);
+  if (letter < 'A' || letter > 'Z') {
+    return std::nullopt;
   }
-  if (letter >= 'A' && letter <= 'Z') {
-    return letter;
-  }
-  return std::nullopt;
+  return letter;
 }
 
 // True when the Unix path ends with the names of the DOS path, each exactly. The shell is handed

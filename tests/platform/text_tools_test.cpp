@@ -40,4 +40,24 @@ TEST(TrimTest, DropsOnlyTheGivenBlanksWhenTold) {
   }
 }
 
+// Only the 26 letters change: the bytes beside them in the table, and every byte past ASCII (a
+// Latin-1 "é" or a UTF-8 lead byte), stay as they are.
+TEST(AsciiCaseTest, ChangesOnlyTheTwentySixLetters) {
+  struct Case {
+    char lower;
+    char upper;
+  };
+  const Case letters[] = {{'a', 'A'}, {'m', 'M'}, {'z', 'Z'}};
+  for (const Case& c : letters) {
+    EXPECT_EQ(platform::AsciiUpper(c.lower), c.upper);
+    EXPECT_EQ(platform::AsciiLower(c.upper), c.lower);
+    EXPECT_EQ(platform::AsciiUpper(c.upper), c.upper);
+    EXPECT_EQ(platform::AsciiLower(c.lower), c.lower);
+  }
+  for (const char other : {'@', '[', '`', '{', '0', ':', '\0', '\xe9', '\xc3', '\xff'}) {
+    EXPECT_EQ(platform::AsciiUpper(other), other) << static_cast<int>(other);
+    EXPECT_EQ(platform::AsciiLower(other), other) << static_cast<int>(other);
+  }
+}
+
 }  // namespace
