@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IconSource.h"
 #include "platform/Locale.h"
+#include "platform/PathMapping.h"
 #include "platform/Process.h"
 #include "platform/ShareQuery.h"
 #include "platform/Shell.h"
@@ -49,7 +50,7 @@ class TDirTree : public QTreeWidget {
     platform::DeviceNotifier* devices = nullptr;
     // The DOS path of a local file, for dropped files; a file it cannot name (or every file,
     // without one) is handed on by its local path.
-    std::function<std::optional<std::string>(const std::string& localPath)> toDosPath = {};
+    platform::PathMapping toDosPath = {};
   };
 
   // Asked about each candidate folder (full path, trailing backslash); clearing doAdd hides it.

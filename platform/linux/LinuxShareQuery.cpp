@@ -97,7 +97,7 @@ std::vector<std::string> ExportedPaths(const std::string& exportsText) {
   return paths;
 }
 
-LinuxShareQuery::LinuxShareQuery(DosPathMapper toDosPath, ShareSources sources)
+LinuxShareQuery::LinuxShareQuery(PathMapping toDosPath, ShareSources sources)
     : m_toDosPath(std::move(toDosPath)), m_sources(std::move(sources)) {}
 
 bool LinuxShareQuery::IsShared(const std::string& dosPath) {

@@ -75,7 +75,7 @@ std::vector<std::string> SplitShellPathList(const std::string& pathList) {
   return paths;
 }
 
-LinuxShell::LinuxShell(UnixPathResolver toUnixPath, DriveKindReader driveKind,
+LinuxShell::LinuxShell(PathMapping toUnixPath, DriveKindReader driveKind,
                        VolumeLabelReader volumeLabel, Trash trash, UrlOpener openUrl)
     : m_toUnixPath(std::move(toUnixPath)),
       m_driveKind(std::move(driveKind)),

@@ -27,7 +27,7 @@ class LinuxShell final : public Shell {
   // The label of the volume of a drive root ("E:\"); nothing or empty when it has none.
   using VolumeLabelReader = std::function<std::optional<std::string>(const std::string& root)>;
 
-  LinuxShell(UnixPathResolver toUnixPath, DriveKindReader driveKind, VolumeLabelReader volumeLabel,
+  LinuxShell(PathMapping toUnixPath, DriveKindReader driveKind, VolumeLabelReader volumeLabel,
              Trash trash, UrlOpener openUrl = {});
 
   // Asks nothing. With ShellFlagAllowUndo a file goes to the trash, except on a remote drive,
@@ -45,7 +45,7 @@ class LinuxShell final : public Shell {
  private:
   bool RemoveFile(const std::string& dosPath, bool allowUndo);
 
-  UnixPathResolver m_toUnixPath;
+  PathMapping m_toUnixPath;
   DriveKindReader m_driveKind;
   VolumeLabelReader m_volumeLabel;
   Trash m_trash;

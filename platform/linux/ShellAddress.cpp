@@ -90,7 +90,7 @@ bool IsWebScheme(const std::string& scheme) {
 
 }  // namespace
 
-std::string AddressToUrl(const std::string& address, const UnixPathResolver& toUnixPath) {
+std::string AddressToUrl(const std::string& address, const PathMapping& toUnixPath) {
   const std::string text(Trim(address, " \t\r\n"));
   if (text.empty()) {
     return {};
