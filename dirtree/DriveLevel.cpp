@@ -60,7 +60,7 @@ std::int32_t TDirTree::VolumeSerial(char letter) {
   return volume ? static_cast<std::int32_t>(volume->serial) : -1;
 }
 
-DirNode* TDirTree::MakeDriveNode(const std::string& path, void* data) {
+DirNode* TDirTree::MakeDriveNode(const std::string& path, NodeData* data) {
   const std::string root = AppendBackslash(path);
   if (root.empty()) {
     return nullptr;
@@ -84,7 +84,7 @@ DirNode* TDirTree::MakeDriveNode(const std::string& path, void* data) {
   return node;
 }
 
-QTreeWidgetItem* TDirTree::AddDriveNode(const std::string& path, void* data) {
+QTreeWidgetItem* TDirTree::AddDriveNode(const std::string& path, NodeData* data) {
   DirNode* node = MakeDriveNode(path, data);
   if (node != nullptr) {
     addTopLevelItem(node);
@@ -92,7 +92,7 @@ QTreeWidgetItem* TDirTree::AddDriveNode(const std::string& path, void* data) {
   return node;
 }
 
-QTreeWidgetItem* TDirTree::InsertDriveNode(const std::string& path, void* data) {
+QTreeWidgetItem* TDirTree::InsertDriveNode(const std::string& path, NodeData* data) {
   DirNode* node = MakeDriveNode(path, data);
   if (node == nullptr) {
     return nullptr;
