@@ -1,5 +1,6 @@
 #include "app/LinuxMachine.h"
 
+#include "platform/desktop/DesktopAddress.h"
 #include "platform/linux/Trash.h"
 
 namespace app {
@@ -16,7 +17,7 @@ LinuxMachine::LinuxMachine(int argc, char** argv)
                 const auto volume = m_fileSystem.GetVolumeInformation(root);
                 return volume ? std::optional<std::string>(volume->label) : std::nullopt;
               },
-              Trash::ForCurrentUser()),
+              Trash::ForCurrentUser(), platform::desktop::OpenUrl),
       m_icons(m_fileSystem),
       m_shares([this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
       m_devices(m_drives) {}

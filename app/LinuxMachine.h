@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/desktop/ThemeIconSource.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxIconSource.h"
 #include "platform/linux/LinuxLocale.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxRegistry.h"
@@ -32,7 +32,7 @@ class LinuxMachine {
   platform::linux_fs::LinuxLocale m_locale;
   platform::linux_fs::LinuxProcess m_process;
   platform::linux_fs::LinuxShell m_shell;
-  platform::linux_fs::LinuxIconSource m_icons;
+  platform::desktop::ThemeIconSource m_icons;
   platform::linux_fs::LinuxShareQuery m_shares;
   platform::linux_fs::MountTableNotifier m_devices;
   platform::linux_fs::LinuxRegistry m_registry;

@@ -17,9 +17,9 @@
 #include "dirtree/DirTree.h"
 #include "dirtree/PathText.h"
 #include "platform/FileAttributes.h"
+#include "platform/desktop/ThemeIconSource.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxIconSource.h"
 #include "platform/linux/LinuxLocale.h"
 #include "platform/linux/LinuxProcess.h"
 
@@ -53,7 +53,7 @@ struct Machine {
   platform::linux_fs::LinuxProcess process{
       std::vector<std::string>{},
       [this](const std::string& unixPath) { return fileSystem.ToDosPath(unixPath); }};
-  platform::linux_fs::LinuxIconSource icons{fileSystem};
+  platform::desktop::ThemeIconSource icons{fileSystem};
 };
 
 // A folder of empty subfolders named in mixed case, removed at the end of the run.

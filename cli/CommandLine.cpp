@@ -1,39 +1,55 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 namespace cli {
 namespace {
 
-struct Switch {
-  char shortName;
-  std::string longName;
+// A switch sets its flag; any other option stores the value that follows it.
+struct Option {
+  char shortName;  // 0 for an option that has only its long name
+  std::string_view longName;
   bool CommandLine::*flag;
-};
-
-const Switch Switches[] = {
-    {'a', "all-filters", &CommandLine::allFilters}, {0, "list-filters", &CommandLine::listFilters},
-    {'A', "all-drives", &CommandLine::allDrives},   {0, "removable", &CommandLine::removableDrives},
-    {0, "network", &CommandLine::networkDrives},    {0, "drives", &CommandLine::listDrives},
-    {'u', "unix-paths", &CommandLine::unixPaths},   {'s', "size", &CommandLine::sizes},
-    {'0', "null", &CommandLine::nullTerminated},    {'d', "delete", &CommandLine::deleteFound},
-    {'r', "recycle", &CommandLine::recycle},        {0, "read-only", &CommandLine::readOnlyFiles},
-    {'y', "yes", &CommandLine::assumeYes},          {'h', "help", &CommandLine::help},
-    {0, "version", &CommandLine::version},
-};
-
-struct ValueOption {
-  char shortName;
-  std::string longName;
   void (*store)(CommandLine& line, std::string value);
 };
 
-const ValueOption ValueOptions[] = {
-    {'f', "filter",
+const Option Options[] = {
+    {'f', "filter", nullptr,
      [](CommandLine& line, std::string value) { line.filters.push_back(std::move(value)); }},
-    {0, "filters-file",
+    {0, "filters-file", nullptr,
      [](CommandLine& line, std::string value) { line.filtersFile = std::move(value); }},
+    {'a', "all-filters", &CommandLine::allFilters, nullptr},
+    {0, "list-filters", &CommandLine::listFilters, nullptr},
+    {'A', "all-drives", &CommandLine::allDrives, nullptr},
+    {0, "removable", &CommandLine::removableDrives, nullptr},
+    {0, "network", &CommandLine::networkDrives, nullptr},
+    {0, "drives", &CommandLine::listDrives, nullptr},
+    {'u', "unix-paths", &CommandLine::unixPaths, nullptr},
+    {'s', "size", &CommandLine::sizes, nullptr},
+    {'0', "null", &CommandLine::nullTerminated, nullptr},
+    {'d', "delete", &CommandLine::deleteFound, nullptr},
+    {'r', "recycle", &CommandLine::recycle, nullptr},
+    {0, "read-only", &CommandLine::readOnlyFiles, nullptr},
+    {'y', "yes", &CommandLine::assumeYes, nullptr},
+    {'h', "help", &CommandLine::help, nullptr},
+    {0, "version", &CommandLine::version, nullptr},
 };
+
+const Option* FindOption(std::string_view longName) {
+  const auto found =
+      std::find_if(std::begin(Options), std::end(Options),
+                   [&](const Option& option) { return option.longName == longName; });
+  return found == std::end(Options) ? nullptr : found;
+}
+
+const Option* FindOption(char shortName) {
+  const auto found =
+      std::find_if(std::begin(Options), std::end(Options),
+                   [&](const Option& option) { return option.shortName == shortName; });
+  return shortName == 0 || found == std::end(Options) ? nullptr : found;
+}
 
 // An option that means something only beside another.
 struct Companion {
@@ -103,58 +119,40 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       const auto equals = argument.find('=');
       const std::string name =
           argument.substr(2, equals == std::string::npos ? equals : equals - 2);
-      bool known = false;
-      for (const Switch& option : Switches) {
-        if (option.longName == name) {
-          if (equals != std::string::npos) {
-            return fail("l'option « --" + name + " » ne prend pas d'argument");
-          }
-          result.*option.flag = true;
-          known = true;
-        }
-      }
-      for (const ValueOption& option : ValueOptions) {
-        if (option.longName == name) {
-          if (equals != std::string::npos) {
-            option.store(result, argument.substr(equals + 1));
-          } else if (index + 1 < arguments.size()) {
-            option.store(result, arguments[++index]);
-          } else {
-            return fail("l'option « --" + name + " » requiert un argument");
-          }
-          known = true;
-        }
-      }
-      if (!known) {
+      const Option* option = FindOption(name);
+      if (option == nullptr) {
         return fail("option non reconnue « " + argument + " »");
+      }
+      if (option->flag != nullptr) {
+        if (equals != std::string::npos) {
+          return fail("l'option « --" + name + " » ne prend pas d'argument");
+        }
+        result.*option->flag = true;
+      } else if (equals != std::string::npos) {
+        option->store(result, argument.substr(equals + 1));
+      } else if (index + 1 < arguments.size()) {
+        option->store(result, arguments[++index]);
+      } else {
+        return fail("l'option « --" + name + " » requiert un argument");
       }
       continue;
     }
     // A cluster of short options: "-asu", "-fthumbs.db", "-f thumbs.db".
     for (std::size_t position = 1; position < argument.size(); ++position) {
       const char letter = argument[position];
-      bool known = false;
-      for (const Switch& option : Switches) {
-        if (option.shortName != 0 && option.shortName == letter) {
-          result.*option.flag = true;
-          known = true;
-        }
-      }
-      for (const ValueOption& option : ValueOptions) {
-        if (option.shortName != 0 && option.shortName == letter) {
-          if (position + 1 < argument.size()) {
-            option.store(result, argument.substr(position + 1));
-          } else if (index + 1 < arguments.size()) {
-            option.store(result, arguments[++index]);
-          } else {
-            return fail(std::string("l'option « -") + letter + " » requiert un argument");
-          }
-          position = argument.size();
-          known = true;
-        }
-      }
-      if (!known) {
+      const Option* option = FindOption(letter);
+      if (option == nullptr) {
         return fail(std::string("option invalide -- « ") + letter + " »");
+      }
+      if (option->flag != nullptr) {
+        result.*option->flag = true;
+      } else if (position + 1 < argument.size()) {
+        option->store(result, argument.substr(position + 1));
+        break;
+      } else if (index + 1 < arguments.size()) {
+        option->store(result, arguments[++index]);
+      } else {
+        return fail(std::string("l'option « -") + letter + " » requiert un argument");
       }
     }
   }
@@ -193,7 +191,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return "vignetrix-cli 2.4.0\n";
+  return "vignetrix-cli " VIGNETRIX_VERSION "\n";
 }
 
 }  // namespace cli

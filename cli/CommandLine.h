@@ -26,6 +26,8 @@ struct CommandLine {
   bool assumeYes = false;
   bool help = false;
   bool version = false;
+
+  bool operator==(const CommandLine&) const = default;
 };
 
 struct CommandLineError {

@@ -1,6 +1,5 @@
 #include "cli/FolderArguments.h"
 
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 #include "core/StatusTexts.h"
 #include "core/SystemHelpers.h"
 #include "platform/FileAttributes.h"
+#include "platform/TextTools.h"
 #include "platform/linux/LinuxFileSystem.h"
 
 namespace cli {
@@ -51,7 +51,7 @@ std::string ResolveFolderArgument(platform::linux_fs::LinuxFileSystem& fileSyste
         "un DOSSIER vide ne nomme aucun dossier (« . » nomme le dossier courant)");
   }
   if (IsDosPath(argument)) {
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));
+    const char letter = platform::AsciiUpper(argument[0]);
     if (letter < 'A' || letter > 'Z') {
       throw std::runtime_error("L'unité n'est pas valide (" + argument + ")");
     }

@@ -5,7 +5,7 @@
 namespace cli {
 
 PrintingResultList::PrintingResultList(const core::SearchState& state, Format format,
-                                       UnixPathOf unixPathOf, BeforeOutput beforeOutput)
+                                       platform::PathMapping unixPathOf, BeforeOutput beforeOutput)
     : m_state(state),
       m_format(format),
       m_unixPathOf(std::move(unixPathOf)),

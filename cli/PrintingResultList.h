@@ -10,6 +10,7 @@
 
 #include "core/MemoryResultList.h"
 #include "core/SearchState.h"
+#include "platform/PathMapping.h"
 
 namespace cli {
 
@@ -22,12 +23,11 @@ class PrintingResultList : public core::MemoryResultList {
     bool sizes = false;
     bool nullTerminated = false;
   };
-  using UnixPathOf = std::function<std::optional<std::string>(const std::string& dosPath)>;
   // Runs before each entry is printed: the progress line makes room on a shared terminal.
   using BeforeOutput = std::function<void()>;
 
-  PrintingResultList(const core::SearchState& state, Format format, UnixPathOf unixPathOf,
-                     BeforeOutput beforeOutput);
+  PrintingResultList(const core::SearchState& state, Format format,
+                     platform::PathMapping unixPathOf, BeforeOutput beforeOutput);
 
   void Append(const std::string& text, bool checked,
               const platform::FileIdentity& identity) override;
@@ -45,7 +45,7 @@ class PrintingResultList : public core::MemoryResultList {
  private:
   const core::SearchState& m_state;
   Format m_format;
-  UnixPathOf m_unixPathOf;
+  platform::PathMapping m_unixPathOf;
   BeforeOutput m_beforeOutput;
   bool m_outputIsTerminal;
   std::int64_t m_totalCounted = 0;  // the engine's total when the last match came in

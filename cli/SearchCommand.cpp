@@ -193,9 +193,10 @@ int Command::Delete(PrintingResultList& results) {
                    "l'entrée standard n'est pas un terminal\n");
       return ExitBadUsage;
     }
-    if (!AskYesNo(question)) {
+    const Answer answer = AskYesNo(question);
+    if (answer != Answer::Yes) {
       std::fprintf(stderr, "Suppression annulée\n");
-      return ExitFound;
+      return answer == Answer::Interrupted ? ExitInterrupted : ExitFound;
     }
   }
   // The listed paths name files exactly: one that differs only in case is another file.

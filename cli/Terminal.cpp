@@ -1,10 +1,11 @@
 #include "cli/Terminal.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <iostream>
 
 namespace cli {
 namespace {
@@ -74,13 +75,45 @@ bool StandardInputIsTerminal() {
   return ::isatty(STDIN_FILENO) != 0;
 }
 
-bool AskYesNo(const std::string& question) {
-  std::cerr << question << " [o/N] " << std::flush;
+Answer AskYesNo(const std::string& question) {
+  std::fprintf(stderr, "%s [o/N] ", question.c_str());
+  std::fflush(stderr);
+  // The interrupt handler restarts a read it breaks into, so the wait is a ppoll that lets Ctrl+C
+  // in only while it waits: a press can neither restart the wait nor slip in just before it.
+  sigset_t interrupt;
+  sigset_t original;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  ::sigprocmask(SIG_BLOCK, &interrupt, &original);
+  sigset_t waiting = original;
+  sigdelset(&waiting, SIGINT);
+  const int interruptsBefore = interrupts;
   std::string answer;
-  if (!std::getline(std::cin, answer)) {
-    return false;
+  while (interrupts == interruptsBefore) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::ppoll(&input, 1, nullptr, &waiting) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      break;
+    }
+    char character = 0;
+    if (::read(STDIN_FILENO, &character, 1) != 1) {
+      break;
+    }
+    if (character == '\n') {
+      break;
+    }
+    answer += character;
   }
-  return answer == "o" || answer == "O" || answer == "oui" || answer == "y" || answer == "yes";
+  ::sigprocmask(SIG_SETMASK, &original, nullptr);
+  if (interrupts != interruptsBefore) {
+    std::fputc('\n', stderr);
+    return Answer::Interrupted;
+  }
+  const bool yes =
+      answer == "o" || answer == "O" || answer == "oui" || answer == "y" || answer == "yes";
+  return yes ? Answer::Yes : Answer::No;
 }
 
 }  // namespace cli

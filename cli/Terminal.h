@@ -28,8 +28,12 @@ class ProgressLine {
   std::chrono::steady_clock::time_point m_lastShown{};
 };
 
-// Asks a yes-or-no question on the terminal; false when standard input is no terminal.
 bool StandardInputIsTerminal();
-bool AskYesNo(const std::string& question);
+
+enum class Answer { No, Yes, Interrupted };
+
+// Asks a yes-or-no question on the terminal. Anything but a yes, and the end of the input, is a
+// no; Ctrl+C while it waits is an interruption.
+Answer AskYesNo(const std::string& question);
 
 }  // namespace cli

@@ -6,23 +6,9 @@
 #include "core/ScrambledString.h"
 #include "core/StoredStrings.h"
 #include "platform/IniFile.h"
+#include "platform/TextTools.h"
 
 namespace core {
-namespace {
-
-// Blanks and control characters: every byte up to 32.
-std::string_view TrimControlCharacters(std::string_view text) {
-  const auto isBlank = [](char character) { return static_cast<unsigned char>(character) <= 32; };
-  while (!text.empty() && isBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && isBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string FiltersFilePath(const std::string& programFolder) {
   return programFolder + "\\Vignetrix.ini";
@@ -36,7 +22,7 @@ FilterList FillFilterList(const Options& options, const platform::TIniFile& filt
   list.filtersCommandEnabled = filtersFile.FileExists();
   if (list.filtersCommandEnabled && options.Filters) {
     for (const std::string& line : filtersFile.ReadSectionValues(FiltersSection)) {
-      const std::string_view trimmed = TrimControlCharacters(line);
+      const std::string_view trimmed = platform::Trim(line);
       const std::size_t equals = trimmed.find('=');
       if (equals == std::string_view::npos) {
         continue;

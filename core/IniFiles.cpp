@@ -2,7 +2,8 @@
 
 namespace core {
 
-platform::TIniFile OpenIniFile(const std::string& dosPath, const DosToUnixPath& toUnixPath) {
+platform::TIniFile OpenIniFile(const std::string& dosPath,
+                               const platform::PathMapping& toUnixPath) {
   return platform::TIniFile(toUnixPath(dosPath).value_or(std::string()), dosPath);
 }
 

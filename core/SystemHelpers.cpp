@@ -7,19 +7,10 @@
 #include "core/TextHelpers.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
+#include "platform/TextTools.h"
 
 namespace core {
-namespace {
-
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 InvalidDriveError::InvalidDriveError(char letter)
     : std::runtime_error("L'unité n'est pas valide"), m_letter(letter) {}
@@ -34,7 +25,7 @@ std::string ProgramFolder(platform::Process& process) {
 }
 
 bool DriveAvailable(platform::FileSystem& fileSystem, char letter) {
-  const char drive = AsciiUpper(letter);
+  const char drive = platform::AsciiUpper(letter);
   if (drive < 'A' || drive > 'Z') {
     throw InvalidDriveError(letter);
   }
@@ -49,7 +40,7 @@ bool UseModernFont(platform::Process& process) {
   const std::vector<std::string> arguments = process.Arguments();
   if (!arguments.empty()) {
     std::string first = arguments.front();
-    std::transform(first.begin(), first.end(), first.begin(), AsciiLower);
+    std::transform(first.begin(), first.end(), first.begin(), platform::AsciiLower);
     if (first == "/noversion") {
       return true;
     }

@@ -117,14 +117,15 @@ std::int32_t* TDirTree::SerialSlot(char letter) {
   return index ? &FSerials[*index] : nullptr;
 }
 
-void TDirTree::SetNodeData(QTreeWidgetItem* node, const std::string& path, void* data,
+void TDirTree::SetNodeData(QTreeWidgetItem* node, const std::string& path, NodeData* data,
                            bool childrenRead) {
   if (DirNode* dirNode = DirNode::Of(node)) {
     AttachEntry(*dirNode, path, data, childrenRead);
   }
 }
 
-void TDirTree::AttachEntry(DirNode& node, const std::string& path, void* data, bool childrenRead) {
+void TDirTree::AttachEntry(DirNode& node, const std::string& path, NodeData* data,
+                           bool childrenRead) {
   auto entry = std::make_unique<TDirEntry>();
   entry->ChildrenRead = childrenRead;
   entry->Path = WithUpperDriveLetter(path);

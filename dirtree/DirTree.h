@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IconSource.h"
 #include "platform/Locale.h"
+#include "platform/PathMapping.h"
 #include "platform/Process.h"
 #include "platform/ShareQuery.h"
 #include "platform/Shell.h"
@@ -49,7 +50,7 @@ class TDirTree : public QTreeWidget {
     platform::DeviceNotifier* devices = nullptr;
     // The DOS path of a local file, for dropped files; a file it cannot name (or every file,
     // without one) is handed on by its local path.
-    std::function<std::optional<std::string>(const std::string& localPath)> toDosPath = {};
+    platform::PathMapping toDosPath = {};
   };
 
   // Asked about each candidate folder (full path, trailing backslash); clearing doAdd hides it.
@@ -121,9 +122,9 @@ class TDirTree : public QTreeWidget {
   // a removable or remote drive. Writes the volume's serial into the slot, -1 when unreadable.
   std::string DriveCaption(char letter, std::int32_t& serialSlot);
   std::int32_t VolumeSerial(char letter);
-  QTreeWidgetItem* AddDriveNode(const std::string& path, void* data);
+  QTreeWidgetItem* AddDriveNode(const std::string& path, NodeData* data);
   // As AddDriveNode, at its place in letter order among the drive nodes.
-  QTreeWidgetItem* InsertDriveNode(const std::string& path, void* data);
+  QTreeWidgetItem* InsertDriveNode(const std::string& path, NodeData* data);
   void LoadDrives();
   // Adds and removes drive nodes after a change of DriveTypes or of the drives present, leaving
   // every other node as it is; true when a node was added or removed.
@@ -148,7 +149,8 @@ class TDirTree : public QTreeWidget {
   void SelectPath(const std::string& path);
 
   // --- Nodes ---
-  void SetNodeData(QTreeWidgetItem* node, const std::string& path, void* data, bool childrenRead);
+  void SetNodeData(QTreeWidgetItem* node, const std::string& path, NodeData* data,
+                   bool childrenRead);
   void SetNodeIcons(QTreeWidgetItem* node, int icon);
   std::string GetNodePath(const QTreeWidgetItem* node) const;
   bool IsNodeRead(const QTreeWidgetItem* node) const;
@@ -160,7 +162,7 @@ class TDirTree : public QTreeWidget {
   void CheckSubDirs(QTreeWidgetItem* node);
   void CheckChildren(QTreeWidgetItem* node);
   void ResetNode(QTreeWidgetItem* node);
-  QTreeWidgetItem* AddDirNode(QTreeWidgetItem* parent, const std::string& path, void* data);
+  QTreeWidgetItem* AddDirNode(QTreeWidgetItem* parent, const std::string& path, NodeData* data);
   bool AcceptDir(const std::string& path);
   bool MatchDirTypes(std::uint32_t attributes) const;
   // Reads the node and probes its children; runs whenever a node expands, before it is painted.
@@ -217,7 +219,7 @@ class TDirTree : public QTreeWidget {
   void ApplyNodeIcons(DirNode& node);
   std::int32_t* SerialSlot(char letter);
   // Gives a node its entry; the share overlay is asked about its path.
-  void AttachEntry(DirNode& node, const std::string& path, void* data, bool childrenRead);
+  void AttachEntry(DirNode& node, const std::string& path, NodeData* data, bool childrenRead);
   void SetNodeOverlay(DirNode& node, int overlay);
 
   // The node among the parent's children (the drive nodes for none) whose Path is `path`: the
@@ -245,12 +247,12 @@ class TDirTree : public QTreeWidget {
   // The dropped files' names: DOS paths where a drive holds them, else local paths.
   std::vector<std::string> DroppedNames(const QDropEvent& event) const;
 
-  DirNode* MakeDriveNode(const std::string& path, void* data);
+  DirNode* MakeDriveNode(const std::string& path, NodeData* data);
   // Gives a new drive node its placeholder, probing only drives whose medium may be read.
   void PrepareDriveNode(QTreeWidgetItem* node, const std::string& root);
 
   // A folder node, ready to join its parent; `path` names it with the case on disk.
-  DirNode* MakeDirNode(const std::string& path, void* data, const std::string& caption);
+  DirNode* MakeDirNode(const std::string& path, NodeData* data, const std::string& caption);
   // The folder's name as the disk stores it, else as the path writes it.
   std::string StoredCaption(const std::string& path);
   using EntryVisitor = std::function<bool(TDirRec& record)>;

@@ -3,6 +3,7 @@
 #include "dirtree/DirTree.h"
 #include "dirtree/PathText.h"
 #include "dirtree/TreeGuards.h"
+#include "platform/TextTools.h"
 
 namespace dirtree {
 
@@ -12,10 +13,6 @@ constexpr int LetterCount = 26;
 
 char LetterAt(int index) {
   return static_cast<char>('A' + index);
-}
-
-char UpperLetter(char letter) {
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
 }
 
 bool HasBit(platform::DriveMask mask, int index) {
@@ -41,7 +38,7 @@ platform::DriveMask TDirTree::GetDriveMask() {
 
 std::string TDirTree::DriveCaption(char letter, std::int32_t& serialSlot) {
   const std::string root = DriveRootOf(letter);
-  const char upper = UpperLetter(letter);
+  const char upper = platform::AsciiUpper(letter);
   std::string caption;
   if (const auto volume = m_machine.fileSystem.GetVolumeInformation(root)) {
     caption = volume->label + " (" + upper + ":)";
@@ -63,7 +60,7 @@ std::int32_t TDirTree::VolumeSerial(char letter) {
   return volume ? static_cast<std::int32_t>(volume->serial) : -1;
 }
 
-DirNode* TDirTree::MakeDriveNode(const std::string& path, void* data) {
+DirNode* TDirTree::MakeDriveNode(const std::string& path, NodeData* data) {
   const std::string root = AppendBackslash(path);
   if (root.empty()) {
     return nullptr;
@@ -87,7 +84,7 @@ DirNode* TDirTree::MakeDriveNode(const std::string& path, void* data) {
   return node;
 }
 
-QTreeWidgetItem* TDirTree::AddDriveNode(const std::string& path, void* data) {
+QTreeWidgetItem* TDirTree::AddDriveNode(const std::string& path, NodeData* data) {
   DirNode* node = MakeDriveNode(path, data);
   if (node != nullptr) {
     addTopLevelItem(node);
@@ -95,12 +92,12 @@ QTreeWidgetItem* TDirTree::AddDriveNode(const std::string& path, void* data) {
   return node;
 }
 
-QTreeWidgetItem* TDirTree::InsertDriveNode(const std::string& path, void* data) {
+QTreeWidgetItem* TDirTree::InsertDriveNode(const std::string& path, NodeData* data) {
   DirNode* node = MakeDriveNode(path, data);
   if (node == nullptr) {
     return nullptr;
   }
-  const std::string key = DriveRootOf(UpperLetter(path[0]));
+  const std::string key = DriveRootOf(platform::AsciiUpper(path[0]));
   int position = topLevelItemCount();
   for (int index = 0; index < topLevelItemCount(); ++index) {
     const TDirEntry* entry = EntryOf(topLevelItem(index));

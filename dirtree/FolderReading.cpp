@@ -144,7 +144,8 @@ void TDirTree::DeleteChildren(QTreeWidgetItem* node) {
   qDeleteAll(children);
 }
 
-DirNode* TDirTree::MakeDirNode(const std::string& path, void* data, const std::string& caption) {
+DirNode* TDirTree::MakeDirNode(const std::string& path, NodeData* data,
+                               const std::string& caption) {
   const std::string folderPath = AppendBackslash(path);
   int icon = m_machine.icons.SmallIconIndex(folderPath, false);
   if (icon < 0) {
@@ -163,7 +164,7 @@ std::string TDirTree::StoredCaption(const std::string& path) {
 }
 
 QTreeWidgetItem* TDirTree::AddDirNode(QTreeWidgetItem* parent, const std::string& path,
-                                      void* data) {
+                                      NodeData* data) {
   if (parent == nullptr) {
     return nullptr;
   }
@@ -197,7 +198,7 @@ void TDirTree::ReadChildren(QTreeWidgetItem* node) {
 
   struct Subfolder {
     std::string name;
-    void* data = nullptr;
+    NodeData* data = nullptr;
   };
   std::vector<Subfolder> subfolders;
   const std::string path = entry->Path;

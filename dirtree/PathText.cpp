@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/TextTools.h"
+
 namespace dirtree {
 
 std::optional<std::size_t> DriveLetterIndex(char letter) {
@@ -19,8 +21,8 @@ std::string DriveRootOf(char letter) {
 }
 
 std::string WithUpperDriveLetter(std::string path) {
-  if (path.size() >= 2 && path[1] == ':' && path[0] >= 'a' && path[0] <= 'z') {
-    path[0] = static_cast<char>(path[0] - 'a' + 'A');
+  if (path.size() >= 2 && path[1] == ':') {
+    path[0] = platform::AsciiUpper(path[0]);
   }
   return path;
 }

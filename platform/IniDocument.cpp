@@ -5,23 +5,10 @@
 #include <unordered_set>
 
 #include "platform/TextEncoding.h"
+#include "platform/TextTools.h"
 
 namespace platform {
 namespace {
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
 
 char32_t FoldCase(char32_t c) {
   const bool asciiUpper = c >= 'A' && c <= 'Z';
@@ -82,11 +69,10 @@ IniDocument::IniDocument(std::string_view text) {
     }
     m_lines.push_back(ReadLine(std::string(text.substr(start, end - start))));
     const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    const std::size_t lineEndLength = crLf ? 2 : 1;
     if (m_lineEnd.empty()) {
-      m_lineEnd = text.substr(end, lineEndLength);
+      m_lineEnd = crLf ? "\r\n" : text[end] == '\r' ? "\r" : "\n";
     }
-    start = end + lineEndLength;
+    start = end + (crLf ? 2 : 1);
   }
   if (m_lineEnd.empty()) {
     m_lineEnd = "\n";
@@ -175,7 +161,9 @@ void IniDocument::SetValue(std::string_view section, std::string_view key, std::
     if (!m_lines.empty() && !Trim(m_lines.back().text).empty()) {
       m_lines.push_back(ReadLine(""));
     }
-    m_lines.push_back(ReadLine("[" + WithoutLineBreaks(section) + "]"));
+    // A character, not a one-letter literal, before the string: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) about a literal inserted in front of a string.
+    m_lines.push_back(ReadLine('[' + WithoutLineBreaks(section) + ']'));
     m_lines.push_back(ReadLine(cleanKey + "=" + cleanValue));
     return;
   }

@@ -48,7 +48,7 @@ class IniDocument {
   std::size_t SectionEnd(std::size_t header) const;
 
   std::vector<Line> m_lines;
-  std::string m_lineEnd;
+  std::string_view m_lineEnd;  // one of the literals "\r\n", "\r" and "\n"
 };
 
 // True when both texts are equal once ASCII and Latin-1 letters are folded to lower case.

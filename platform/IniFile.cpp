@@ -72,7 +72,9 @@ fs::path TemporaryPathBeside(const fs::path& target) {
   static std::random_device source;
   std::uniform_int_distribution<std::uint32_t> digits;
   const std::string suffix = std::to_string(digits(source));
-  return target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
+  // A character, not a one-letter literal, before the string: GCC 12 at -O3 warns falsely
+  // (-Wrestrict) about a literal inserted in front of a string.
+  return target.parent_path() / ('.' + target.filename().string() + '.' + suffix + ".tmp");
 }
 
 // The path a chain of symbolic links ends at; nothing for a loop or a link that cannot be read.

@@ -11,9 +11,29 @@ namespace {
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 constexpr char32_t EscapedByteBase = 0xDC00;
 
-// The length of the well-formed sequence at `position`, its code point in `codePoint`; 0 when the
-// bytes there are not well-formed.
-std::size_t SequenceAt(std::string_view bytes, std::size_t position, char32_t& codePoint) {
+// Windows-1252 bytes 0x80 to 0x9F; the undefined ones keep their own value.
+constexpr std::array<char16_t, 32> Windows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+bool IsAscii(std::string_view bytes) {
+  std::uint64_t bits = 0;
+  std::size_t index = 0;
+  for (; index + 8 <= bytes.size(); index += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + index, sizeof word);
+    bits |= word;
+  }
+  for (; index < bytes.size(); ++index) {
+    bits |= static_cast<unsigned char>(bytes[index]);
+  }
+  return (bits & 0x8080808080808080u) == 0;
+}
+
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t position, char32_t& codePoint) {
   const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(bytes[index]); };
   const unsigned char lead = byte(position);
   if (lead < 0x80) {
@@ -54,33 +74,11 @@ std::size_t SequenceAt(std::string_view bytes, std::size_t position, char32_t& c
   return length;
 }
 
-// Windows-1252 bytes 0x80 to 0x9F; the undefined ones keep their own value.
-constexpr std::array<char16_t, 32> Windows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-}  // namespace
-
-bool IsAscii(std::string_view bytes) {
-  std::uint64_t bits = 0;
-  std::size_t index = 0;
-  for (; index + 8 <= bytes.size(); index += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + index, sizeof word);
-    bits |= word;
-  }
-  for (; index < bytes.size(); ++index) {
-    bits |= static_cast<unsigned char>(bytes[index]);
-  }
-  return (bits & 0x8080808080808080u) == 0;
-}
-
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t position = 0;
   char32_t codePoint;
   while (position < bytes.size()) {
-    const std::size_t length = SequenceAt(bytes, position, codePoint);
+    const std::size_t length = Utf8SequenceAt(bytes, position, codePoint);
     if (length == 0) {
       return false;
     }
@@ -94,7 +92,7 @@ void DecodeUtf8(std::string_view bytes, std::u32string& codePoints) {
   std::size_t position = 0;
   char32_t codePoint;
   while (position < bytes.size()) {
-    const std::size_t length = SequenceAt(bytes, position, codePoint);
+    const std::size_t length = Utf8SequenceAt(bytes, position, codePoint);
     if (length == 0) {
       codePoints.push_back(EscapedByteBase + static_cast<unsigned char>(bytes[position]));
       ++position;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ bool IsAscii(std::string_view bytes);
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points above
 // U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+
+// The length (1 to 4) of the well-formed UTF-8 sequence that starts at `position`, its code point
+// in `codePoint`; 0 when the bytes there are not well-formed.
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t position, char32_t& codePoint);
 
 // Decodes UTF-8 into code points. A byte that does not belong to a well-formed sequence becomes
 // U+DC00 plus the byte, a code point that well-formed UTF-8 never yields, so distinct byte strings

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/TextEncoding.h"
+#include "platform/TextTools.h"
 
 namespace platform::linux_fs {
 
@@ -13,15 +14,7 @@ bool EqualIgnoringCase(const std::string& left, const std::string& right) {
       return false;
     }
     for (std::size_t i = 0; i < left.size(); ++i) {
-      char a = left[i];
-      char b = right[i];
-      if (a >= 'a' && a <= 'z') {
-        a = static_cast<char>(a - 'a' + 'A');
-      }
-      if (b >= 'a' && b <= 'z') {
-        b = static_cast<char>(b - 'a' + 'A');
-      }
-      if (a != b) {
+      if (AsciiUpper(left[i]) != AsciiUpper(right[i])) {
         return false;
       }
     }
@@ -38,9 +31,7 @@ bool UpperCaseLatin1(std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      if (byte >= 'a' && byte <= 'z') {
-        text[i] = static_cast<char>(byte - 'a' + 'A');
-      }
+      text[i] = AsciiUpper(text[i]);
       continue;
     }
     if (byte != 0xC3 || i + 1 >= text.size()) {

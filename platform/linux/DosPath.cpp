@@ -1,5 +1,6 @@
 #include "platform/linux/DosPath.h"
 
+#include "platform/TextTools.h"
 #include "platform/linux/NameMapping.h"
 
 namespace platform::linux_fs {
@@ -7,7 +8,9 @@ namespace {
 
 constexpr std::size_t MaximumNameBytes = 255;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 }  // namespace
 
@@ -15,13 +18,9 @@ std::optional<DosPath> ParseDosPath(const std::string& path) {
   if (path.size() < 2 || path[1] != ':') {
     return std::nullopt;
   }
-  const char letter = path[0];
   DosPath result;
-  if (letter >= 'a' && letter <= 'z') {
-    result.letter = static_cast<char>(letter - 'a' + 'A');
-  } else if (letter >= 'A' && letter <= 'Z') {
-    result.letter = letter;
-  } else {
+  result.letter = AsciiUpper(path[0]);
+  if (result.letter < 'A' || result.letter > 'Z') {
     return std::nullopt;
   }
   std::size_t position = 2;

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/TextTools.h"
+
 namespace platform::linux_fs {
 namespace {
 
@@ -217,9 +219,7 @@ DriveMask DriveTable::Mask() const {
 }
 
 const Drive* DriveTable::Find(char letter) const {
-  if (letter >= 'a' && letter <= 'z') {
-    letter = static_cast<char>(letter - 'a' + 'A');
-  }
+  letter = AsciiUpper(letter);
   const auto found = std::find_if(m_drives.begin(), m_drives.end(),
                                   [letter](const Drive& drive) { return drive.letter == letter; });
   return found == m_drives.end() ? nullptr : &*found;

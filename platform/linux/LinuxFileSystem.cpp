@@ -31,11 +31,7 @@ const Drive* LinuxFileSystem::DriveOfRoot(const std::string& root) const {
   if (root.empty()) {
     return nullptr;
   }
-  char letter = root[0];
-  if (letter >= 'a' && letter <= 'z') {
-    letter = static_cast<char>(letter - 'a' + 'A');
-  }
-  return m_drives.Find(letter);
+  return m_drives.Find(root[0]);
 }
 
 DriveMask LinuxFileSystem::LogicalDrives() {

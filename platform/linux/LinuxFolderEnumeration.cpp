@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/TextTools.h"
 #include "platform/linux/CaseFolding.h"
 #include "platform/linux/DirectoryReader.h"
 #include "platform/linux/NameMapping.h"
@@ -18,10 +19,6 @@ std::uint64_t UpperAsciiWord(std::uint64_t word) {
   const std::uint64_t pastZ = word + Ones * (0x80 - 'z' - 1);
   const std::uint64_t letters = fromA & ~pastZ & (Ones * 0x80);
   return word - (letters >> 2);
-}
-
-unsigned char UpperAscii(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace
@@ -83,10 +80,10 @@ bool LinuxFolderEnumeration::Precedes(const Entry& left, const Entry& right) con
   const std::string_view rightKey = View(right.sortKey);
   const std::size_t common = std::min(leftKey.size(), rightKey.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto a = static_cast<unsigned char>(leftKey[i]);
-    const auto b = static_cast<unsigned char>(rightKey[i]);
-    const unsigned char upperA = left.asciiKey ? UpperAscii(a) : a;
-    const unsigned char upperB = right.asciiKey ? UpperAscii(b) : b;
+    const auto upperA =
+        static_cast<unsigned char>(left.asciiKey ? AsciiUpper(leftKey[i]) : leftKey[i]);
+    const auto upperB =
+        static_cast<unsigned char>(right.asciiKey ? AsciiUpper(rightKey[i]) : rightKey[i]);
     if (upperA != upperB) {
       return upperA < upperB;
     }

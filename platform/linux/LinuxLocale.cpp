@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/TextTools.h"
+
 namespace platform::linux_fs {
 
 namespace {
@@ -19,11 +21,7 @@ bool IsPureAscii(const std::string& text) {
 
 std::string MapAscii(std::string text, bool toUpper) {
   for (char& character : text) {
-    if (toUpper && character >= 'a' && character <= 'z') {
-      character = static_cast<char>(character - 'a' + 'A');
-    } else if (!toUpper && character >= 'A' && character <= 'Z') {
-      character = static_cast<char>(character - 'A' + 'a');
-    }
+    character = toUpper ? AsciiUpper(character) : AsciiLower(character);
   }
   return text;
 }

@@ -76,14 +76,14 @@ bool MakeFolders(const std::string& folder) {
 
 }  // namespace
 
-LinuxProcess::LinuxProcess(int argc, const char* const* argv, DosPathMapper toDosPath)
+LinuxProcess::LinuxProcess(int argc, const char* const* argv, PathMapping toDosPath)
     : m_toDosPath(std::move(toDosPath)) {
   for (int index = 1; index < argc; ++index) {
     m_arguments.emplace_back(argv[index]);
   }
 }
 
-LinuxProcess::LinuxProcess(std::vector<std::string> arguments, DosPathMapper toDosPath)
+LinuxProcess::LinuxProcess(std::vector<std::string> arguments, PathMapping toDosPath)
     : m_arguments(std::move(arguments)), m_toDosPath(std::move(toDosPath)) {}
 
 std::string LinuxProcess::ExecutablePath() {

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/PathMapping.h"
 #include "platform/Process.h"
 
 namespace platform::linux_fs {
-
-// Turns an absolute Unix path into a DOS path; nothing when no drive holds it.
-using DosPathMapper = std::function<std::optional<std::string>(const std::string& unixPath)>;
 
 // The running process. Paths are handed out as DOS paths through the mapper; when a path cannot
 // be mapped:
@@ -21,9 +18,9 @@ using DosPathMapper = std::function<std::optional<std::string>(const std::string
 class LinuxProcess final : public platform::Process {
  public:
   // The arguments as main receives them: argv[0], the program's name, is left out.
-  LinuxProcess(int argc, const char* const* argv, DosPathMapper toDosPath);
+  LinuxProcess(int argc, const char* const* argv, PathMapping toDosPath);
   // The arguments already without the program's name.
-  LinuxProcess(std::vector<std::string> arguments, DosPathMapper toDosPath);
+  LinuxProcess(std::vector<std::string> arguments, PathMapping toDosPath);
 
   std::string ExecutablePath() override;
   std::vector<std::string> Arguments() override { return m_arguments; }
@@ -40,7 +37,7 @@ class LinuxProcess final : public platform::Process {
   std::optional<std::string> Map(const std::string& unixPath) const;
 
   std::vector<std::string> m_arguments;
-  DosPathMapper m_toDosPath;
+  PathMapping m_toDosPath;
 };
 
 }  // namespace platform::linux_fs

@@ -8,7 +8,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/TextTools.h"
 #include "platform/linux/CaseFolding.h"
+#include "platform/linux/PathEscaping.h"
 
 namespace platform::linux_fs {
 
@@ -43,32 +45,6 @@ bool IsBlank(char character) {
   return character == ' ' || character == '\t';
 }
 
-std::string Trimmed(const std::string& text) {
-  const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
-  return first < last ? std::string(first, last) : std::string();
-}
-
-bool IsOctalDigit(char character) {
-  return character >= '0' && character <= '7';
-}
-
-// The exports parser of nfs-utils writes a blank inside a path as \040.
-std::string DecodeOctalEscapes(const std::string& text) {
-  std::string decoded;
-  for (std::size_t index = 0; index < text.size(); ++index) {
-    if (text[index] == '\\' && index + 3 < text.size() && IsOctalDigit(text[index + 1]) &&
-        IsOctalDigit(text[index + 2]) && IsOctalDigit(text[index + 3])) {
-      decoded += static_cast<char>((text[index + 1] - '0') * 64 + (text[index + 2] - '0') * 8 +
-                                   (text[index + 3] - '0'));
-      index += 3;
-    } else {
-      decoded += text[index];
-    }
-  }
-  return decoded;
-}
-
 // The first field of an exports entry, quoted or not; empty for a blank or comment line.
 std::string FirstField(const std::string& line) {
   const auto start = std::find_if_not(line.begin(), line.end(), IsBlank);
@@ -95,9 +71,9 @@ std::string WithTrailingBackslash(std::string path) {
 std::optional<std::string> UserSharePath(const std::string& shareFileText) {
   constexpr std::string_view key = "path=";
   for (const std::string& line : Lines(shareFileText)) {
-    const std::string trimmed = Trimmed(line);
+    const std::string trimmed(Trim(line, " \t"));
     if (trimmed.compare(0, key.size(), key) == 0) {
-      return Trimmed(trimmed.substr(key.size()));
+      return std::string(Trim(std::string_view(trimmed).substr(key.size()), " \t"));
     }
   }
   return std::nullopt;
@@ -121,7 +97,7 @@ std::vector<std::string> ExportedPaths(const std::string& exportsText) {
   return paths;
 }
 
-LinuxShareQuery::LinuxShareQuery(DosPathMapper toDosPath, ShareSources sources)
+LinuxShareQuery::LinuxShareQuery(PathMapping toDosPath, ShareSources sources)
     : m_toDosPath(std::move(toDosPath)), m_sources(std::move(sources)) {}
 
 bool LinuxShareQuery::IsShared(const std::string& dosPath) {

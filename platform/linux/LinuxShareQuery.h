@@ -23,7 +23,7 @@ struct ShareSources {
 // mapper; a folder that no drive holds cannot be asked about and is left out.
 class LinuxShareQuery final : public platform::ShareQuery {
  public:
-  explicit LinuxShareQuery(DosPathMapper toDosPath, ShareSources sources = {});
+  explicit LinuxShareQuery(PathMapping toDosPath, ShareSources sources = {});
 
   bool IsShared(const std::string& dosPath) override;
 
@@ -34,7 +34,7 @@ class LinuxShareQuery final : public platform::ShareQuery {
   void ReadSources();
   void AddShare(const std::string& unixPath);
 
-  DosPathMapper m_toDosPath;
+  PathMapping m_toDosPath;
   ShareSources m_sources;
   bool m_read = false;
   std::unordered_set<std::string> m_sharedKeys;  // upper-cased DOS paths with a trailing backslash

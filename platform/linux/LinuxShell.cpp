@@ -3,10 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
-
+#include "platform/TextTools.h"
 #include "platform/linux/EntryStatus.h"
 #include "platform/linux/FolderWithoutLinks.h"
 #include "platform/linux/NameMapping.h"
@@ -20,14 +17,11 @@ std::optional<char> DriveLetter(const std::string& path) {
   if (path.size() < 2 || path[1] != ':' || (path.size() > 2 && path[2] != '\\')) {
     return std::nullopt;
   }
-  const char letter = path[0];
-  if (letter >= 'a' && letter <= 'z') {
-    return static_cast<char>(letter - 'a' + 'A');
+  const char letter = AsciiUpper(path[0]);
+  if (letter < 'A' || letter > 'Z') {
+    return std::nullopt;
   }
-  if (letter >= 'A' && letter <= 'Z') {
-    return letter;
-  }
-  return std::nullopt;
+  return letter;
 }
 
 // True when the Unix path ends with the names of the DOS path, each exactly. The shell is handed
@@ -83,12 +77,13 @@ std::vector<std::string> SplitShellPathList(const std::string& pathList) {
   return paths;
 }
 
-LinuxShell::LinuxShell(UnixPathResolver toUnixPath, DriveKindReader driveKind,
-                       VolumeLabelReader volumeLabel, Trash trash)
+LinuxShell::LinuxShell(PathMapping toUnixPath, DriveKindReader driveKind,
+                       VolumeLabelReader volumeLabel, Trash trash, UrlOpener openUrl)
     : m_toUnixPath(std::move(toUnixPath)),
       m_driveKind(std::move(driveKind)),
       m_volumeLabel(std::move(volumeLabel)),
-      m_trash(std::move(trash)) {}
+      m_trash(std::move(trash)),
+      m_openUrl(std::move(openUrl)) {}
 
 ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
                                              std::span<const FileIdentity> identities) {
@@ -145,8 +140,8 @@ LinuxShell::Removal LinuxShell::RemoveFile(const std::string& dosPath, bool allo
 
 void LinuxShell::OpenAddress(const std::string& address) {
   const std::string url = AddressToUrl(address, m_toUnixPath);
-  if (!url.empty()) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+  if (!url.empty() && m_openUrl) {
+    m_openUrl(url);
   }
 }
 

@@ -20,12 +20,15 @@ std::vector<std::string> SplitShellPathList(const std::string& pathList);
 // The shell of a Linux desktop: the freedesktop.org trash, the desktop's preferred programs.
 class LinuxShell final : public Shell {
  public:
+  // Hands a URL to the desktop. A program without a desktop gives none and opens nothing, so
+  // that it needs no graphical library.
+  using UrlOpener = std::function<void(const std::string& url)>;
   using DriveKindReader = std::function<DriveKind(const std::string& root)>;
   // The label of the volume of a drive root ("E:\"); nothing or empty when it has none.
   using VolumeLabelReader = std::function<std::optional<std::string>(const std::string& root)>;
 
-  LinuxShell(UnixPathResolver toUnixPath, DriveKindReader driveKind, VolumeLabelReader volumeLabel,
-             Trash trash);
+  LinuxShell(PathMapping toUnixPath, DriveKindReader driveKind, VolumeLabelReader volumeLabel,
+             Trash trash, UrlOpener openUrl = {});
 
   // Asks nothing. With ShellFlagAllowUndo a file goes to the trash, except on a remote drive,
   // where it is deleted for good as the Windows shell deletes network files; without it every
@@ -46,10 +49,11 @@ class LinuxShell final : public Shell {
   enum class Removal { Removed, Changed, Left };
   Removal RemoveFile(const std::string& dosPath, bool allowUndo, const FileIdentity& identity);
 
-  UnixPathResolver m_toUnixPath;
+  PathMapping m_toUnixPath;
   DriveKindReader m_driveKind;
   VolumeLabelReader m_volumeLabel;
   Trash m_trash;
+  UrlOpener m_openUrl;
 };
 
 }  // namespace platform::linux_fs

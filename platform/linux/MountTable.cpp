@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/linux/PathEscaping.h"
 #include "platform/linux/UniqueFd.h"
 
 namespace platform::linux_fs {
@@ -41,10 +42,6 @@ bool IsMajorMinor(std::string_view text) {
          ParseInteger(text.substr(colon + 1), &minor) && major >= 0 && minor >= 0;
 }
 
-bool IsOctalDigit(char character) {
-  return character >= '0' && character <= '7';
-}
-
 std::optional<MountEntry> ParseLine(std::string_view line) {
   const std::vector<std::string_view> fields = SplitFields(line);
   // Six fixed fields, any number of optional ones, the "-" separator, then three more.
@@ -61,36 +58,18 @@ std::optional<MountEntry> ParseLine(std::string_view line) {
     return std::nullopt;
   }
   entry.majorMinor = std::string(fields[2]);
-  entry.root = DecodeMountInfoEscapes(std::string(fields[3]));
-  entry.mountPoint = DecodeMountInfoEscapes(std::string(fields[4]));
+  entry.root = DecodeOctalEscapes(fields[3]);
+  entry.mountPoint = DecodeOctalEscapes(fields[4]);
   if (entry.mountPoint.empty() || entry.mountPoint.front() != '/') {
     return std::nullopt;
   }
-  entry.fileSystemType = DecodeMountInfoEscapes(std::string(fields[separator + 1]));
-  entry.source = DecodeMountInfoEscapes(std::string(fields[separator + 2]));
-  entry.superOptions = DecodeMountInfoEscapes(std::string(fields[separator + 3]));
+  entry.fileSystemType = DecodeOctalEscapes(fields[separator + 1]);
+  entry.source = DecodeOctalEscapes(fields[separator + 2]);
+  entry.superOptions = DecodeOctalEscapes(fields[separator + 3]);
   return entry;
 }
 
 }  // namespace
-
-std::string DecodeMountInfoEscapes(const std::string& field) {
-  std::string decoded;
-  decoded.reserve(field.size());
-  for (std::size_t index = 0; index < field.size(); ++index) {
-    // Three octal digits make one byte, so the first digit is at most 3.
-    if (field[index] == '\\' && index + 3 < field.size() && field[index + 1] >= '0' &&
-        field[index + 1] <= '3' && IsOctalDigit(field[index + 2]) &&
-        IsOctalDigit(field[index + 3])) {
-      decoded.push_back(static_cast<char>((field[index + 1] - '0') * 64 +
-                                          (field[index + 2] - '0') * 8 + (field[index + 3] - '0')));
-      index += 3;
-    } else {
-      decoded.push_back(field[index]);
-    }
-  }
-  return decoded;
-}
 
 std::vector<MountEntry> ParseMountInfo(const std::string& text) {
   std::vector<MountEntry> entries;

@@ -26,7 +26,4 @@ std::vector<MountEntry> ParseMountInfo(const std::string& text);
 // The whole text of a mount table file; nothing when it cannot be read.
 std::optional<std::string> ReadMountInfo(const std::string& path);
 
-// Decodes the octal escapes of a mountinfo field ("\040" is a blank).
-std::string DecodeMountInfoEscapes(const std::string& field);
-
 }  // namespace platform::linux_fs

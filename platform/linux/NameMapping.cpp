@@ -26,46 +26,6 @@ constexpr bool IsForbiddenAscii(unsigned char c) {
   }
 }
 
-// Length of the valid UTF-8 sequence starting at position i, or 0 when it is not valid
-// (overlong forms, surrogates and code points above U+10FFFF are not valid).
-std::size_t ValidSequenceLength(std::string_view text, std::size_t i, char32_t* code) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length;
-  char32_t value;
-  if (lead < 0x80) {
-    *code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) {
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      return 0;
-    }
-    value = (value << 6) | (byte(i + k) & 0x3F);
-  }
-  const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (overlong || surrogate || value > 0x10FFFF) {
-    return 0;
-  }
-  *code = value;
-  return length;
-}
-
 bool IsMappedRange(char32_t code) {
   return code >= MappedBase && code <= MappedBase + 0xFF;
 }
@@ -75,7 +35,7 @@ std::string MapUnixName(const std::string& unixName) {
   dos.reserve(unixName.size() + 8);
   for (std::size_t i = 0; i < unixName.size();) {
     char32_t code = 0;
-    const std::size_t length = ValidSequenceLength(unixName, i, &code);
+    const std::size_t length = Utf8SequenceAt(unixName, i, code);
     if (length == 1 && IsForbiddenAscii(static_cast<unsigned char>(code))) {
       AppendUtf8(dos, MappedBase + code);
     } else if (length == 0 || IsMappedRange(code)) {
@@ -115,7 +75,7 @@ bool IsPlainName(std::string_view name) {
 bool NeedsMapping(std::string_view unixName) {
   for (std::size_t i = 0; i < unixName.size();) {
     char32_t code = 0;
-    const std::size_t length = ValidSequenceLength(unixName, i, &code);
+    const std::size_t length = Utf8SequenceAt(unixName, i, code);
     if (length == 0 || IsMappedRange(code) ||
         (length == 1 && IsForbiddenAscii(static_cast<unsigned char>(code)))) {
       return true;
@@ -142,7 +102,7 @@ std::optional<std::string> DosNameToUnix(const std::string& dosName) {
   unix.reserve(dosName.size());
   for (std::size_t i = 0; i < dosName.size();) {
     char32_t code = 0;
-    const std::size_t length = ValidSequenceLength(dosName, i, &code);
+    const std::size_t length = Utf8SequenceAt(dosName, i, code);
     if (length == 0 || (length == 1 && IsForbiddenAscii(static_cast<unsigned char>(code)))) {
       return std::nullopt;
     }

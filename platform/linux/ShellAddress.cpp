@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/TextTools.h"
 #include "platform/linux/PathEscaping.h"
 
 namespace platform::linux_fs {
@@ -20,20 +21,8 @@ bool IsDigit(char character) {
 
 std::string AsciiLowered(std::string_view text) {
   std::string lowered(text);
-  for (char& character : lowered) {
-    if (character >= 'A' && character <= 'Z') {
-      character = static_cast<char>(character - 'A' + 'a');
-    }
-  }
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), AsciiLower);
   return lowered;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // "C:\dir\file", "C:" or "\\server\share\file".
@@ -101,8 +90,8 @@ bool IsWebScheme(const std::string& scheme) {
 
 }  // namespace
 
-std::string AddressToUrl(const std::string& address, const UnixPathResolver& toUnixPath) {
-  const std::string text = Trim(address);
+std::string AddressToUrl(const std::string& address, const PathMapping& toUnixPath) {
+  const std::string text(Trim(address, " \t\r\n"));
   if (text.empty()) {
     return {};
   }

@@ -305,7 +305,9 @@ std::string TrashCandidateName(const std::string& name, unsigned number) {
   const bool hasExtension = dot != std::string::npos && dot != 0 && name.size() - dot <= 32;
   std::string stem = hasExtension ? name.substr(0, dot) : name;
   const std::string extension = hasExtension ? name.substr(dot) : std::string();
-  const std::string suffix = number > 1 ? "." + std::to_string(number) : std::string();
+  // A character, not a one-letter literal, before the string: GCC 12 at -O3 warns falsely
+  // (-Wrestrict) about a literal inserted in front of a string.
+  const std::string suffix = number > 1 ? '.' + std::to_string(number) : std::string();
 
   const std::size_t room = NAME_MAX - kInfoSuffix.size();
   const std::size_t fixed = suffix.size() + extension.size();

@@ -197,11 +197,11 @@ TEST_F(OptionsTest, AFileThatCannotBeWrittenIsReportedWithItsDosPath) {
   const std::string dosPath = OptionsFilePath("C:\\PROG");
   const std::string message = "Impossible d'écrire dans " + dosPath;
   const std::string absentFolder = (m_folder / "absent" / "Vignetrix.cfg").string();
-  const DosToUnixPath mappings[] = {
+  const platform::PathMapping mappings[] = {
       [](const std::string&) { return std::optional<std::string>(); },
       [&](const std::string&) { return std::optional<std::string>(absentFolder); },
   };
-  for (const DosToUnixPath& mapping : mappings) {
+  for (const platform::PathMapping& mapping : mappings) {
     platform::TIniFile file = OpenIniFile(dosPath, mapping);
     LoadOptions(file, "C:\\");
     EXPECT_EQ(CurrentOptions().Splitter, 270);

@@ -210,11 +210,11 @@ TEST_F(FolderReadingTest, OnAddDirHidesAFolderFromTheChildrenAndFromTheProbe) {
 TEST_F(FolderReadingTest, OnFindDirReplacesTheListingAndHandsItsDataToTheChild) {
   struct Call {
     std::string path;
-    void* data;
+    dirtree::NodeData* data;
     bool first;
   };
   std::vector<Call> calls;
-  int tokens[8] = {};
+  dirtree::NodeData tokens[8];
   // Drive C holds one folder; the handler gives each entry it reports the token of its call.
   tree.OnFindDir = [&](TDirTree&, const std::string& path, TDirRec& rec, std::int32_t& result,
                        bool first) {
@@ -231,7 +231,7 @@ TEST_F(FolderReadingTest, OnFindDirReplacesTheListingAndHandsItsDataToTheChild) 
   tree.LoadDrives();
   QTreeWidgetItem* drive = tree.topLevelItem(0);
   EXPECT_TRUE(HasPlaceholderOnly(drive));
-  int nodeToken = 0;
+  dirtree::NodeData nodeToken;
   dirtree::EntryOf(drive)->Data = &nodeToken;
   calls.clear();
   tree.ResetNode(drive);   // call 0: the probe, which keeps the handler's data on the node

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/linux/MountTable.h"
+#include "platform/linux/PathEscaping.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -13,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  platform::linux_fs::DecodeMountInfoEscapes(text);
+  platform::linux_fs::DecodeOctalEscapes(text);
   return 0;
 }

@@ -62,6 +62,10 @@ else
   echo "$depends" | grep -q libc6 || fail "the package's dependencies miss libc6: $depends"
   contents=$(dpkg-deb -c "$package")
   grep -q "\./usr/bin/vignetrix-cli$" <<<"$contents" || fail "the package lacks vignetrix-cli"
+  version=$(dpkg-deb -f "$package" Version)
+  reported=$("$prefix/bin/vignetrix-cli" --version)
+  [ "$reported" = "vignetrix-cli $version" ] ||
+    fail "the installed vignetrix-cli says \"$reported\", the package is version $version"
 fi
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -11,6 +11,7 @@
 #include "core/IniFiles.h"
 #include "core/SearchState.h"
 #include "dirtree/DirTree.h"
+#include "platform/PathMapping.h"
 
 class QAction;
 class QComboBox;
@@ -40,7 +41,7 @@ class WindowProgress;
 struct MainFormMachine {
   dirtree::TDirTree::Machine tree;
   // The Unix path of a DOS path: the INI files beside the program and the temporary folder.
-  core::DosToUnixPath toUnixPath;
+  platform::PathMapping toUnixPath;
   // The system settings the option commands read and write.
   platform::Registry* registry = nullptr;
   // Every message to the user; without one, real message boxes over the window.

@@ -11,7 +11,7 @@
 namespace platform::linux_fs {
 namespace {
 
-DosPathMapper Answering(std::optional<std::string> answer, std::vector<std::string>* asked) {
+PathMapping Answering(std::optional<std::string> answer, std::vector<std::string>* asked) {
   return [answer, asked](const std::string& unixPath) {
     asked->push_back(unixPath);
     return answer;

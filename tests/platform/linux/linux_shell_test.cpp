@@ -163,7 +163,7 @@ TEST_F(LinuxShellTest, AFileReplacedSinceItsIdentityWasReadStays) {
 }
 
 TEST(AddressToUrlTest, ReadsAddressesAsBrowsersDo) {
-  const UnixPathResolver toUnixPath = [](const std::string& dosPath) {
+  const PathMapping toUnixPath = [](const std::string& dosPath) {
     return dosPath == "C:\\Mes documents\\lisez-moi.txt"
                ? std::optional<std::string>("/home/ada/Mes documents/lisez-moi.txt")
                : std::nullopt;

@@ -1,4 +1,5 @@
 #include "platform/linux/MountTable.h"
+#include "platform/linux/PathEscaping.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace platform::linux_fs {
 namespace {
 
-TEST(DecodeMountInfoEscapes, DecodesThreeDigitOctalEscapesOnly) {
+TEST(DecodeOctalEscapes, DecodesThreeDigitOctalEscapesOnly) {
   struct Case {
     const char* field;
     const char* decoded;
@@ -27,7 +28,7 @@ TEST(DecodeMountInfoEscapes, DecodesThreeDigitOctalEscapesOnly) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeMountInfoEscapes(c.field), c.decoded) << c.field;
+    EXPECT_EQ(DecodeOctalEscapes(c.field), c.decoded) << c.field;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/DesktopAddress.h"
 #include "platform/linux/LinuxShell.h"
 #include "ui/about/ASLink.h"
 #include "ui/about/HelpCommands.h"
@@ -34,7 +35,7 @@ platform::linux_fs::LinuxShell MakeShell() {
       [](const std::string&) { return std::optional<std::string>(); },
       [](const std::string&) { return platform::DriveNoRootDirectory; },
       [](const std::string&) { return std::optional<std::string>(); },
-      platform::linux_fs::Trash("/nonexistent/Trash", getuid()));
+      platform::linux_fs::Trash("/nonexistent/Trash", getuid()), platform::desktop::OpenUrl);
 }
 
 TEST(HomePageOnTheDesktop, CommandAndLinkOpenTheSameWebPage) {

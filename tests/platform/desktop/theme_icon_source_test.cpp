@@ -1,4 +1,4 @@
-#include "platform/linux/LinuxIconSource.h"
+#include "platform/desktop/ThemeIconSource.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-using platform::linux_fs::LinuxIconSource;
+using platform::desktop::ThemeIconSource;
 
-TEST(LinuxIconSourceTest, GivesEachDriveKindAndEachFolderLookItsThemeIcon) {
+TEST(ThemeIconSourceTest, GivesEachDriveKindAndEachFolderLookItsThemeIcon) {
   test_support::FakeFileSystem fileSystem;
   fileSystem.AddDrive('C', platform::DriveFixed);
   fileSystem.AddDrive('D', platform::DriveRamDisk);
@@ -20,7 +20,7 @@ TEST(LinuxIconSourceTest, GivesEachDriveKindAndEachFolderLookItsThemeIcon) {
   fileSystem.AddDrive('G', platform::DriveRemote);
   fileSystem.AddDrive('H', platform::DriveUnknown);
   fileSystem.AddDrive('I', 9);
-  LinuxIconSource icons(fileSystem);
+  ThemeIconSource icons(fileSystem);
   struct Case {
     const char* path;
     bool open;
@@ -55,9 +55,9 @@ TEST(LinuxIconSourceTest, GivesEachDriveKindAndEachFolderLookItsThemeIcon) {
   EXPECT_EQ(fileSystem.AccessCount('C'), 0);
 }
 
-TEST(LinuxIconSourceTest, HasNoIconForTextThatIsNotADosPath) {
+TEST(ThemeIconSourceTest, HasNoIconForTextThatIsNotADosPath) {
   test_support::FakeFileSystem fileSystem;
-  LinuxIconSource icons(fileSystem);
+  ThemeIconSource icons(fileSystem);
   for (const char* path : {"", "C", "1:\\", "\\\\server\\share\\", "/home/user"}) {
     EXPECT_EQ(icons.SmallIconIndex(path, false), -1) << path;
   }

@@ -1,8 +1,8 @@
-#include "platform/linux/LinuxIconSource.h"
+#include "platform/desktop/ThemeIconSource.h"
 
 #include <array>
 
-namespace platform::linux_fs {
+namespace platform::desktop {
 
 namespace {
 
@@ -34,9 +34,9 @@ bool IsDriveRoot(const std::string& path) {
 
 }  // namespace
 
-LinuxIconSource::LinuxIconSource(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+ThemeIconSource::ThemeIconSource(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
 
-int LinuxIconSource::SmallIconIndex(const std::string& dosPath, bool open) {
+int ThemeIconSource::SmallIconIndex(const std::string& dosPath, bool open) {
   if (dosPath.size() < 2 || !IsDriveLetter(dosPath[0]) || dosPath[1] != ':') {
     return -1;
   }
@@ -47,19 +47,19 @@ int LinuxIconSource::SmallIconIndex(const std::string& dosPath, bool open) {
   return open ? OpenFolder : ClosedFolder;
 }
 
-int LinuxIconSource::ClosedFolderIcon() {
+int ThemeIconSource::ClosedFolderIcon() {
   return ClosedFolder;
 }
 
-int LinuxIconSource::OpenFolderIcon() {
+int ThemeIconSource::OpenFolderIcon() {
   return OpenFolder;
 }
 
-std::string LinuxIconSource::ThemeIconName(int index) {
+std::string ThemeIconSource::ThemeIconName(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= ThemeNames.size()) {
     return {};
   }
   return ThemeNames[static_cast<std::size_t>(index)];
 }
 
-}  // namespace platform::linux_fs
+}  // namespace platform::desktop

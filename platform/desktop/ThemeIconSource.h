@@ -5,13 +5,13 @@
 #include "platform/FileSystem.h"
 #include "platform/IconSource.h"
 
-namespace platform::linux_fs {
+namespace platform::desktop {
 
 // Theme icons for folders and for each drive kind. A folder's icon never depends on the folder,
 // so asking for one reads nothing from the disk; a drive root's icon asks only its kind.
-class LinuxIconSource final : public IconSource {
+class ThemeIconSource final : public IconSource {
  public:
-  explicit LinuxIconSource(FileSystem& fileSystem);
+  explicit ThemeIconSource(FileSystem& fileSystem);
 
   int SmallIconIndex(const std::string& dosPath, bool open) override;
   int ClosedFolderIcon() override;
@@ -22,4 +22,4 @@ class LinuxIconSource final : public IconSource {
   FileSystem& m_fileSystem;
 };
 
-}  // namespace platform::linux_fs
+}  // namespace platform::desktop
