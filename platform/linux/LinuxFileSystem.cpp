@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxFileSystem.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -22,9 +23,21 @@ DosAttributeStore StoreOf(const Drive& drive) {
   return StoreForFileSystem(drive.mount.fileSystemType);
 }
 
+// A walk holds one descriptor per level of the folder it is in: deep trees need more than the
+// customary soft limit of 1024.
+void RaiseDescriptorLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
 }  // namespace
 
-LinuxFileSystem::LinuxFileSystem(DriveTable& drives) : m_drives(drives), m_resolver(drives) {}
+LinuxFileSystem::LinuxFileSystem(DriveTable& drives) : m_drives(drives), m_resolver(drives) {
+  RaiseDescriptorLimit();
+}
 
 const Drive* LinuxFileSystem::DriveOfRoot(const std::string& root) const {
   if (root.empty()) {
@@ -69,18 +82,47 @@ std::optional<std::uint64_t> LinuxFileSystem::GetTotalSize(const std::string& ro
 
 std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string& pattern,
                                                               NameMatching matching) {
-  const auto folderText = FolderOfFindPattern(pattern);
-  const auto path = folderText ? ParseDosPath(*folderText) : std::nullopt;
-  if (!path) {
+  auto folderText = FolderOfFindPattern(pattern);
+  if (!folderText) {
     return nullptr;
   }
-  auto folder = m_resolver.OpenFolder(*path, matching);
+  std::optional<ResolvedFolder> folder;
+  std::string name;
+  if (const auto* listing = m_openListings->ListingOfParent(*folderText, matching, &name)) {
+    folder = OpenBelowListing(*listing, name);
+  }
+  if (!folder) {
+    const auto path = ParseDosPath(*folderText);
+    folder = path ? m_resolver.OpenFolder(*path, matching) : std::nullopt;
+  }
   if (!folder) {
     return nullptr;
   }
   const DosAttributeStore store = StoreOf(*folder->drive);
   const auto* mounted = m_resolver.MountedNamesIn(folder->unixPath);
-  return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted);
+  auto enumeration = std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted);
+  enumeration->Register(OpenListings::Add(m_openListings, std::move(*folderText),
+                                          matching == NameMatching::Exact, enumeration->Folder()));
+  return enumeration;
+}
+
+// A name the listing did not hold exactly (found by case), a link or a mount point is left to the
+// resolver, which finds or refuses it as for any path.
+std::optional<ResolvedFolder> LinuxFileSystem::OpenBelowListing(
+    const OpenListings::Listing& listing, const std::string& dosName) {
+  const ResolvedFolder& parent = *listing.folder;
+  const auto name =
+      IsPlainName(dosName) ? std::optional<std::string>(dosName) : DosNameToUnix(dosName);
+  const auto* mounted = m_resolver.MountedNamesIn(parent.unixPath);
+  if (!name || (mounted != nullptr && mounted->count(*name) != 0)) {
+    return std::nullopt;
+  }
+  UniqueFd fd(
+      ::openat(parent.fd.Get(), name->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.IsValid()) {
+    return std::nullopt;
+  }
+  return ResolvedFolder{std::move(fd), JoinUnixPath(parent.unixPath, *name), parent.drive};
 }
 
 std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,

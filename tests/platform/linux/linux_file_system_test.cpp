@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "tests/support/DeepFolders.h"
 #include "tests/support/TemporaryDrive.h"
 
 namespace platform::linux_fs {
@@ -99,6 +102,57 @@ TEST_F(LinuxFileSystemTest, RemembersFoldersFoundByCaseAndNoticesTheirRemoval) {
             m_volume.string() + "/data/PHOTOS/Sub/y");
   EXPECT_EQ(m_fileSystem->ToUnixPath("D:\\DATA\\PHOTOS\\x").value_or(""),
             m_volume.string() + "/data/PHOTOS/x");
+}
+
+// The folders of the last path stay open for the next one, each checked against its name: a folder
+// renamed and replaced, or replaced by a link, is never taken for the one that was there.
+TEST_F(LinuxFileSystemTest, AFolderReplacedOnThePathIsNeverTakenForTheOneBefore) {
+  MakeFile("A/B/old");
+  fs::create_directory_symlink(m_volume / "A", m_volume / "link");
+  EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>{"old"});
+  {
+    // A subfolder opened while its parent's listing is open is opened from that listing, and a
+    // link is not entered that way either.
+    auto root = m_fileSystem->FindFirst("D:\\*");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(m_fileSystem->FindFirst("D:\\link\\*"), nullptr);
+    EXPECT_EQ(List("D:\\A\\*"), std::vector<std::string>{"B"});
+  }
+
+  fs::rename(m_volume / "A", m_volume / "Old");
+  MakeFile("A/B/new");
+  EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>{"new"});
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\A\\B\\old"), InvalidFileAttributes);
+  EXPECT_TRUE(m_fileSystem->DeleteFile("D:\\A\\B\\new"));
+  EXPECT_TRUE(fs::exists(m_volume / "Old/B/old"));
+
+  fs::rename(m_volume / "A", m_volume / "Other");
+  fs::create_directory_symlink(m_volume / "Old", m_volume / "A");
+  EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>());
+  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\A\\B\\old"));
+  EXPECT_TRUE(fs::exists(m_volume / "Old/B/old"));
+}
+
+// A deep path holds a bounded number of descriptors; folders whose descriptors were let go are
+// opened again, and checked, when a later path climbs back to them.
+TEST_F(LinuxFileSystemTest, HoldsFewDescriptorsOnADeepPathAndClimbsBackThroughIt) {
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const test_support::DeepFolders deep(m_volume, "L", 300, "x");
+  MakeFile("L/L/y");
+  const std::string deepest = deep.DeepestDosFolder("D:\\") + "x";
+  const auto before = openDescriptors();
+
+  EXPECT_NE(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
+  EXPECT_LE(openDescriptors(), before + 70);
+  EXPECT_NE(m_fileSystem->GetFileAttributes("D:\\L\\L\\y"), InvalidFileAttributes);
+  EXPECT_NE(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
+
+  fs::rename(m_volume / "L/L", m_volume / "L/moved");
+  EXPECT_EQ(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
+  fs::rename(m_volume / "L/moved", m_volume / "L/L");
+  EXPECT_NE(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
 }
 
 TEST_F(LinuxFileSystemTest, ListsInNtfsOrderWithoutDotEntries) {
