@@ -7,9 +7,7 @@ namespace {
 
 constexpr std::size_t MaximumNameBytes = 255;
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
