@@ -61,11 +61,11 @@ void SearchEngine::SearchOneFolder(const std::string& folder, const std::string&
   try {
     m_context.progress.ShowStatus(folder);
     m_context.progress.PumpMessages();
-    PendingFolder searched{StripTrailingBackslashes(folder), {}, 0, nullptr};
+    PendingFolder searched{StripTrailingBackslashes(folder), {}, 0};
     const std::span<const std::string> patterns = ActivePatterns(pattern);
     m_matches.clear();
     if (m_context.state.ContinueSearch) {
-      searched.listing = ReadFolder(searched.prefix, patterns, &searched.subfolders);
+      ReadFolder(searched.prefix, patterns, &searched.subfolders);
     }
     for (std::size_t index = 0; index < patterns.size(); ++index) {
       AppendMatches(searched.prefix, index);
@@ -96,23 +96,21 @@ std::span<const std::string> SearchEngine::ActivePatterns(const std::string& pat
   return m_filterPatterns;
 }
 
-std::unique_ptr<platform::FolderEnumeration> SearchEngine::ReadFolder(
-    const std::string& prefix, std::span<const std::string> patterns,
-    std::vector<std::string>* subfolders) {
+void SearchEngine::ReadFolder(const std::string& prefix, std::span<const std::string> patterns,
+                              std::vector<std::string>* subfolders) {
   m_listingMask.assign(prefix);
   m_listingMask += "\\*.*";
-  std::unique_ptr<platform::FolderEnumeration> listing =
+  const std::unique_ptr<platform::FolderEnumeration> listing =
       m_context.fileSystem.FindFirst(m_listingMask, platform::NameMatching::Exact);
   if (!listing) {
     m_context.progress.FolderNotListed(prefix + '\\');
-    return nullptr;
+    return;
   }
   try {
     ReadEntries(*listing, patterns, subfolders);
   } catch (const std::exception&) {
     // What was read before the error stands, as when the folder vanishes while it is read.
   }
-  return listing;
 }
 
 void SearchEngine::ReadEntries(platform::FolderEnumeration& listing,

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -82,17 +81,13 @@ class SearchEngine {
     std::string prefix;  // its path without trailing backslash
     std::vector<std::string> subfolders;
     std::size_t next = 0;
-    // Kept open while its subfolders are searched, so that the file system can open each of them
-    // from it rather than from the drive's root.
-    std::unique_ptr<platform::FolderEnumeration> listing;
   };
 
   void SearchOneFolder(const std::string& folder, const std::string& pattern,
                        std::vector<PendingFolder>& pending);
   std::span<const std::string> ActivePatterns(const std::string& pattern);
-  std::unique_ptr<platform::FolderEnumeration> ReadFolder(const std::string& prefix,
-                                                          std::span<const std::string> patterns,
-                                                          std::vector<std::string>* subfolders);
+  void ReadFolder(const std::string& prefix, std::span<const std::string> patterns,
+                  std::vector<std::string>* subfolders);
   void ReadEntries(platform::FolderEnumeration& listing, std::span<const std::string> patterns,
                    std::vector<std::string>* subfolders);
   void MatchFile(platform::FolderEnumeration& listing, const std::string& name,

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxFileSystem.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -23,20 +24,25 @@ DosAttributeStore StoreOf(const Drive& drive) {
   return StoreForFileSystem(drive.mount.fileSystemType);
 }
 
-// A walk holds one descriptor per level of the folder it is in: deep trees need more than the
-// customary soft limit of 1024.
-void RaiseDescriptorLimit() {
+// Process-wide settings a walk needs. The folders of the last path opened are held open: deep
+// trees need more descriptors than the customary soft limit of 1024. And a deep walk allocates
+// and frees path texts of many kilobytes at the top of the heap: returned to the system at each
+// free, the memory comes back a page fault at a time.
+void PrepareProcessForWalks() {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
+  constexpr int KeptFreeBytes = 64 << 20;
+  ::mallopt(M_TRIM_THRESHOLD, KeptFreeBytes);
+  ::mallopt(M_TOP_PAD, 16 << 20);
 }
 
 }  // namespace
 
 LinuxFileSystem::LinuxFileSystem(DriveTable& drives) : m_drives(drives), m_resolver(drives) {
-  RaiseDescriptorLimit();
+  PrepareProcessForWalks();
 }
 
 const Drive* LinuxFileSystem::DriveOfRoot(const std::string& root) const {
@@ -82,47 +88,18 @@ std::optional<std::uint64_t> LinuxFileSystem::GetTotalSize(const std::string& ro
 
 std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string& pattern,
                                                               NameMatching matching) {
-  auto folderText = FolderOfFindPattern(pattern);
-  if (!folderText) {
+  const auto folderText = FolderOfFindPattern(pattern);
+  const auto path = folderText ? ParseDosPath(*folderText) : std::nullopt;
+  if (!path) {
     return nullptr;
   }
-  std::optional<ResolvedFolder> folder;
-  std::string name;
-  if (const auto* listing = m_openListings->ListingOfParent(*folderText, matching, &name)) {
-    folder = OpenBelowListing(*listing, name);
-  }
-  if (!folder) {
-    const auto path = ParseDosPath(*folderText);
-    folder = path ? m_resolver.OpenFolder(*path, matching) : std::nullopt;
-  }
+  auto folder = m_resolver.OpenFolder(*path, matching);
   if (!folder) {
     return nullptr;
   }
   const DosAttributeStore store = StoreOf(*folder->drive);
   const auto* mounted = m_resolver.MountedNamesIn(folder->unixPath);
-  auto enumeration = std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted);
-  enumeration->Register(OpenListings::Add(m_openListings, std::move(*folderText),
-                                          matching == NameMatching::Exact, enumeration->Folder()));
-  return enumeration;
-}
-
-// A name the listing did not hold exactly (found by case), a link or a mount point is left to the
-// resolver, which finds or refuses it as for any path.
-std::optional<ResolvedFolder> LinuxFileSystem::OpenBelowListing(
-    const OpenListings::Listing& listing, const std::string& dosName) {
-  const ResolvedFolder& parent = *listing.folder;
-  const auto name =
-      IsPlainName(dosName) ? std::optional<std::string>(dosName) : DosNameToUnix(dosName);
-  const auto* mounted = m_resolver.MountedNamesIn(parent.unixPath);
-  if (!name || (mounted != nullptr && mounted->count(*name) != 0)) {
-    return std::nullopt;
-  }
-  UniqueFd fd(
-      ::openat(parent.fd.Get(), name->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.IsValid()) {
-    return std::nullopt;
-  }
-  return ResolvedFolder{std::move(fd), JoinUnixPath(parent.unixPath, *name), parent.drive};
+  return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted);
 }
 
 std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,
@@ -217,7 +194,10 @@ DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching m
 
 bool LinuxFileSystem::DirectoryExists(const std::string& path) {
   const auto parsed = ParseDosPath(path);
-  return parsed && m_resolver.OpenFolder(*parsed, NameMatching::ExactOrSoleCaseVariant).has_value();
+  return parsed &&
+         m_resolver
+             .OpenFolder(*parsed, NameMatching::ExactOrSoleCaseVariant, FolderChain::Check::Now)
+             .has_value();
 }
 
 std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& path) {

@@ -6,7 +6,6 @@
 
 #include "platform/FileSystem.h"
 #include "platform/linux/DriveTable.h"
-#include "platform/linux/OpenListings.h"
 #include "platform/linux/PathResolver.h"
 
 namespace platform::linux_fs {
@@ -45,12 +44,9 @@ class LinuxFileSystem : public FileSystem {
  private:
   const Drive* DriveOfRoot(const std::string& root) const;
   std::optional<ResolvedEntry> FindEntry(const std::string& path, NameMatching matching);
-  std::optional<ResolvedFolder> OpenBelowListing(const OpenListings::Listing& listing,
-                                                 const std::string& dosName);
 
   DriveTable& m_drives;
   PathResolver m_resolver;
-  std::shared_ptr<OpenListings> m_openListings = std::make_shared<OpenListings>();
 };
 
 }  // namespace platform::linux_fs

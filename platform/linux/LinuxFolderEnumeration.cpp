@@ -99,14 +99,6 @@ bool LinuxFolderEnumeration::Precedes(const Entry& left, const Entry& right) con
 
 bool LinuxFolderEnumeration::Next() {
   if (m_next >= m_entries.size()) {
-    // A walk keeps a folder's listing open while it searches the subfolders: only the
-    // descriptor is needed from now on.
-    if (!m_entries.empty()) {
-      m_entries = std::vector<Entry>();
-      m_names = std::string();
-      m_current.name = "";
-      m_next = 0;
-    }
     return false;
   }
   const Entry& entry = m_entries[m_next++];

@@ -8,7 +8,6 @@
 #include "platform/FileSystem.h"
 #include "platform/linux/DosAttributes.h"
 #include "platform/linux/EntryAttributes.h"
-#include "platform/linux/OpenListings.h"
 #include "platform/linux/PathResolver.h"
 
 namespace platform::linux_fs {
@@ -24,12 +23,6 @@ class LinuxFolderEnumeration : public FolderEnumeration {
   const std::string& Name() const override;
   std::uint32_t Attributes(std::uint32_t wanted) override;
   std::uint64_t Size() override;
-
-  const ResolvedFolder& Folder() const { return m_folder; }
-  // Makes the listing known as open until it goes.
-  void Register(OpenListings::Registration registration) {
-    m_registration = std::move(registration);
-  }
 
  private:
   // A folder holds many entries and is read on every visit, so the names live in one buffer,
@@ -60,7 +53,6 @@ class LinuxFolderEnumeration : public FolderEnumeration {
   std::size_t m_next = 0;
   std::string m_currentName;
   EntryFacts m_current;
-  OpenListings::Registration m_registration;
 };
 
 }  // namespace platform::linux_fs

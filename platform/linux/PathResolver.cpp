@@ -128,9 +128,10 @@ std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::
   return match;
 }
 
-// A deletion asks for files of one folder after another, and the tree for folders below the one
-// it opened last: each opening starts from the deepest folder its path shares with the last one.
-std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, NameMatching matching) {
+// A walk asks for folders below the one it asked for last, and a deletion for files of one folder
+// after another: each opening starts from the deepest folder its path shares with the last one.
+std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, NameMatching matching,
+                                                       FolderChain::Check check) {
   SynchroniseWithDrives();
   const Drive* drive = m_drives.Find(path.letter);
   if (drive == nullptr) {
@@ -144,13 +145,8 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, Name
     m_chain.Restart(path.letter, rootFd, drive->mount.mountPoint);
   }
   const std::size_t depth = path.components.size();
-  std::size_t shared = 0;
-  while (shared < std::min(depth, m_chain.Depth()) &&
-         m_chain.LevelAt(shared).dosName == path.components[shared] &&
-         (matching != NameMatching::Exact || m_chain.LevelAt(shared).exact)) {
-    ++shared;
-  }
-  m_chain.KeepCheckedLevels(shared);
+  const std::size_t shared = m_chain.SharedLevels(path.components, matching == NameMatching::Exact);
+  m_chain.KeepCheckedLevels(shared, check);
   for (std::size_t index = m_chain.Depth(); index < depth; ++index) {
     if (!OpenChildFolder(path.components[index], matching)) {
       return std::nullopt;
@@ -215,14 +211,14 @@ std::optional<ResolvedEntry> PathResolver::FindLastComponent(const DosPath& path
                                                              bool acceptNewName,
                                                              NameMatching matching) {
   if (path.components.empty()) {
-    auto folder = OpenFolder(path, matching);
+    auto folder = OpenFolder(path, matching, FolderChain::Check::Now);
     if (!folder) {
       return std::nullopt;
     }
     return ResolvedEntry{std::move(*folder), std::string()};
   }
   DosPath parentPath{path.letter, {path.components.begin(), path.components.end() - 1}};
-  auto parent = OpenFolder(parentPath, matching);
+  auto parent = OpenFolder(parentPath, matching, FolderChain::Check::Now);
   if (!parent) {
     return std::nullopt;
   }

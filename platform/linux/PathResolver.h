@@ -39,7 +39,10 @@ class PathResolver {
  public:
   explicit PathResolver(const DriveTable& drives);
 
-  std::optional<ResolvedFolder> OpenFolder(const DosPath& path, NameMatching matching);
+  // A listing may take folders of its path checked a moment ago as they are; a single question
+  // about one folder checks them all.
+  std::optional<ResolvedFolder> OpenFolder(const DosPath& path, NameMatching matching,
+                                           FolderChain::Check check = FolderChain::Check::Recent);
   std::optional<ResolvedEntry> FindEntry(const DosPath& path, NameMatching matching);
 
   // As FindEntry, but a last component that names nothing yet is taken by its exact name, so

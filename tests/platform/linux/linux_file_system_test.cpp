@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -8,9 +9,11 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/DriveTable.h"
+#include "platform/linux/FolderChain.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "tests/support/DeepFolders.h"
 #include "tests/support/TemporaryDrive.h"
@@ -110,42 +113,48 @@ TEST_F(LinuxFileSystemTest, AFolderReplacedOnThePathIsNeverTakenForTheOneBefore)
   MakeFile("A/B/old");
   fs::create_directory_symlink(m_volume / "A", m_volume / "link");
   EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>{"old"});
-  {
-    // A subfolder opened while its parent's listing is open is opened from that listing, and a
-    // link is not entered that way either.
-    auto root = m_fileSystem->FindFirst("D:\\*");
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(m_fileSystem->FindFirst("D:\\link\\*"), nullptr);
-    EXPECT_EQ(List("D:\\A\\*"), std::vector<std::string>{"B"});
-  }
+  EXPECT_EQ(m_fileSystem->FindFirst("D:\\link\\B\\*"), nullptr);
 
+  // An act on one file checks every folder of its path at once.
   fs::rename(m_volume / "A", m_volume / "Old");
   MakeFile("A/B/new");
-  EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>{"new"});
   EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\A\\B\\old"), InvalidFileAttributes);
   EXPECT_TRUE(m_fileSystem->DeleteFile("D:\\A\\B\\new"));
   EXPECT_TRUE(fs::exists(m_volume / "Old/B/old"));
 
+  // A listing checks again the folders it checked longer ago than the interval.
+  MakeFile("A/B/newer");
+  EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>{"newer"});
   fs::rename(m_volume / "A", m_volume / "Other");
   fs::create_directory_symlink(m_volume / "Old", m_volume / "A");
+  std::this_thread::sleep_for(FolderChain::CheckInterval);
   EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>());
   EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\A\\B\\old"));
   EXPECT_TRUE(fs::exists(m_volume / "Old/B/old"));
 }
 
-// A deep path holds a bounded number of descriptors; folders whose descriptors were let go are
-// opened again, and checked, when a later path climbs back to them.
+// A deep path holds at most half the descriptors the process may open; folders whose descriptors
+// were let go are opened again, and checked, when a later path climbs back to them.
 TEST_F(LinuxFileSystemTest, HoldsFewDescriptorsOnADeepPathAndClimbsBackThroughIt) {
   const auto openDescriptors = [] {
     return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
   };
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit lowered = saved;
+  lowered.rlim_cur = 200;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  struct LimitRestorer {
+    const struct rlimit& limit;
+    ~LimitRestorer() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+  } restorer{saved};
   const test_support::DeepFolders deep(m_volume, "L", 300, "x");
   MakeFile("L/L/y");
   const std::string deepest = deep.DeepestDosFolder("D:\\") + "x";
   const auto before = openDescriptors();
 
   EXPECT_NE(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
-  EXPECT_LE(openDescriptors(), before + 70);
+  EXPECT_LE(openDescriptors(), before + 100 + 2);
   EXPECT_NE(m_fileSystem->GetFileAttributes("D:\\L\\L\\y"), InvalidFileAttributes);
   EXPECT_NE(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
 
