@@ -20,12 +20,14 @@ prepare_benchmarks() {
   [ -d "$tree" ] || "$build_dir/bench/make_tree" "$tree"
 }
 
-# Times the commands side by side and prints each one's median and its ratio to the first.
+# Times the commands side by side and prints each one's median and its ratio to the first. With
+# COLD=1 (as root) the page cache is dropped before every run.
 compare_commands() {
-  local json
+  local json prepare=()
   json=$(mktemp)
+  [ "${COLD:-0}" = 1 ] && prepare=(--prepare 'sync; echo 3 > /proc/sys/vm/drop_caches')
   hyperfine --warmup 2 --runs "${RUNS:-10}" --style basic --export-json "$json" \
-    --output=null "$@" >/dev/null
+    --output=null "${prepare[@]}" "$@" >/dev/null
   python3 - "$json" <<'PYTHON'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]

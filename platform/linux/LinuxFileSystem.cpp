@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxFileSystem.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -23,9 +25,26 @@ DosAttributeStore StoreOf(const Drive& drive) {
   return StoreForFileSystem(drive.mount.fileSystemType);
 }
 
+// Process-wide settings a walk needs. The folders of the last path opened are held open: deep
+// trees need more descriptors than the customary soft limit of 1024. And a deep walk allocates
+// and frees path texts of many kilobytes at the top of the heap: returned to the system at each
+// free, the memory comes back a page fault at a time.
+void PrepareProcessForWalks() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  constexpr int KeptFreeBytes = 64 << 20;
+  ::mallopt(M_TRIM_THRESHOLD, KeptFreeBytes);
+  ::mallopt(M_TOP_PAD, 16 << 20);
+}
+
 }  // namespace
 
-LinuxFileSystem::LinuxFileSystem(DriveTable& drives) : m_drives(drives), m_resolver(drives) {}
+LinuxFileSystem::LinuxFileSystem(DriveTable& drives) : m_drives(drives), m_resolver(drives) {
+  PrepareProcessForWalks();
+}
 
 const Drive* LinuxFileSystem::DriveOfRoot(const std::string& root) const {
   if (root.empty()) {
@@ -187,7 +206,10 @@ DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching m
 
 bool LinuxFileSystem::DirectoryExists(const std::string& path) {
   const auto parsed = ParseDosPath(path);
-  return parsed && m_resolver.OpenFolder(*parsed, NameMatching::ExactOrSoleCaseVariant).has_value();
+  return parsed &&
+         m_resolver
+             .OpenFolder(*parsed, NameMatching::ExactOrSoleCaseVariant, FolderChain::Check::Now)
+             .has_value();
 }
 
 std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& path) {

@@ -1,9 +1,7 @@
 #include "platform/linux/PathResolver.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +14,9 @@
 namespace platform::linux_fs {
 namespace {
 
-constexpr std::size_t MaximumRememberedFolders = 4096;
 constexpr int FolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Folders on the way are only passed through: they need not be readable.
+constexpr int ChainOpenFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::string ParentOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -44,7 +43,7 @@ void PathResolver::SynchroniseWithDrives() {
   }
   m_generation = m_drives.Generation();
   m_roots.clear();
-  m_resolvedFolders.clear();
+  m_chain.Clear();
   m_mountedNames.clear();
   for (const std::string& mountPoint : m_drives.MountPoints()) {
     const auto slash = mountPoint.rfind('/');
@@ -76,67 +75,10 @@ int PathResolver::RootFd(const Drive& drive) {
   DriveRoot& root = m_roots[drive.letter];
   if (!root.fd.IsValid() || root.mountPoint != drive.mount.mountPoint) {
     root.mountPoint = drive.mount.mountPoint;
+    m_chain.Clear();
     root.fd.Reset(::open(root.mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   }
   return root.fd.Get();
-}
-
-UniqueFd PathResolver::OpenBelow(const Drive& drive, int rootFd, const std::string& relativePath) {
-  if (relativePath.empty()) {
-    return UniqueFd(::openat(rootFd, ".", FolderOpenFlags));
-  }
-  if (m_openat2Refused) {
-    return OpenBelowStepByStep(drive, rootFd, relativePath);
-  }
-  open_how how{};
-  how.flags = FolderOpenFlags;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
-  UniqueFd fd(
-      static_cast<int>(::syscall(SYS_openat2, rootFd, relativePath.c_str(), &how, sizeof how)));
-  if (fd.IsValid()) {
-    return fd;
-  }
-  // Older kernels answer ENOSYS; the seccomp filters of container sandboxes answer EPERM, which
-  // an open for reading a folder never otherwise gives unless a security module refuses that
-  // folder, and then the walk below is refused as well.
-  const int error = errno;
-  if (error != ENOSYS && error != EPERM) {
-    return fd;
-  }
-  fd = OpenBelowStepByStep(drive, rootFd, relativePath);
-  if (error == ENOSYS || fd.IsValid()) {
-    m_openat2Refused = true;
-  }
-  return fd;
-}
-
-// What openat2 does with RESOLVE_BENEATH, RESOLVE_NO_SYMLINKS and RESOLVE_NO_XDEV, one name at a
-// time: the names come from a DOS path, so none is "." or "..".
-UniqueFd PathResolver::OpenBelowStepByStep(const Drive& drive, int rootFd,
-                                           const std::string& relativePath) {
-  UniqueFd folder(::openat(rootFd, ".", FolderOpenFlags));
-  std::string unixFolder = drive.mount.mountPoint;
-  std::size_t start = 0;
-  while (folder.IsValid() && start < relativePath.size()) {
-    const auto slash = relativePath.find('/', start);
-    const std::size_t end = slash == std::string::npos ? relativePath.size() : slash;
-    const std::string name = relativePath.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) {
-      continue;
-    }
-    const auto* mounted = MountedNamesIn(unixFolder);
-    if (mounted != nullptr && mounted->count(name) != 0) {
-      errno = EXDEV;
-      return UniqueFd();
-    }
-    const int child = ::openat(folder.Get(), name.c_str(), FolderOpenFlags);
-    const int error = errno;
-    folder.Reset(child);
-    errno = error;
-    unixFolder = JoinUnixPath(unixFolder, name);
-  }
-  return folder;
 }
 
 std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::string& unixFolder,
@@ -186,35 +128,10 @@ std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::
   return match;
 }
 
-UniqueFd PathResolver::OpenChildFolder(int folderFd, const std::string& unixFolder,
-                                       const std::string& dosName, NameMatching matching,
-                                       std::string* unixName) {
-  auto name = FindChildName(folderFd, unixFolder, dosName, matching);
-  if (!name) {
-    return UniqueFd();
-  }
-  *unixName = std::move(*name);
-  return UniqueFd(::openat(folderFd, unixName->c_str(), FolderOpenFlags));
-}
-
-std::optional<ResolvedFolder> PathResolver::OpenFolderExactly(const Drive& drive, int rootFd,
-                                                              const DosPath& path) {
-  std::string relativePath;
-  for (const std::string& component : path.components) {
-    const auto unixName = IsPlainName(component) ? component : DosNameToUnix(component);
-    if (!unixName) {
-      return std::nullopt;
-    }
-    relativePath = JoinUnixPath(relativePath, *unixName);
-  }
-  UniqueFd fd = OpenBelow(drive, rootFd, relativePath);
-  if (!fd.IsValid()) {
-    return std::nullopt;
-  }
-  return ResolvedFolder{std::move(fd), JoinUnixPath(drive.mount.mountPoint, relativePath), &drive};
-}
-
-std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, NameMatching matching) {
+// A walk asks for folders below the one it asked for last, and a deletion for files of one folder
+// after another: each opening starts from the deepest folder its path shares with the last one.
+std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, NameMatching matching,
+                                                       FolderChain::Check check) {
   SynchroniseWithDrives();
   const Drive* drive = m_drives.Find(path.letter);
   if (drive == nullptr) {
@@ -224,117 +141,61 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, Name
   if (rootFd < 0) {
     return std::nullopt;
   }
-  if (matching == NameMatching::Exact) {
-    return OpenFolderExactly(*drive, rootFd, path);
+  if (!m_chain.IsOn(path.letter, rootFd)) {
+    m_chain.Restart(path.letter, rootFd, drive->mount.mountPoint);
   }
-  const std::string& mountPoint = drive->mount.mountPoint;
   const std::size_t depth = path.components.size();
+  const std::size_t shared = m_chain.SharedLevels(path.components, matching == NameMatching::Exact);
+  m_chain.KeepCheckedLevels(shared, check);
+  for (std::size_t index = m_chain.Depth(); index < depth; ++index) {
+    if (!OpenChildFolder(path.components[index], matching)) {
+      return std::nullopt;
+    }
+  }
+  const int deepestFd = m_chain.DeepestFd();
+  if (m_chain.Depth() != depth || deepestFd < 0) {
+    return std::nullopt;
+  }
+  // The caller gets a descriptor of its own, with its own reading position.
+  UniqueFd fd(::openat(deepestFd, ".", FolderOpenFlags));
+  if (!fd.IsValid()) {
+    return std::nullopt;
+  }
+  return ResolvedFolder{std::move(fd), m_chain.UnixPath(), drive};
+}
 
-  // The DOS path of each ancestor is a prefix of one text, so remembered folders are looked up
-  // without building a string per ancestor. Only a walk that meets folders by case needs it.
-  std::string key;
-  std::vector<std::size_t> prefixEnds;
-  const auto buildPrefixes = [&] {
-    if (!prefixEnds.empty()) {
-      return;
-    }
-    key = {path.letter, ':'};
-    prefixEnds.push_back(key.size());
-    for (const std::string& component : path.components) {
-      key += '\\';
-      key += component;
-      prefixEnds.push_back(key.size());
-    }
+bool PathResolver::OpenChildFolder(const std::string& dosName, NameMatching matching) {
+  const int parentFd = m_chain.DeepestFd();
+  if (parentFd < 0) {
+    return false;
+  }
+  const std::string& parentPath = m_chain.UnixPath();
+  std::optional<std::string> name =
+      IsPlainName(dosName) ? std::optional<std::string>(dosName) : DosNameToUnix(dosName);
+  if (!name) {
+    return false;
+  }
+  const auto* mounted = MountedNamesIn(parentPath);
+  const auto isMounted = [&](const std::string& candidate) {
+    return mounted != nullptr && mounted->count(candidate) != 0;
   };
-  std::size_t start = 0;
-  std::string relativePath;
-  if (!m_resolvedFolders.empty()) {
-    buildPrefixes();
-    const auto lookUp = [&](std::size_t level) {
-      const auto remembered =
-          m_resolvedFolders.find(std::string_view(key).substr(0, prefixEnds[level]));
-      if (remembered == m_resolvedFolders.end()) {
-        return false;
-      }
-      start = level;
-      relativePath = remembered->second;
-      m_lastRemembered = remembered->first;
-      return true;
-    };
-    // A walk asks again and again for folders below the same remembered one: it is tried first.
-    bool found = false;
-    for (std::size_t level = depth; level > 0 && !found; --level) {
-      if (prefixEnds[level] == m_lastRemembered.size() &&
-          key.compare(0, m_lastRemembered.size(), m_lastRemembered) == 0) {
-        found = lookUp(level);
-      }
-    }
-    for (std::size_t level = depth; level > 0 && !found; --level) {
-      found = lookUp(level);
-    }
-  }
-
-  // Most paths name their folders exactly, below the deepest folder found by case: one open.
-  std::string candidate = relativePath;
-  candidate.reserve(256);
-  for (std::size_t index = start; index < depth; ++index) {
-    const std::string& component = path.components[index];
-    if (!candidate.empty()) {
-      candidate += '/';
-    }
-    if (IsPlainName(component)) {
-      candidate += component;
-    } else if (const auto unixName = DosNameToUnix(component)) {
-      candidate += *unixName;
-    } else {
-      return std::nullopt;
-    }
-  }
-  UniqueFd fd = OpenBelow(*drive, rootFd, candidate);
-  if (fd.IsValid()) {
-    return ResolvedFolder{std::move(fd), JoinUnixPath(mountPoint, candidate), drive};
-  }
-  if (errno != ENOENT && start == 0) {
-    return std::nullopt;
-  }
-
-  // Some component differs in case from its name on disk, or a remembered folder is gone: walk
-  // the components one by one from the remembered folder, or from the root when it fails.
-  buildPrefixes();
-  if (start > 0) {
-    fd = OpenBelow(*drive, rootFd, relativePath);
-    if (!fd.IsValid()) {
-      m_resolvedFolders.erase(
-          m_resolvedFolders.find(std::string_view(key).substr(0, prefixEnds[start])));
-      start = 0;
-      relativePath.clear();
-    }
+  bool exact = true;
+  UniqueFd fd;
+  if (!isMounted(*name)) {
+    fd.Reset(::openat(parentFd, name->c_str(), ChainOpenFlags));
   }
   if (!fd.IsValid()) {
-    fd = OpenBelow(*drive, rootFd, "");
-  }
-  bool foundByCase = false;
-  for (std::size_t index = start; index < depth && fd.IsValid(); ++index) {
-    std::string unixName;
-    fd = OpenChildFolder(fd.Get(), JoinUnixPath(mountPoint, relativePath), path.components[index],
-                         matching, &unixName);
-    if (!fd.IsValid()) {
-      return std::nullopt;
+    if (errno != ENOENT || matching == NameMatching::Exact) {
+      return false;
     }
-    relativePath = JoinUnixPath(relativePath, unixName);
-    foundByCase = foundByCase || unixName != DosNameToUnix(path.components[index]);
-    if (foundByCase) {
-      if (m_resolvedFolders.size() >= MaximumRememberedFolders) {
-        m_resolvedFolders.clear();
-      }
-      m_lastRemembered = key.substr(0, prefixEnds[index + 1]);
-      m_resolvedFolders.insert_or_assign(m_lastRemembered, relativePath);
+    name = FindChildName(parentFd, parentPath, dosName, matching);
+    if (!name || isMounted(*name)) {
+      return false;
     }
+    exact = false;
+    fd.Reset(::openat(parentFd, name->c_str(), ChainOpenFlags));
   }
-  if (!fd.IsValid()) {
-    return std::nullopt;
-  }
-  return ResolvedFolder{std::move(fd), JoinUnixPath(mountPoint, relativePath), drive};
+  return m_chain.Push(dosName, std::move(*name), exact, std::move(fd));
 }
 
 std::optional<ResolvedEntry> PathResolver::FindEntry(const DosPath& path, NameMatching matching) {
@@ -350,14 +211,14 @@ std::optional<ResolvedEntry> PathResolver::FindLastComponent(const DosPath& path
                                                              bool acceptNewName,
                                                              NameMatching matching) {
   if (path.components.empty()) {
-    auto folder = OpenFolder(path, matching);
+    auto folder = OpenFolder(path, matching, FolderChain::Check::Now);
     if (!folder) {
       return std::nullopt;
     }
     return ResolvedEntry{std::move(*folder), std::string()};
   }
   DosPath parentPath{path.letter, {path.components.begin(), path.components.end() - 1}};
-  auto parent = OpenFolder(parentPath, matching);
+  auto parent = OpenFolder(parentPath, matching, FolderChain::Check::Now);
   if (!parent) {
     return std::nullopt;
   }

@@ -4,7 +4,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/linux/DosPath.h"
 #include "platform/linux/DriveTable.h"
+#include "platform/linux/FolderChain.h"
 #include "platform/linux/UniqueFd.h"
 
 namespace platform::linux_fs {
@@ -33,14 +33,16 @@ struct ResolvedEntry {
 // Finds the Unix file behind a DOS path. Each component is taken by its exact name first, else
 // (unless only exact names are asked for) by the one entry equal to it case-insensitively; two
 // or more such entries mean "not found". Symbolic links are never followed and mount points of
-// other volumes are never entered. Folders found case-insensitively are remembered, so paths
-// below them do not search their ancestors again; a remembered folder is checked each time it
-// is used.
+// other volumes are never entered. The folders of the last path opened stay open, so that the
+// next path opens only what it does not share with it.
 class PathResolver {
  public:
   explicit PathResolver(const DriveTable& drives);
 
-  std::optional<ResolvedFolder> OpenFolder(const DosPath& path, NameMatching matching);
+  // A listing may take folders of its path checked a moment ago as they are; a single question
+  // about one folder checks them all.
+  std::optional<ResolvedFolder> OpenFolder(const DosPath& path, NameMatching matching,
+                                           FolderChain::Check check = FolderChain::Check::Recent);
   std::optional<ResolvedEntry> FindEntry(const DosPath& path, NameMatching matching);
 
   // As FindEntry, but a last component that names nothing yet is taken by its exact name, so
@@ -58,15 +60,10 @@ class PathResolver {
 
   void SynchroniseWithDrives();
   int RootFd(const Drive& drive);
-  UniqueFd OpenBelow(const Drive& drive, int rootFd, const std::string& relativePath);
-  UniqueFd OpenBelowStepByStep(const Drive& drive, int rootFd, const std::string& relativePath);
-  UniqueFd OpenChildFolder(int folderFd, const std::string& unixFolder, const std::string& dosName,
-                           NameMatching matching, std::string* unixName);
+  bool OpenChildFolder(const std::string& dosName, NameMatching matching);
   std::optional<std::string> FindChildName(int folderFd, const std::string& unixFolder,
                                            const std::string& dosName, NameMatching matching,
                                            bool* noMatch = nullptr);
-  std::optional<ResolvedFolder> OpenFolderExactly(const Drive& drive, int rootFd,
-                                                  const DosPath& path);
   std::optional<ResolvedEntry> FindLastComponent(const DosPath& path, bool acceptNewName,
                                                  NameMatching matching);
 
@@ -75,16 +72,7 @@ class PathResolver {
   std::unordered_map<char, DriveRoot> m_roots;
   // Few folders hold mount points, so a short list beats hashing every folder's path.
   std::vector<std::pair<std::string, std::unordered_set<std::string>>> m_mountedNames;
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  // DOS folder -> its path below the drive's root, for folders found by case.
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> m_resolvedFolders;
-  std::string m_lastRemembered;   // the key of the remembered folder used or found last
-  bool m_openat2Refused = false;  // the kernel lacks openat2, or a sandbox forbids it
+  FolderChain m_chain;
 };
 
 std::string JoinUnixPath(const std::string& folder, const std::string& name);

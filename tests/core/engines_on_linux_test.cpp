@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/linux/LinuxLocale.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/Trash.h"
+#include "tests/support/DeepFolders.h"
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/ScriptedProgress.h"
 #include "tests/support/TemporaryDrive.h"
@@ -107,6 +109,24 @@ TEST_F(EnginesOnLinuxTest, SearchesAFolderAndDeletesWhatItFound) {
     }
   }
   EXPECT_EQ(left, std::vector<std::string>{"Photos/keep.jpg"});
+}
+
+// Each folder is opened from the one above it: neither the depth nor a path longer than the
+// system takes at once stops the walk or the deletion.
+TEST_F(EnginesOnLinuxTest, SearchesAndDeletesBelowAPathLongerThanTheSystemTakesAtOnce) {
+  m_drive.MakeFile("Thumbs.db");
+  const test_support::DeepFolders deep(m_volume, "dd", 1400, "Thumbs.db");
+  ASSERT_GT(deep.UnixPathLength(), std::size_t{PATH_MAX});
+
+  Search("D:\\");
+
+  EXPECT_EQ(
+      test_support::EntryTexts(m_results),
+      (std::vector<std::string>{"D:\\Thumbs.db", deep.DeepestDosFolder("D:\\") + "Thumbs.db"}));
+  EXPECT_EQ(m_progress.UnlistedFolders(), std::vector<std::string>());
+  platform::linux_fs::LinuxShell shell = MakeShell();
+  EXPECT_EQ(DeleteSelectedEntries(m_results, false, false, m_progress, *m_fileSystem, shell), 2);
+  EXPECT_FALSE(deep.FileExists());
 }
 
 // "data" beside "DATA", as a new user met it: the folder searched is the one named, and a listed

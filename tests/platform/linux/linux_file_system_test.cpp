@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -7,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/linux/DriveTable.h"
+#include "platform/linux/FolderChain.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "tests/support/DeepFolders.h"
 #include "tests/support/TemporaryDrive.h"
 
 namespace platform::linux_fs {
@@ -99,6 +105,63 @@ TEST_F(LinuxFileSystemTest, RemembersFoldersFoundByCaseAndNoticesTheirRemoval) {
             m_volume.string() + "/data/PHOTOS/Sub/y");
   EXPECT_EQ(m_fileSystem->ToUnixPath("D:\\DATA\\PHOTOS\\x").value_or(""),
             m_volume.string() + "/data/PHOTOS/x");
+}
+
+// The folders of the last path stay open for the next one, each checked against its name: a folder
+// renamed and replaced, or replaced by a link, is never taken for the one that was there.
+TEST_F(LinuxFileSystemTest, AFolderReplacedOnThePathIsNeverTakenForTheOneBefore) {
+  MakeFile("A/B/old");
+  fs::create_directory_symlink(m_volume / "A", m_volume / "link");
+  EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>{"old"});
+  EXPECT_EQ(m_fileSystem->FindFirst("D:\\link\\B\\*"), nullptr);
+
+  // An act on one file checks every folder of its path at once.
+  fs::rename(m_volume / "A", m_volume / "Old");
+  MakeFile("A/B/new");
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\A\\B\\old"), InvalidFileAttributes);
+  EXPECT_TRUE(m_fileSystem->DeleteFile("D:\\A\\B\\new"));
+  EXPECT_TRUE(fs::exists(m_volume / "Old/B/old"));
+
+  // A listing checks again the folders it checked longer ago than the interval.
+  MakeFile("A/B/newer");
+  EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>{"newer"});
+  fs::rename(m_volume / "A", m_volume / "Other");
+  fs::create_directory_symlink(m_volume / "Old", m_volume / "A");
+  std::this_thread::sleep_for(FolderChain::CheckInterval);
+  EXPECT_EQ(List("D:\\A\\B\\*"), std::vector<std::string>());
+  EXPECT_FALSE(m_fileSystem->DeleteFile("D:\\A\\B\\old"));
+  EXPECT_TRUE(fs::exists(m_volume / "Old/B/old"));
+}
+
+// A deep path holds at most half the descriptors the process may open; folders whose descriptors
+// were let go are opened again, and checked, when a later path climbs back to them.
+TEST_F(LinuxFileSystemTest, HoldsFewDescriptorsOnADeepPathAndClimbsBackThroughIt) {
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit lowered = saved;
+  lowered.rlim_cur = 200;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  struct LimitRestorer {
+    const struct rlimit& limit;
+    ~LimitRestorer() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+  } restorer{saved};
+  const test_support::DeepFolders deep(m_volume, "L", 300, "x");
+  MakeFile("L/L/y");
+  const std::string deepest = deep.DeepestDosFolder("D:\\") + "x";
+  const auto before = openDescriptors();
+
+  EXPECT_NE(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
+  EXPECT_LE(openDescriptors(), before + 100 + 2);
+  EXPECT_NE(m_fileSystem->GetFileAttributes("D:\\L\\L\\y"), InvalidFileAttributes);
+  EXPECT_NE(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
+
+  fs::rename(m_volume / "L/L", m_volume / "L/moved");
+  EXPECT_EQ(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
+  fs::rename(m_volume / "L/moved", m_volume / "L/L");
+  EXPECT_NE(m_fileSystem->GetFileAttributes(deepest), InvalidFileAttributes);
 }
 
 TEST_F(LinuxFileSystemTest, ListsInNtfsOrderWithoutDotEntries) {
