@@ -76,10 +76,9 @@ bool StandardInputIsTerminal() {
 }
 
 Answer AskYesNo(const std::string& question) {
-  std::fprintf(stderr, "%s [o/N] ", question.c_str());
-  std::fflush(stderr);
   // The interrupt handler restarts a read it breaks into, so the wait is a ppoll that lets Ctrl+C
-  // in only while it waits: a press can neither restart the wait nor slip in just before it.
+  // in only while it waits: a press can neither restart the wait nor slip in just before it, even
+  // one made as soon as the question shows.
   sigset_t interrupt;
   sigset_t original;
   sigemptyset(&interrupt);
@@ -88,6 +87,8 @@ Answer AskYesNo(const std::string& question) {
   sigset_t waiting = original;
   sigdelset(&waiting, SIGINT);
   const int interruptsBefore = interrupts;
+  std::fprintf(stderr, "%s [o/N] ", question.c_str());
+  std::fflush(stderr);
   std::string answer;
   while (interrupts == interruptsBefore) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
