@@ -18,22 +18,7 @@ constexpr int FolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Folders on the way are only passed through: they need not be readable.
 constexpr int ChainOpenFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-std::string ParentOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
-
-std::string JoinUnixPath(const std::string& folder, const std::string& name) {
-  if (name.empty()) {
-    return folder;
-  }
-  if (folder.empty() || folder.back() == '/') {
-    return folder + name;
-  }
-  return folder + '/' + name;
-}
 
 PathResolver::PathResolver(const DriveTable& drives) : m_drives(drives) {}
 

@@ -14,6 +14,7 @@
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/FolderChain.h"
 #include "platform/linux/UniqueFd.h"
+#include "platform/linux/UnixPath.h"
 
 namespace platform::linux_fs {
 
@@ -74,7 +75,5 @@ class PathResolver {
   std::vector<std::pair<std::string, std::unordered_set<std::string>>> m_mountedNames;
   FolderChain m_chain;
 };
-
-std::string JoinUnixPath(const std::string& folder, const std::string& name);
 
 }  // namespace platform::linux_fs

@@ -14,6 +14,7 @@
 #include "platform/linux/EntryStatus.h"
 #include "platform/linux/PathEscaping.h"
 #include "platform/linux/UniqueFd.h"
+#include "platform/linux/UnixPath.h"
 
 namespace platform::linux_fs {
 
@@ -23,11 +24,6 @@ constexpr std::string_view kInfoSuffix = ".trashinfo";
 
 std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-std::string ParentOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
 // Makes a folder that may already be there; a folder reached through a link is not accepted.
