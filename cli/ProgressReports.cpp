@@ -27,7 +27,7 @@ void TerminalProgress::FolderNotListed(const std::string& folder) {
 }
 
 void DeletionProgress::PumpMessages() {
-  if (Interrupted()) {
+  if (!m_useRecycleBin && Interrupted()) {
     m_results.Clear();
   }
 }

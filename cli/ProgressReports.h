@@ -34,8 +34,11 @@ class TerminalProgress : public core::ProgressHook {
 // lets the current file finish; emptying the list is what tells the deletion pass to stop there.
 class DeletionProgress : public core::ProgressHook {
  public:
-  DeletionProgress(PrintingResultList& results, platform::FileSystem& fileSystem)
-      : m_results(results), m_fileSystem(fileSystem) {}
+  // In recycle mode every file has left its place, or been left by the shell, before the list
+  // is touched: Ctrl+C is the shell's to obey, and the pass counts what it reports.
+  DeletionProgress(PrintingResultList& results, platform::FileSystem& fileSystem,
+                   bool useRecycleBin)
+      : m_results(results), m_fileSystem(fileSystem), m_useRecycleBin(useRecycleBin) {}
 
   void ShowStatus(const std::string&) override {}
   void PumpMessages() override;
@@ -48,6 +51,7 @@ class DeletionProgress : public core::ProgressHook {
 
   PrintingResultList& m_results;
   platform::FileSystem& m_fileSystem;
+  bool m_useRecycleBin;
   int m_interruptsBefore = InterruptCount();
 };
 

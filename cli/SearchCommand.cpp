@@ -208,8 +208,9 @@ int Command::Delete(PrintingResultList& results) {
         return volume ? std::optional<std::string>(volume->label) : std::nullopt;
       },
       platform::linux_fs::Trash::ForCurrentUser());
+  DeletionProgress progress(results, m_fileSystem, options.UseRecycleBin);
+  shell.StopWhen([&progress] { return progress.Interrupted(); });
   const std::size_t selected = results.Count();
-  DeletionProgress progress(results, m_fileSystem);
   const std::int64_t removed = core::DeleteSelectedEntries(
       results, options.UseRecycleBin, options.ReadOnlyFiles, progress, m_fileSystem, shell);
   std::fprintf(stderr, "%s dans %s\n", core::DeletionSummary(removed).c_str(),

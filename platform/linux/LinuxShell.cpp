@@ -92,7 +92,8 @@ ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::u
   const std::vector<std::string> paths = SplitShellPathList(pathList);
   for (std::size_t index = 0; index < paths.size(); ++index) {
     const FileIdentity identity = index < identities.size() ? identities[index] : FileIdentity{};
-    const Removal removal = RemoveFile(paths[index], allowUndo, identity);
+    const bool stopped = m_stopRequested && m_stopRequested();
+    const Removal removal = stopped ? Removal::Left : RemoveFile(paths[index], allowUndo, identity);
     outcome.removed.push_back(removal == Removal::Removed);
     if (!identities.empty()) {
       outcome.changed.push_back(removal == Removal::Changed);

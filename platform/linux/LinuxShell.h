@@ -39,6 +39,10 @@ class LinuxShell final : public Shell {
                                    std::span<const FileIdentity> identities) override;
   using Shell::DeleteWithUndo;
 
+  // Asked before each file of a deletion: once it answers true, the files not yet reached are
+  // left, reported as not removed, and the operation fails.
+  void StopWhen(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
+
   void OpenAddress(const std::string& address) override;
 
   // "Label (E:)", or the kind of the drive in French when its volume has no label: "Disque
@@ -54,6 +58,7 @@ class LinuxShell final : public Shell {
   VolumeLabelReader m_volumeLabel;
   Trash m_trash;
   UrlOpener m_openUrl;
+  std::function<bool()> m_stopRequested;
 };
 
 }  // namespace platform::linux_fs

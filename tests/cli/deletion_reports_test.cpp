@@ -172,4 +172,33 @@ TEST_F(DeletionReportsTest, FilesChangedSinceTheSearchAreNamedAndLeft) {
   }
 }
 
+// Ctrl+C typed while the files go to the trash: the shell stops after the file in hand, and the
+// summary counts exactly the files that left their place, whenever the press lands.
+TEST_F(DeletionReportsTest, CtrlCDuringATrashPassCountsExactlyTheFilesThatLeft) {
+  constexpr int Files = 3000;
+  for (int index = 0; index < Files; ++index) {
+    MakeFile("many/cache-" + std::to_string(index) + ".db");
+  }
+  const fs::path data = m_folder / "data";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const test_support::TerminalSession session = test_support::RunOnTerminal(
+      VIGNETRIX_CLI_PATH, {"-d", "-r", "-y", "-f", "cache-*.db", (m_folder / "many").string()},
+      "Opération terminée", "\x03");
+  ::unsetenv("XDG_DATA_HOME");
+
+  const auto countIn = [](const fs::path& folder) {
+    return fs::exists(folder) ? std::distance(fs::directory_iterator(folder), {}) : 0;
+  };
+  const auto trashed = countIn(data / "Trash" / "files");
+  EXPECT_EQ(trashed + countIn(m_folder / "many"), Files);
+  EXPECT_EQ(countIn(data / "Trash" / "info"), trashed);
+  const std::string summary = "Opération terminée : " + std::to_string(trashed) +
+                              (trashed > 1 ? " fichiers supprimés" : " fichier supprimé");
+  EXPECT_NE(session.screen.find(summary), std::string::npos) << session.screen;
+  // A press that lands once every file has gone still ends the program as interrupted.
+  EXPECT_TRUE(session.exitStatus == 130 || (trashed == Files && session.exitStatus == 0))
+      << session.exitStatus << "\n"
+      << session.screen;
+}
+
 }  // namespace

@@ -103,6 +103,25 @@ TEST_F(LinuxShellTest, ReportsEachFileOfTheList) {
   EXPECT_TRUE(fs::is_directory(m_root / "c" / "folder.db"));
 }
 
+TEST_F(LinuxShellTest, StopsBeforeTheNextFileOnceAStopIsAsked) {
+  for (const char* name : {"c/one.db", "c/two.db", "c/three.db"}) {
+    MakeFile(name);
+  }
+  LinuxShell shell = MakeShell();
+  int asked = 0;
+  shell.StopWhen([&asked] { return ++asked > 1; });
+
+  const ShellDeleteResult outcome =
+      shell.DeleteWithUndo("C:\\one.db\0C:\\two.db\0C:\\three.db\0\0\0"s, 0x0054);
+
+  EXPECT_NE(outcome.result, 0);
+  EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, false}));
+  EXPECT_TRUE(InTrash("one.db"));
+  EXPECT_TRUE(Exists(m_root / "c" / "two.db"));
+  EXPECT_TRUE(Exists(m_root / "c" / "three.db"));
+  EXPECT_FALSE(Exists(m_root / "Trash" / "info" / "two.db.trashinfo"));
+}
+
 TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
   struct Case {
     std::string dosPath;
