@@ -21,19 +21,21 @@ prepare_benchmarks() {
 }
 
 # Times the commands side by side and prints each one's median and its ratio to the first. With
-# COLD=1 (as root) the page cache is dropped before every run.
+# COLD=1 (as root) the page cache is dropped before every run; hyperfine_options, when set, replace
+# the warm-up and run counts.
 compare_commands() {
-  local json prepare=()
+  local json prepare=() options=(--warmup 2 --runs "${RUNS:-10}")
   json=$(mktemp)
   [ "${COLD:-0}" = 1 ] && prepare=(--prepare 'sync; echo 3 > /proc/sys/vm/drop_caches')
-  hyperfine --warmup 2 --runs "${RUNS:-10}" --style basic --export-json "$json" \
+  [ -n "${hyperfine_options+set}" ] && options=("${hyperfine_options[@]}")
+  hyperfine "${options[@]}" --style basic --export-json "$json" \
     --output=null "${prepare[@]}" "$@" >/dev/null
   python3 - "$json" <<'PYTHON'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
 reference = results[0]["median"]
 for result in results:
-    print(f'{result["median"]:8.3f} s  {result["median"] / reference:5.2f}x  {result["command"]}')
+    print(f'{result["median"] * 1000:9.2f} ms  {result["median"] / reference:5.2f}x  {result["command"]}')
 PYTHON
   rm -f "$json"
 }
