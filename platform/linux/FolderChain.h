@@ -51,7 +51,6 @@ class FolderChain {
   // How many folders of the chain the path's components name as they did when opened (by exact
   // names only when `exactOnly`).
   std::size_t SharedLevels(const std::vector<std::string>& components, bool exactOnly);
-  const Level& LevelAt(std::size_t index) const { return m_levels[index]; }
   // The Unix path of the deepest folder.
   const std::string& UnixPath() const { return m_unixPath; }
 
