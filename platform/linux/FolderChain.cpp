@@ -10,6 +10,7 @@ namespace platform::linux_fs {
 namespace {
 
 constexpr int LevelOpenFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int ReadOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool SameFolder(const struct stat& status, const FolderChain::Level& level) {
   return S_ISDIR(status.st_mode) && status.st_dev == level.device && status.st_ino == level.inode;
@@ -127,6 +128,7 @@ void FolderChain::ReopenFromRoot() {
     level.checked = std::chrono::steady_clock::now();
     if (index >= keepFrom) {
       level.fd = std::move(fd);
+      level.readable = false;
     } else {
       level.fd.Reset();
       walking = std::move(fd);
@@ -152,7 +154,27 @@ int FolderChain::DeepestFd() {
   return m_levels.back().fd.Get();
 }
 
-bool FolderChain::Push(std::string dosName, std::string unixName, bool exact, UniqueFd fd) {
+// A walk lists each folder it opens: the descriptor the chain already holds serves, duplicated,
+// instead of a second opening of the same folder.
+UniqueFd FolderChain::OpenDeepestForReading() {
+  const int deepestFd = DeepestFd();
+  if (deepestFd < 0) {
+    return UniqueFd();
+  }
+  if (m_levels.empty() || !m_levels.back().readable) {
+    return UniqueFd(::openat(deepestFd, ".", ReadOpenFlags));
+  }
+  Level& deepest = m_levels.back();
+  UniqueFd copy(::fcntl(deepestFd, F_DUPFD_CLOEXEC, 0));
+  if (copy.IsValid() && deepest.handedOut && ::lseek(copy.Get(), 0, SEEK_SET) != 0) {
+    copy.Reset();
+  }
+  deepest.handedOut = true;
+  return copy;
+}
+
+bool FolderChain::Push(std::string dosName, std::string unixName, bool exact, UniqueFd fd,
+                       bool readable) {
   struct stat status;
   if (!fd.IsValid() || ::fstat(fd.Get(), &status) != 0 || !S_ISDIR(status.st_mode)) {
     return false;
@@ -168,6 +190,7 @@ bool FolderChain::Push(std::string dosName, std::string unixName, bool exact, Un
   level.unixName = std::move(unixName);
   level.exact = exact;
   level.fd = std::move(fd);
+  level.readable = readable;
   level.device = status.st_dev;
   level.inode = status.st_ino;
   level.pathEnd = m_unixPath.size();

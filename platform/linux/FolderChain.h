@@ -32,9 +32,11 @@ class FolderChain {
   static constexpr std::chrono::milliseconds CheckInterval{50};
 
   struct Level {
-    std::string unixName;  // its name on disk
-    bool exact = true;     // found by its exact name
-    UniqueFd fd;           // O_PATH; closed for a shallow level of a deep chain
+    std::string unixName;    // its name on disk
+    bool exact = true;       // found by its exact name
+    UniqueFd fd;             // closed for a shallow level of a deep chain
+    bool readable = false;   // fd was opened for reading, not O_PATH only
+    bool handedOut = false;  // a copy of fd was read: its shared position has moved
     dev_t device = 0;
     ino_t inode = 0;
     std::size_t pathEnd = 0;  // where its Unix path ends in UnixPath()
@@ -67,9 +69,13 @@ class FolderChain {
   // folder could not be opened again (the chain is then cut there).
   int DeepestFd();
 
-  // Adds a folder opened (O_PATH) below the deepest one; false, and nothing added, when it cannot
-  // be read.
-  bool Push(std::string dosName, std::string unixName, bool exact, UniqueFd fd);
+  // A descriptor of the deepest folder to read from the start, of the caller's own; invalid when
+  // the folder cannot be read.
+  UniqueFd OpenDeepestForReading();
+
+  // Adds a folder opened below the deepest one (for reading when `readable`, else O_PATH); false,
+  // and nothing added, when it cannot be read.
+  bool Push(std::string dosName, std::string unixName, bool exact, UniqueFd fd, bool readable);
 
  private:
   int ParentFd(std::size_t index) const;

@@ -18,6 +18,16 @@ constexpr int FolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Folders on the way are only passed through: they need not be readable.
 constexpr int ChainOpenFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// Most folders opened are then listed: opened for reading, one descriptor serves both.
+UniqueFd OpenChainFolder(int parentFd, const std::string& name, bool* readable) {
+  UniqueFd fd(::openat(parentFd, name.c_str(), FolderOpenFlags));
+  *readable = fd.IsValid();
+  if (!fd.IsValid() && errno == EACCES) {
+    fd.Reset(::openat(parentFd, name.c_str(), ChainOpenFlags));
+  }
+  return fd;
+}
+
 }  // namespace
 
 PathResolver::PathResolver(const DriveTable& drives) : m_drives(drives) {}
@@ -137,12 +147,10 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, Name
       return std::nullopt;
     }
   }
-  const int deepestFd = m_chain.DeepestFd();
-  if (m_chain.Depth() != depth || deepestFd < 0) {
+  if (m_chain.Depth() != depth) {
     return std::nullopt;
   }
-  // The caller gets a descriptor of its own, with its own reading position.
-  UniqueFd fd(::openat(deepestFd, ".", FolderOpenFlags));
+  UniqueFd fd = m_chain.OpenDeepestForReading();
   if (!fd.IsValid()) {
     return std::nullopt;
   }
@@ -165,9 +173,10 @@ bool PathResolver::OpenChildFolder(const std::string& dosName, NameMatching matc
     return mounted != nullptr && mounted->count(candidate) != 0;
   };
   bool exact = true;
+  bool readable = false;
   UniqueFd fd;
   if (!isMounted(*name)) {
-    fd.Reset(::openat(parentFd, name->c_str(), ChainOpenFlags));
+    fd = OpenChainFolder(parentFd, *name, &readable);
   }
   if (!fd.IsValid()) {
     if (errno != ENOENT || matching == NameMatching::Exact) {
@@ -178,9 +187,9 @@ bool PathResolver::OpenChildFolder(const std::string& dosName, NameMatching matc
       return false;
     }
     exact = false;
-    fd.Reset(::openat(parentFd, name->c_str(), ChainOpenFlags));
+    fd = OpenChainFolder(parentFd, *name, &readable);
   }
-  return m_chain.Push(dosName, std::move(*name), exact, std::move(fd));
+  return m_chain.Push(dosName, std::move(*name), exact, std::move(fd), readable);
 }
 
 std::optional<ResolvedEntry> PathResolver::FindEntry(const DosPath& path, NameMatching matching) {

@@ -175,6 +175,31 @@ TEST_F(LinuxFileSystemTest, ListsInNtfsOrderWithoutDotEntries) {
   EXPECT_EQ(m_fileSystem->FindFirst("D:\\missing\\*.*"), nullptr);
 }
 
+// A walk reads each folder through the descriptor it keeps for the path: listing a folder again,
+// climbing back to it or keeping a listing while others are made must still see every entry.
+TEST_F(LinuxFileSystemTest, ListsAFolderInFullEachTimeAndKeepsEarlierListingsWhole) {
+  MakeFile("f/one", "1");
+  MakeFile("f/two", "22");
+  MakeFile("f/sub/three");
+  const std::vector<std::string> everything{"one", "sub", "two"};
+  EXPECT_EQ(List("D:\\f\\*"), everything);
+  EXPECT_EQ(List("D:\\f\\*"), everything);
+  EXPECT_EQ(List("D:\\f\\sub\\*"), std::vector<std::string>{"three"});
+  EXPECT_EQ(List("D:\\f\\*"), everything);
+
+  auto kept = m_fileSystem->FindFirst("D:\\f\\*");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(List("D:\\f\\*"), everything);
+  EXPECT_EQ(List("D:\\f\\sub\\*"), std::vector<std::string>{"three"});
+  std::vector<std::uint64_t> sizes;
+  while (kept->Next()) {
+    if ((kept->Attributes(AttributeDirectory) & AttributeDirectory) == 0) {
+      sizes.push_back(kept->Size());
+    }
+  }
+  EXPECT_EQ(sizes, (std::vector<std::uint64_t>{1, 2}));
+}
+
 TEST_F(LinuxFileSystemTest, ComputesDosAttributes) {
   MakeFile("f/plain");
   MakeFile("f/.hidden");
