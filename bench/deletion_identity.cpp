@@ -22,7 +22,7 @@
 #include "core/SearchState.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/Trash.h"
 

@@ -20,7 +20,7 @@
 #include "platform/desktop/ThemeIconSource.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/LinuxProcess.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Wildcard.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 
 namespace {
 

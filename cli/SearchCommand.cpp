@@ -27,9 +27,9 @@
 #include "platform/IniFile.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxLocale.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxShell.h"
+#include "platform/linux/PosixLocale.h"
 #include "platform/linux/Trash.h"
 #include "platform/linux/VolumeIdentity.h"
 
@@ -104,7 +104,7 @@ class Command {
   const CommandLine& m_line;
   platform::linux_fs::DriveTable m_drives;
   LinuxFileSystem m_fileSystem;
-  platform::linux_fs::LinuxLocale m_locale;
+  platform::linux_fs::PosixLocale m_locale;
   platform::linux_fs::LinuxProcess m_process;
   // The filter entries the engine searches one after the other in each folder.
   std::vector<std::string> m_searchedEntries;

@@ -1,10 +1,10 @@
 #include "platform/linux/CaseFolding.h"
 
-#include <QList>
-#include <QString>
+#include <algorithm>
 
 #include "platform/TextEncoding.h"
 #include "platform/TextTools.h"
+#include "platform/linux/UnicodeCase.h"
 
 namespace platform::linux_fs {
 
@@ -20,7 +20,14 @@ bool EqualIgnoringCase(const std::string& left, const std::string& right) {
     }
     return true;
   }
-  return QString::fromUtf8(left).compare(QString::fromUtf8(right), Qt::CaseInsensitive) == 0;
+  std::u32string leftCharacters;
+  std::u32string rightCharacters;
+  DecodeUtf8(left, leftCharacters);
+  DecodeUtf8(right, rightCharacters);
+  return std::equal(leftCharacters.begin(), leftCharacters.end(), rightCharacters.begin(),
+                    rightCharacters.end(), [](char32_t one, char32_t other) {
+                      return one == other || SimpleFold(one) == SimpleFold(other);
+                    });
 }
 
 namespace {
@@ -56,13 +63,7 @@ std::string UpperCaseKey(const std::string& name) {
     return key;
   }
   // NTFS upper-cases one character at a time ("ß" stays "ß"), never with the full mapping.
-  const QString text = QString::fromUtf8(name);
-  std::u32string upper;
-  upper.reserve(static_cast<std::size_t>(text.size()));
-  for (const char32_t code : text.toUcs4()) {
-    upper += static_cast<char32_t>(QChar::toUpper(code));
-  }
-  return QString::fromUcs4(upper.data(), static_cast<qsizetype>(upper.size())).toStdString();
+  return UpperCase(name);
 }
 
 }  // namespace platform::linux_fs

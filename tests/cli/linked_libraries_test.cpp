@@ -24,12 +24,12 @@ std::set<std::string> LoadedLibraries(const std::string& program) {
 
 // The command-line program runs where there may be no desktop at all, and every library it loads
 // is paid for at each start.
-TEST(CliLinkedLibrariesTest, LoadsNoQtLibraryButQtCore) {
+TEST(CliLinkedLibrariesTest, LoadsNoQtLibraryNorWhatQtBringsAlong) {
   const std::set<std::string> libraries = LoadedLibraries(VIGNETRIX_CLI_PATH);
   ASSERT_TRUE(libraries.count("libc.so.6")) << "the listing was not read";
   for (const std::string& library : libraries) {
-    if (library.rfind("libQt", 0) == 0) {
-      EXPECT_EQ(library, "libQt6Core.so.6");
+    for (const std::string refused : {"libQt", "libicu", "libglib"}) {
+      EXPECT_NE(library.rfind(refused, 0), 0u) << library;
     }
   }
 }

@@ -16,7 +16,7 @@
 #include "core/SearchState.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "tests/support/CliFixture.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/ResultListTexts.h"

@@ -17,7 +17,7 @@
 #include "core/Options.h"
 #include "core/SearchEngine.h"
 #include "core/SearchState.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/Trash.h"
 #include "tests/support/ScriptedProgress.h"

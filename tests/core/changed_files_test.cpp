@@ -9,7 +9,7 @@
 #include "core/Options.h"
 #include "core/SearchEngine.h"
 #include "core/SearchState.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/ScriptedProgress.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Locale.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 
 namespace core {
 namespace {

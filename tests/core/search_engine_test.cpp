@@ -14,7 +14,7 @@
 #include "core/Options.h"
 #include "core/SearchState.h"
 #include "core/Wildcard.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/ScriptedProgress.h"

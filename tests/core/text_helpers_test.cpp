@@ -8,7 +8,7 @@
 #include <QLocale>
 
 #include "platform/Locale.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 
 namespace core {
 namespace {

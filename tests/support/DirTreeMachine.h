@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "tests/support/FakeDeviceNotifier.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/FakeIconSource.h"

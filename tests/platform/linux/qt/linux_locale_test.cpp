@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/LinuxLocale.h"
+#include "platform/linux/qt/LinuxLocale.h"
 
 namespace platform::linux_fs {
 namespace {

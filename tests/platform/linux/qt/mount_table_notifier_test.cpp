@@ -1,4 +1,4 @@
-#include "platform/linux/MountTableNotifier.h"
+#include "platform/linux/qt/MountTableNotifier.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
