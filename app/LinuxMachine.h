@@ -3,11 +3,11 @@
 #include "platform/desktop/ThemeIconSource.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxShareQuery.h"
 #include "platform/linux/LinuxShell.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/qt/MountTableNotifier.h"
 #include "ui/main_window/MainForm.h"
 

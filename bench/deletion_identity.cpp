@@ -22,9 +22,9 @@
 #include "core/SearchState.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/Trash.h"
+#include "platform/linux/qt/LinuxLocale.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "platform/desktop/ThemeIconSource.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/LinuxProcess.h"
+#include "platform/linux/qt/LinuxLocale.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "core/Options.h"
 #include "core/SearchEngine.h"
 #include "core/SearchState.h"
-#include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/Trash.h"
+#include "platform/linux/qt/LinuxLocale.h"
 #include "tests/support/ScriptedProgress.h"
 #include "tests/support/TemporaryDrive.h"
 
