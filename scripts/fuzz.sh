@@ -13,13 +13,19 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIGNETRIX_FUZZ=ON \
   -DVIGNETRIX_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "$@" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+# The fuzz targets and what they link, not the programs.
+targets=()
+for source in tests/fuzz/*_fuzzer.cpp; do
+  targets+=(--target "$(basename "$source" .cpp)")
+done
+cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
 mkdir -p "$build_dir/crashes"
 export ASAN_OPTIONS=detect_leaks=0
 export QT_QPA_PLATFORM=offscreen
 status=0
-for fuzzer in "$build_dir"/tests/fuzz/*_fuzzer; do
-  name=$(basename "$fuzzer")
+for source in tests/fuzz/*_fuzzer.cpp; do
+  name=$(basename "$source" .cpp)
+  fuzzer=$build_dir/tests/fuzz/$name
   corpus=$build_dir/corpus/$name
   mkdir -p "$corpus"
   cp -r tests/fuzz/corpus/"$name"/. "$corpus"/ 2>/dev/null || true

@@ -6,7 +6,9 @@ source ./scripts/dependencies.sh
 install_dependencies
 build_dir=${SANITIZED_BUILD_DIR:-build-sanitized}
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVIGNETRIX_WARNINGS_AS_ERRORS=ON -DVIGNETRIX_BENCHMARKS=OFF \
+# Line tables are all a report's stack needs; full debug information only slows the build.
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DVIGNETRIX_WARNINGS_AS_ERRORS=ON -DVIGNETRIX_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
