@@ -22,8 +22,8 @@ struct MountEntry {
   bool operator==(const MountEntry&) const = default;
 };
 
-// A text that names the mount itself: another mount at the same place, even of the same device,
-// has another.
+// A text that names the mount itself while it lasts: another mount at the same place, even of
+// the same device, has another.
 std::string MountKey(const MountEntry& mount);
 
 // Parses mountinfo text; a line that does not parse is skipped.
