@@ -31,7 +31,6 @@
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/PosixLocale.h"
 #include "platform/linux/Trash.h"
-#include "platform/linux/VolumeIdentity.h"
 
 namespace cli {
 namespace {
@@ -53,14 +52,13 @@ std::string FiltersFileUnixPath(const std::string& path) {
   return absolute.lexically_normal().string();
 }
 
-void PrintDrives(platform::linux_fs::DriveTable& drives) {
+void PrintDrives(const platform::linux_fs::DriveTable& drives, LinuxFileSystem& fileSystem) {
   for (const auto& drive : drives.Drives()) {
-    const auto serial = platform::linux_fs::VolumeSerial(drive.mount);
+    const auto volume = fileSystem.GetVolumeInformation(std::string{drive.letter, ':', '\\'});
     char serialText[16];
-    std::snprintf(serialText, sizeof serialText, "%08X", serial.value_or(0xFFFFFFFFu));
+    std::snprintf(serialText, sizeof serialText, "%08X", volume ? volume->serial : 0xFFFFFFFFu);
     std::printf("%c:\t%u\t%s\t%s\t%s\n", drive.letter, drive.kind,
-                platform::linux_fs::VolumeLabel(drive.mount).c_str(), serialText,
-                drive.mount.mountPoint.c_str());
+                volume ? volume->label.c_str() : "", serialText, drive.mount.mountPoint.c_str());
   }
 }
 
@@ -223,7 +221,7 @@ int Command::Delete(PrintingResultList& results) {
 
 int Command::Run() {
   if (m_line.listDrives) {
-    PrintDrives(m_drives);
+    PrintDrives(m_drives, m_fileSystem);
     return ExitFound;
   }
   const core::FilterList filters = Filters();

@@ -1,22 +1,14 @@
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/linux/DriveTable.h"
+#include "platform/linux/VolumeIdentity.h"
 
 namespace platform::linux_fs {
 namespace {
-
-std::optional<std::uint64_t> TotalSize(const std::string& mountPoint) {
-  struct statvfs status {};
-  if (::statvfs(mountPoint.c_str(), &status) != 0) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize;
-}
 
 bool IsReachable(const std::string& mountPoint) {
   struct stat status {};
@@ -57,7 +49,7 @@ bool IsRemovableBlockDevice(const std::string& majorMinor, const std::string& sy
 
 DriveProbe DriveProbe::System() {
   DriveProbe probe;
-  probe.totalSize = TotalSize;
+  probe.totalSize = VolumeTotalSize;
   probe.isRemovable = [](const MountEntry& mount) {
     // Device numbers with major 0 belong to file systems without a block device.
     return mount.majorMinor.rfind("0:", 0) != 0 && IsRemovableBlockDevice(mount.majorMinor);

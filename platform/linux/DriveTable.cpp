@@ -52,18 +52,26 @@ bool IsOpticalDevice(const std::string& source) {
   return name.size() > 2 && name.substr(0, 2) == "sr";
 }
 
-DriveKind KindOf(const MountEntry& mount, const DriveProbe& probe) {
-  if (!probe.isReachable(mount.mountPoint)) {
+bool IsUserSpace(const std::string& type) {
+  return type == "fuse" || type.rfind(kFusePrefix, 0) == 0;
+}
+
+bool IsRemote(const std::string& type) {
+  const std::string_view baseType =
+      type.rfind(kFusePrefix, 0) == 0 ? std::string_view(type).substr(kFusePrefix.size()) : type;
+  return Contains(kRemoteFileSystems, baseType);
+}
+
+DriveKind KindOf(const MountEntry& mount, bool reachable, const DriveProbe& probe) {
+  if (!reachable) {
     return DriveNoRootDirectory;
   }
   const std::string& type = mount.fileSystemType;
   if (IsOpticalDevice(mount.source) || type == "iso9660" || type == "udf") {
     return DriveCdRom;
   }
-  const bool isFuse = type == "fuse" || type.rfind(kFusePrefix, 0) == 0;
-  const std::string_view baseType =
-      type.rfind(kFusePrefix, 0) == 0 ? std::string_view(type).substr(kFusePrefix.size()) : type;
-  if (Contains(kRemoteFileSystems, baseType)) {
+  const bool isFuse = IsUserSpace(type);
+  if (IsRemote(type)) {
     return DriveRemote;
   }
   if (type == "tmpfs" || type == "ramfs") {
@@ -128,15 +136,21 @@ std::vector<std::string> MountPointsButRoot(const std::vector<MountEntry>& entri
 
 }  // namespace
 
+bool CanHang(const MountEntry& mount) {
+  return IsRemote(mount.fileSystemType) || IsUserSpace(mount.fileSystemType);
+}
+
 DriveTable::DriveTable(std::string mountInfoPath, DriveProbe probe)
-    : m_mountInfoPath(std::move(mountInfoPath)), m_probe(std::move(probe)) {
+    : m_mountInfoPath(std::move(mountInfoPath)),
+      m_probe(std::move(probe)),
+      m_hangingProbes(m_probe.hangingVolumeWait) {
   Refresh();
 }
 
 bool DriveTable::Refresh() {
   std::optional<std::string> text = ReadMountInfo(m_mountInfoPath);
   // An unreadable table tells nothing new; a table read before stays as it was.
-  if (!text || (!m_lastText.empty() && *text == m_lastText)) {
+  if (!text || (!m_lastText.empty() && *text == m_lastText && !m_awaitsAnswers)) {
     return false;
   }
   return RefreshFromText(*text);
@@ -148,19 +162,35 @@ bool DriveTable::RefreshFromText(const std::string& mountInfo) {
 
   std::vector<Drive> present;
   std::vector<Drive> waiting;  // volumes without a letter yet
+  bool awaitsAnswers = false;
   for (MountEntry& mount : VisibleMounts(std::move(entries))) {
     const bool isRoot = mount.mountPoint == "/";
     if (!isRoot && IsLeftOut(mount)) {
       continue;
     }
-    if (!isRoot) {
-      const std::optional<std::uint64_t> size = m_probe.totalSize(mount.mountPoint);
-      if (!size || *size == 0) {
+    bool reachable = false;
+    if (!isRoot && CanHang(mount)) {
+      const auto answer =
+          m_hangingProbes.Ask(MountKey(mount), [probe = m_probe, mountPoint = mount.mountPoint] {
+            return HangingVolumeAnswer{probe.totalSize(mountPoint), probe.isReachable(mountPoint)};
+          });
+      // Until it answers, a silent volume is shown but cannot be opened.
+      awaitsAnswers = awaitsAnswers || !answer;
+      if (answer && (!answer->size || *answer->size == 0)) {
         continue;
       }
+      reachable = answer && answer->reachable;
+    } else {
+      if (!isRoot) {
+        const std::optional<std::uint64_t> size = m_probe.totalSize(mount.mountPoint);
+        if (!size || *size == 0) {
+          continue;
+        }
+      }
+      reachable = m_probe.isReachable(mount.mountPoint);
     }
     Drive drive;
-    drive.kind = KindOf(mount, m_probe);
+    drive.kind = KindOf(mount, reachable, m_probe);
     if (isRoot) {
       drive.letter = 'C';
     } else {
@@ -198,6 +228,7 @@ bool DriveTable::RefreshFromText(const std::string& mountInfo) {
             [](const Drive& left, const Drive& right) { return left.letter < right.letter; });
 
   m_lastText = mountInfo;
+  m_awaitsAnswers = awaitsAnswers;
   const bool drivesChanged = present != m_drives;
   // Callers hold pointers into the table: it is replaced only when something changed.
   if (drivesChanged) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/DriveKind.h"
 #include "platform/linux/MountTable.h"
+#include "platform/linux/TimeLimitedProbes.h"
 
 namespace platform::linux_fs {
 
@@ -27,9 +29,15 @@ struct DriveProbe {
   std::function<bool(const MountEntry& mount)> isRemovable;
   // False when the mount point cannot be reached.
   std::function<bool(const std::string& mountPoint)> isReachable;
+  // How long a refresh waits for the size and reachability of a volume that may hang.
+  std::chrono::milliseconds hangingVolumeWait = kHangingVolumeWait;
 
   static DriveProbe System();
 };
+
+// True for a file system whose answers may never come: a network one, or one that a user-space
+// process serves (FUSE) without a block device behind it.
+bool CanHang(const MountEntry& mount);
 
 // True when sysfs (its root given, "/sys" on the machine) says that the block device "major:minor"
 // is removable or sits on usb or mmc; a partition answers for the disk that holds it.
@@ -45,8 +53,14 @@ class DriveTable {
   explicit DriveTable(std::string mountInfoPath = "/proc/self/mountinfo",
                       DriveProbe probe = DriveProbe::System());
 
-  // Reads the mount table again; true when the drives changed (added, removed or remounted).
+  // Reads the mount table again; true when the drives changed (added, removed or remounted). A
+  // volume that may hang and did not answer in time has no root directory until a later refresh
+  // finds its answer.
   bool Refresh();
+
+  // True while a volume's answer is missing: a refresh may then change the drives even though
+  // the mount table stayed the same.
+  bool AwaitsAnswers() const { return m_awaitsAnswers; }
 
   // Builds the drives from mount-table text, as Refresh does from the file.
   bool RefreshFromText(const std::string& mountInfo);
@@ -69,12 +83,19 @@ class DriveTable {
   std::uint64_t Generation() const { return m_generation; }
 
  private:
+  struct HangingVolumeAnswer {
+    std::optional<std::uint64_t> size;
+    bool reachable = false;
+  };
+
   std::string m_mountInfoPath;
   DriveProbe m_probe;
   std::vector<Drive> m_drives;  // in letter order
   std::vector<std::string> m_mountPoints;
   std::string m_lastText;
   std::uint64_t m_generation = 0;
+  bool m_awaitsAnswers = false;
+  TimeLimitedProbes<HangingVolumeAnswer> m_hangingProbes;
 };
 
 }  // namespace platform::linux_fs

@@ -4,7 +4,6 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +13,6 @@
 #include "platform/linux/EntryStatus.h"
 #include "platform/linux/LinuxFolderEnumeration.h"
 #include "platform/linux/NameMapping.h"
-#include "platform/linux/VolumeIdentity.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -42,7 +40,8 @@ void PrepareProcessForWalks() {
 
 }  // namespace
 
-LinuxFileSystem::LinuxFileSystem(DriveTable& drives) : m_drives(drives), m_resolver(drives) {
+LinuxFileSystem::LinuxFileSystem(DriveTable& drives, VolumeProbe volumes)
+    : m_drives(drives), m_resolver(drives), m_volumes(drives, std::move(volumes)) {
   PrepareProcessForWalks();
 }
 
@@ -64,23 +63,17 @@ DriveKind LinuxFileSystem::GetDriveKind(const std::string& root) {
 
 std::optional<VolumeInformation> LinuxFileSystem::GetVolumeInformation(const std::string& root) {
   const Drive* drive = DriveOfRoot(root);
-  if (drive == nullptr) {
+  const auto facts = drive == nullptr ? std::nullopt : m_volumes.FactsOf(*drive);
+  if (!facts || !facts->serial) {
     return std::nullopt;
   }
-  const auto serial = VolumeSerial(drive->mount);
-  if (!serial) {
-    return std::nullopt;
-  }
-  return VolumeInformation{VolumeLabel(drive->mount), *serial};
+  return VolumeInformation{facts->label, *facts->serial};
 }
 
 std::optional<std::uint64_t> LinuxFileSystem::GetTotalSize(const std::string& root) {
   const Drive* drive = DriveOfRoot(root);
-  struct statvfs status;
-  if (drive == nullptr || ::statvfs(drive->mount.mountPoint.c_str(), &status) != 0) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize;
+  const auto facts = drive == nullptr ? std::nullopt : m_volumes.FactsOf(*drive);
+  return facts ? facts->totalSize : std::nullopt;
 }
 
 std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string& pattern,

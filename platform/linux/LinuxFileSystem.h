@@ -7,13 +7,14 @@
 #include "platform/FileSystem.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/PathResolver.h"
+#include "platform/linux/VolumeCache.h"
 
 namespace platform::linux_fs {
 
 // The machine's volumes as drives and its files through DOS paths.
 class LinuxFileSystem : public FileSystem {
  public:
-  explicit LinuxFileSystem(DriveTable& drives);
+  explicit LinuxFileSystem(DriveTable& drives, VolumeProbe volumes = VolumeProbe::System());
 
   DriveMask LogicalDrives() override;
   DriveKind GetDriveKind(const std::string& root) override;
@@ -48,6 +49,7 @@ class LinuxFileSystem : public FileSystem {
 
   DriveTable& m_drives;
   PathResolver m_resolver;
+  VolumeCache m_volumes;
 };
 
 }  // namespace platform::linux_fs

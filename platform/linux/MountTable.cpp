@@ -1,6 +1,7 @@
 #include "platform/linux/MountTable.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +72,10 @@ std::optional<MountEntry> ParseLine(std::string_view line) {
 
 }  // namespace
 
+std::string MountKey(const MountEntry& mount) {
+  return std::to_string(mount.mountId) + ' ' + mount.majorMinor + ' ' + mount.mountPoint;
+}
+
 std::vector<MountEntry> ParseMountInfo(const std::string& text) {
   std::vector<MountEntry> entries;
   std::size_t start = 0;
@@ -109,6 +114,20 @@ std::optional<std::string> ReadMountInfo(const std::string& path) {
     }
     text.append(buffer, static_cast<std::size_t>(count));
   }
+}
+
+MountTableChanges::MountTableChanges(const std::string& mountInfoPath)
+    : m_mountTable(::open(mountInfoPath.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+bool MountTableChanges::Changed() {
+  if (!m_mountTable.IsValid()) {
+    return false;
+  }
+  struct pollfd watched {};
+  watched.fd = m_mountTable.Get();
+  watched.events = POLLPRI;
+  // The poll that reports a change also clears it for this open file.
+  return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLPRI | POLLERR)) != 0;
 }
 
 }  // namespace platform::linux_fs

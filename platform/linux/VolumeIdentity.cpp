@@ -197,4 +197,12 @@ std::optional<std::uint32_t> VolumeSerial(const MountEntry& mount, const std::st
   return FoldFileSystemId(status.f_fsid);
 }
 
+std::optional<std::uint64_t> VolumeTotalSize(const std::string& mountPoint) {
+  struct statvfs status {};
+  if (::statvfs(mountPoint.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize;
+}
+
 }  // namespace platform::linux_fs

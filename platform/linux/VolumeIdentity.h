@@ -19,6 +19,9 @@ std::string VolumeLabel(const MountEntry& mount, const std::string& diskFolder =
 std::optional<std::uint32_t> VolumeSerial(const MountEntry& mount,
                                           const std::string& diskFolder = "/dev/disk");
 
+// The total size in bytes of the file system mounted there; nothing when it cannot be queried.
+std::optional<std::uint64_t> VolumeTotalSize(const std::string& mountPoint);
+
 // Folds the hexadecimal digits of a UUID into 32 bits: the exclusive or of its 8-digit words.
 std::uint32_t FoldUuid(const std::string& uuid);
 

@@ -13,6 +13,9 @@ namespace {
 
 // Long enough to gather the mounts of one device (several partitions) into one report.
 constexpr int kSettleMilliseconds = 200;
+// How often the table is read again while a volume that may hang has not answered, so that its
+// drive appears soon after its server comes back.
+constexpr int kRetryMilliseconds = 2000;
 
 }  // namespace
 
@@ -20,10 +23,17 @@ struct MountTableNotifier::Watch {
   UniqueFd mountTable;  // declared first, so closed after the notifier that watches it is gone
   std::unique_ptr<QSocketNotifier> notifier;
   QTimer settle;
+  QTimer retry;
 };
 
 MountTableNotifier::MountTableNotifier(DriveTable& table, const std::string& mountInfoPath)
     : m_table(table), m_reportedDrives(table.Drives()), m_watch(std::make_unique<Watch>()) {
+  m_watch->retry.setSingleShot(true);
+  m_watch->retry.setInterval(kRetryMilliseconds);
+  QObject::connect(&m_watch->retry, &QTimer::timeout, &m_watch->retry, [this] { OnSettled(); });
+  if (m_table.AwaitsAnswers()) {
+    m_watch->retry.start();
+  }
   m_watch->mountTable.Reset(::open(mountInfoPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (!m_watch->mountTable.IsValid()) {
     return;
@@ -52,6 +62,9 @@ bool MountTableNotifier::IsWatching() const {
 
 void MountTableNotifier::OnSettled() {
   m_table.Refresh();
+  if (m_table.AwaitsAnswers()) {
+    m_watch->retry.start();
+  }
   // Compared with what was last reported rather than trusting Refresh's answer, so that a change
   // is still reported when someone else refreshed the table first.
   if (m_table.Drives() == m_reportedDrives) {

@@ -13,7 +13,8 @@ namespace platform::linux_fs {
 // Watches the mount table for mounts and unmounts. The kernel flags the opened mount table with
 // an exceptional condition on every change; a burst of changes is gathered for a moment, the
 // drive table is read again and the handler runs once when the drives differ from those it last
-// reported. Needs a running Qt event loop.
+// reported. While a volume that may hang has not answered, the table is read again now and then.
+// Needs a running Qt event loop.
 class MountTableNotifier final : public platform::DeviceNotifier {
  public:
   explicit MountTableNotifier(DriveTable& table,

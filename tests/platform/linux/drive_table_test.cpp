@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
+
+#include "tests/support/HangingCall.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -272,6 +275,42 @@ TEST(DriveTable, RefreshReadsTheFileAndKeepsTheTableWhenItCannot) {
   std::filesystem::remove(file);
   EXPECT_FALSE(table.Refresh());
   EXPECT_EQ(Letters(table), "C");
+}
+
+TEST(DriveTable, ShowsASilentNetworkVolumeAsUnreachableUntilALaterRefreshFindsItsAnswer) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string file = folder.filePath("mountinfo").toStdString();
+  std::ofstream(file) << MountLine(1, "254:0", "/", "ext4")
+                      << MountLine(2, "0:52", "/net/share", "nfs4", "server:/export");
+  const test_support::HangingCall hanging;
+  FakeMachine machine;
+  DriveProbe probe = machine.Probe();
+  probe.totalSize = [hanging](const std::string& mountPoint) -> std::optional<std::uint64_t> {
+    if (mountPoint == "/net/share") {
+      hanging.Hang();
+    }
+    return 1 << 30;
+  };
+  // The wait only shortens the test; nothing here depends on how long it is.
+  probe.hangingVolumeWait = std::chrono::milliseconds(50);
+
+  DriveTable table(file, probe);
+  ASSERT_NE(table.Find('D'), nullptr);
+  EXPECT_EQ(table.Find('D')->kind, DriveNoRootDirectory);
+  EXPECT_TRUE(table.AwaitsAnswers());
+  hanging.AwaitCall();
+  EXPECT_FALSE(table.Refresh());
+  EXPECT_EQ(table.Find('D')->kind, DriveNoRootDirectory);
+
+  hanging.Release();
+  while (!table.Refresh()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(table.Find('D')->kind, DriveRemote);
+  EXPECT_FALSE(table.AwaitsAnswers());
+  EXPECT_FALSE(table.Refresh());
+  EXPECT_EQ(hanging.Calls(), 1) << "the share was asked again while its probe hung";
 }
 
 // A small sysfs: a USB stick, a SATA disk with one partition whose disk says it is removable,

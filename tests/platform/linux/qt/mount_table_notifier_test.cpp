@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+
+#include "tests/support/HangingCall.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -133,10 +137,58 @@ TEST_F(MountTableNotifierTest, AMountThatIsNoDriveIsNotReported) {
   EXPECT_EQ(reports, 0);
 }
 
+TEST_F(MountTableNotifierTest, APollTellsOfEachChangeOnce) {
+  MountTableChanges changes;
+  EXPECT_FALSE(changes.Changed());
+  std::string refusal;
+  if (!Mount("tmpfs", &refusal)) {
+    GTEST_SKIP() << refusal;
+  }
+  EXPECT_TRUE(changes.Changed());
+  EXPECT_FALSE(changes.Changed());
+  ASSERT_EQ(::umount(m_folder.c_str()), 0) << std::strerror(errno);
+  EXPECT_TRUE(changes.Changed());
+  EXPECT_FALSE(changes.Changed());
+}
+
 TEST(MountTableNotifier, AnUnreadableMountTableIsNotWatched) {
   DriveTable table("/nonexistent/mountinfo");
   MountTableNotifier notifier(table, "/nonexistent/mountinfo");
   EXPECT_FALSE(notifier.IsWatching());
+  EXPECT_FALSE(MountTableChanges("/nonexistent/mountinfo").Changed());
+}
+
+TEST(MountTableNotifier, ReportsASilentNetworkVolumeOnceItAnswers) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string file = folder.filePath("mountinfo").toStdString();
+  std::ofstream(file) << "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
+                      << "2 1 0:52 / /net/share rw - nfs4 server:/export rw\n";
+  const test_support::HangingCall hanging;
+  DriveProbe probe;
+  probe.totalSize = [hanging](const std::string& mountPoint) -> std::optional<std::uint64_t> {
+    if (mountPoint == "/net/share") {
+      hanging.Hang();
+    }
+    return 1 << 30;
+  };
+  probe.isRemovable = [](const MountEntry&) { return false; };
+  probe.isReachable = [](const std::string&) { return true; };
+  probe.hangingVolumeWait = std::chrono::milliseconds(50);
+  DriveTable table(file, probe);
+  ASSERT_EQ(table.Find('D')->kind, DriveNoRootDirectory);
+
+  MountTableNotifier notifier(table, file);
+  QEventLoop loop;
+  int reports = 0;
+  notifier.SetHandler([&] {
+    ++reports;
+    loop.quit();
+  });
+  hanging.Release();
+  RunEventLoop(loop, kReportBoundMilliseconds);
+  ASSERT_EQ(reports, 1);
+  EXPECT_EQ(table.Find('D')->kind, DriveRemote);
 }
 
 }  // namespace
