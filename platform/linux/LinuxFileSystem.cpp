@@ -40,6 +40,10 @@ void PrepareProcessForWalks() {
   ::mallopt(M_TOP_PAD, 16 << 20);
 }
 
+bool EndsWithSeparator(const std::string& path) {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
 }  // namespace
 
 LinuxFileSystem::LinuxFileSystem(DriveTable& drives) : m_drives(drives), m_resolver(drives) {
@@ -105,7 +109,15 @@ std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,
   if (!parsed) {
     return std::nullopt;
   }
-  return m_resolver.FindEntry(*parsed, matching);
+  auto entry = m_resolver.FindEntry(*parsed, matching);
+  // A path that ends in a separator names a folder: a file there is not found, as on Windows.
+  if (entry && !entry->name.empty() && EndsWithSeparator(path)) {
+    const auto status = ReadEntryStatus(entry->parent.fd.Get(), entry->name.c_str());
+    if (!status || !S_ISDIR(status->mode)) {
+      return std::nullopt;
+    }
+  }
+  return entry;
 }
 
 std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
