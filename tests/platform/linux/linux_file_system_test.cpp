@@ -2,6 +2,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -284,6 +285,49 @@ TEST_F(LinuxFileSystemTest, SetsAttributesThroughModeAndStoredBits) {
   ASSERT_TRUE(m_fileSystem->SetFileAttributes("D:\\f\\file", original | AttributeHidden));
   EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\file") & AttributeHidden, AttributeHidden);
   EXPECT_FALSE(m_fileSystem->SetFileAttributes("D:\\f\\missing", 0));
+}
+
+// The owner of a file, not root, who may write its extended attributes only while it is writable:
+// a file whose DOS bits are stored (a name starting with a dot, one marked by Samba) still turns
+// read-only and back, and is hidden while read-only, with nothing left half done.
+TEST_F(LinuxFileSystemTest, TheOwnerOfAFileSetsItsStoredBitsAndMakesItReadOnly) {
+  const fs::path dotFile = MakeFile("f/.profile");
+  const fs::path marked = MakeFile("f/marked");
+  ASSERT_EQ(::setxattr(marked.c_str(), "user.DOSATTRIB", "0x20", 4, 0), 0);
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t Owner = 65534;
+  for (const fs::path& file : {dotFile, marked}) {
+    ASSERT_TRUE(!root || ::chown(file.c_str(), Owner, Owner) == 0);
+  }
+  // The drive's folders are opened while the test can still reach them: the temporary folder above
+  // them is root's alone.
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\marked"), AttributeArchive);
+
+  struct Case {
+    const char* path;
+    std::uint32_t set;
+    std::uint32_t read;
+  };
+  const Case cases[] = {
+      {"D:\\f\\.profile", AttributeReadOnly, AttributeHidden | AttributeReadOnly},
+      {"D:\\f\\.profile", 0, AttributeHidden},
+      {"D:\\f\\marked", AttributeArchive | AttributeReadOnly, AttributeArchive | AttributeReadOnly},
+      {"D:\\f\\marked", AttributeHidden | AttributeReadOnly, AttributeHidden | AttributeReadOnly},
+      {"D:\\f\\marked", AttributeArchive, AttributeArchive},
+  };
+  for (const Case& test : cases) {
+    bool set = false;
+    // Credentials belong to each thread for the kernel; the raw call changes this thread's alone.
+    std::thread([&] {
+      if (!root || (::syscall(SYS_setresgid, -1, Owner, -1) == 0 &&
+                    ::syscall(SYS_setresuid, -1, Owner, -1) == 0)) {
+        set = m_fileSystem->SetFileAttributes(test.path, test.set);
+      }
+    }).join();
+    EXPECT_TRUE(set) << test.path << " " << test.set;
+    EXPECT_EQ(m_fileSystem->GetFileAttributes(test.path), test.read)
+        << test.path << " " << test.set;
+  }
 }
 
 TEST_F(LinuxFileSystemTest, ReportsDrivesAndStoredNames) {
