@@ -229,10 +229,7 @@ DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching m
 
 bool LinuxFileSystem::DirectoryExists(const std::string& path) {
   const auto parsed = ParseDosPath(path);
-  return parsed &&
-         m_resolver
-             .OpenFolder(*parsed, NameMatching::ExactOrSoleCaseVariant, FolderChain::Check::Now)
-             .has_value();
+  return parsed && m_resolver.FolderExists(*parsed, NameMatching::ExactOrSoleCaseVariant);
 }
 
 std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& path) {

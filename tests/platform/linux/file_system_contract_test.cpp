@@ -472,6 +472,7 @@ TYPED_TEST(FileSystemContract, AFolderThatRefusesReadingListsNothingButStaysAFol
   EXPECT_EQ(this->m_files.FindFirst("D:\\f\\locked\\*.*"), nullptr);
   EXPECT_EQ(this->m_files.GetFileAttributes("D:\\f\\locked") & AttributeDirectory,
             AttributeDirectory);
+  EXPECT_TRUE(this->m_files.DirectoryExists("D:\\f\\locked"));
   EXPECT_EQ(this->List("D:\\f"), std::vector<std::string>{"locked"});
 }
 
