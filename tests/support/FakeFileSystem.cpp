@@ -271,7 +271,7 @@ bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t at
                                        NameMatching matching,
                                        const platform::FileIdentity& identity) {
   FakeEntry* entry = Lookup(path, true, matching);
-  if (entry == nullptr) {
+  if (entry == nullptr || ParseDosPath(path)->components.empty()) {
     return false;
   }
   const FakeVolume& volume = *MountedVolume(ParseDosPath(path)->letter);

@@ -178,6 +178,16 @@ class ImplementationNames {
 };
 TYPED_TEST_SUITE(FileSystemContract, Implementations, ImplementationNames);
 
+TYPED_TEST(FileSystemContract, ReportsItsDriveAndNoOther) {
+  EXPECT_NE(this->m_files.LogicalDrives() & (DriveMask{1} << ('D' - 'A')), 0u);
+  EXPECT_EQ(this->m_files.LogicalDrives() & (DriveMask{1} << ('Q' - 'A')), 0u);
+  EXPECT_EQ(this->m_files.GetDriveKind("D:\\"), DriveFixed);
+  EXPECT_EQ(this->m_files.GetDriveKind("Q:\\"), DriveNoRootDirectory);
+  EXPECT_TRUE(this->m_files.GetTotalSize("D:\\").has_value());
+  EXPECT_FALSE(this->m_files.GetTotalSize("Q:\\").has_value());
+  EXPECT_FALSE(this->m_files.GetVolumeInformation("Q:\\").has_value());
+}
+
 // Upper-cased and compared as UTF-16 code units, as NTFS compares: digits before letters, "_" and
 // "[" after them, accented capitals after every ASCII name, and a character beyond the 16-bit
 // range (a surrogate pair) before the private-use characters that stand for ":" in a Unix name.
@@ -335,6 +345,7 @@ TYPED_TEST(FileSystemContract, SetsAttributesOnlyOnTheFileItIsMeantFor) {
   }
 
   EXPECT_FALSE(this->m_files.SetFileAttributes("D:\\f\\missing", AttributeArchive));
+  EXPECT_FALSE(this->m_files.SetFileAttributes("D:\\", AttributeHidden));
   EXPECT_FALSE(this->m_files.SetFileAttributes("D:\\f\\FILE", AttributeReadOnly, Exact));
   EXPECT_FALSE(this->m_files.SetFileAttributes("D:\\f\\old", AttributeReadOnly, Exact, old));
   EXPECT_EQ(this->m_files.GetFileAttributes("D:\\f\\old"), AttributeArchive);
