@@ -67,8 +67,9 @@ std::string ResolveFolderArgument(platform::linux_fs::LinuxFileSystem& fileSyste
   if (!core::DriveAvailable(fileSystem, folder[0])) {
     throw std::runtime_error(core::DriveUnavailableMessage(folder[0]) + " (" + argument + ")");
   }
+  // Asked without a separator after it, which names no file: a file is told from a missing folder.
   const std::uint32_t attributes =
-      fileSystem.GetFileAttributes(folder, platform::NameMatching::Exact);
+      fileSystem.GetFileAttributes(found, platform::NameMatching::Exact);
   if (attributes == platform::InvalidFileAttributes) {
     throw std::runtime_error(core::FolderUnavailableMessage(Echo(argument, found)));
   }

@@ -66,4 +66,19 @@ std::string UpperCaseKey(const std::string& name) {
   return UpperCase(name);
 }
 
+std::string NtfsSortKey(const std::string& name) {
+  std::string key = UpperCaseKey(name);
+  // The lead bytes of U+E000..U+FFFF move past those of U+10000 and above, to bytes that UTF-8
+  // never uses; lead bytes only meet lead bytes where two keys first differ.
+  constexpr unsigned char FirstLeadOfE000 = 0xEE;
+  constexpr unsigned char UnusedLead = 0xF5;
+  for (char& byte : key) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value == FirstLeadOfE000 || value == FirstLeadOfE000 + 1) {
+      byte = static_cast<char>(value - FirstLeadOfE000 + UnusedLead);
+    }
+  }
+  return key;
+}
+
 }  // namespace platform::linux_fs

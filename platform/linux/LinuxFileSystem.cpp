@@ -38,6 +38,24 @@ void PrepareProcessForWalks() {
   ::mallopt(M_TOP_PAD, 16 << 20);
 }
 
+// Hidden, system and archive live only where the file system keeps DOS bits. Where they would be
+// kept in an extended attribute, one is written only when the file has one already or when the
+// bits say something its name and mode cannot.
+bool WritesDosBits(DosAttributeStore store, int folderFd, const std::string& name,
+                   std::uint32_t attributes) {
+  if (store != DosAttributeStore::SambaAttribute) {
+    return store != DosAttributeStore::None;
+  }
+  const bool dotName = name[0] == '.';
+  const bool needsStore =
+      (attributes & AttributeSystem) != 0 || ((attributes & AttributeHidden) != 0) != dotName;
+  return needsStore || ReadDosAttributes(store, folderFd, name.c_str()).has_value();
+}
+
+bool EndsWithSeparator(const std::string& path) {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
 }  // namespace
 
 LinuxFileSystem::LinuxFileSystem(DriveTable& drives, VolumeProbe volumes)
@@ -98,7 +116,15 @@ std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,
   if (!parsed) {
     return std::nullopt;
   }
-  return m_resolver.FindEntry(*parsed, matching);
+  auto entry = m_resolver.FindEntry(*parsed, matching);
+  // A path that ends in a separator names a folder: a file there is not found, as on Windows.
+  if (entry && !entry->name.empty() && EndsWithSeparator(path)) {
+    const auto status = ReadEntryStatus(entry->parent.fd.Get(), entry->name.c_str());
+    if (!status || !S_ISDIR(status->mode)) {
+      return std::nullopt;
+    }
+  }
+  return entry;
 }
 
 std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
@@ -134,23 +160,20 @@ bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t a
   const mode_t wanted = (attributes & AttributeReadOnly) != 0 ? permissions & ~WriteBits
                         : (permissions & WriteBits) == 0      ? permissions | S_IWUSR
                                                               : permissions;
-  if (wanted != permissions && ::fchmodat(folderFd, name.c_str(), wanted, 0) != 0) {
+  const DosAttributeStore store = StoreOf(*entry->parent.drive);
+  if (!WritesDosBits(store, folderFd, name, attributes)) {
+    return wanted == permissions || ::fchmodat(folderFd, name.c_str(), wanted, 0) == 0;
+  }
+  // Its owner may give a file new DOS bits only while the file is writable (root may at any
+  // time): the bits go before the write bits do, a read-only file is made writable for the
+  // moment, and a failure leaves the mode as it was.
+  const mode_t writable = (permissions & WriteBits) != 0 ? permissions : permissions | S_IWUSR;
+  if (writable != permissions && ::fchmodat(folderFd, name.c_str(), writable, 0) != 0) {
     return false;
   }
-
-  // Hidden, system and archive live only where the file system keeps DOS bits. Where they would
-  // be kept in an extended attribute, one is written only when the file has one already or when
-  // the bits say something its name and mode cannot.
-  const DosAttributeStore store = StoreOf(*entry->parent.drive);
-  const auto current = ReadDosAttributes(store, folderFd, name.c_str());
-  const bool dotName = name[0] == '.';
-  const bool needsStore =
-      (attributes & AttributeSystem) != 0 || ((attributes & AttributeHidden) != 0) != dotName;
-  if (store == DosAttributeStore::None ||
-      (store == DosAttributeStore::SambaAttribute && !current && !needsStore)) {
-    return true;
-  }
-  return WriteDosAttributes(store, folderFd, name.c_str(), attributes);
+  const bool written = WriteDosAttributes(store, folderFd, name.c_str(), attributes);
+  const mode_t settled = written ? wanted : permissions;
+  return (settled == writable || ::fchmodat(folderFd, name.c_str(), settled, 0) == 0) && written;
 }
 
 DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching matching,
@@ -199,10 +222,7 @@ DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching m
 
 bool LinuxFileSystem::DirectoryExists(const std::string& path) {
   const auto parsed = ParseDosPath(path);
-  return parsed &&
-         m_resolver
-             .OpenFolder(*parsed, NameMatching::ExactOrSoleCaseVariant, FolderChain::Check::Now)
-             .has_value();
+  return parsed && m_resolver.FolderExists(*parsed, NameMatching::ExactOrSoleCaseVariant);
 }
 
 std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& path) {

@@ -42,7 +42,7 @@ LinuxFolderEnumeration::LinuxFolderEnumeration(ResolvedFolder folder, DosAttribu
         const std::string dosName = UnixNameToDos(std::string(name));
         stored.dosName = Store(dosName.data(), dosName.size());
       }
-      const std::string key = UpperCaseKey(std::string(View(stored.dosName)));
+      const std::string key = NtfsSortKey(std::string(View(stored.dosName)));
       stored.sortKey = Store(key.data(), key.size());
       stored.asciiKey = false;
     }

@@ -125,16 +125,16 @@ std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::
 
 // A walk asks for folders below the one it asked for last, and a deletion for files of one folder
 // after another: each opening starts from the deepest folder its path shares with the last one.
-std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, NameMatching matching,
-                                                       FolderChain::Check check) {
+const Drive* PathResolver::ReachFolder(const DosPath& path, NameMatching matching,
+                                       FolderChain::Check check) {
   SynchroniseWithDrives();
   const Drive* drive = m_drives.Find(path.letter);
   if (drive == nullptr) {
-    return std::nullopt;
+    return nullptr;
   }
   const int rootFd = RootFd(*drive);
   if (rootFd < 0) {
-    return std::nullopt;
+    return nullptr;
   }
   if (!m_chain.IsOn(path.letter, rootFd)) {
     m_chain.Restart(path.letter, rootFd, drive->mount.mountPoint);
@@ -144,10 +144,16 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, Name
   m_chain.KeepCheckedLevels(shared, check);
   for (std::size_t index = m_chain.Depth(); index < depth; ++index) {
     if (!OpenChildFolder(path.components[index], matching)) {
-      return std::nullopt;
+      return nullptr;
     }
   }
-  if (m_chain.Depth() != depth) {
+  return m_chain.Depth() == depth && m_chain.DeepestFd() >= 0 ? drive : nullptr;
+}
+
+std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, NameMatching matching,
+                                                       FolderChain::Check check) {
+  const Drive* drive = ReachFolder(path, matching, check);
+  if (drive == nullptr) {
     return std::nullopt;
   }
   UniqueFd fd = m_chain.OpenDeepestForReading();
@@ -155,6 +161,10 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, Name
     return std::nullopt;
   }
   return ResolvedFolder{std::move(fd), m_chain.UnixPath(), drive};
+}
+
+bool PathResolver::FolderExists(const DosPath& path, NameMatching matching) {
+  return ReachFolder(path, matching, FolderChain::Check::Now) != nullptr;
 }
 
 bool PathResolver::OpenChildFolder(const std::string& dosName, NameMatching matching) {

@@ -46,6 +46,10 @@ class PathResolver {
                                            FolderChain::Check check = FolderChain::Check::Recent);
   std::optional<ResolvedEntry> FindEntry(const DosPath& path, NameMatching matching);
 
+  // True when the path names a folder, whether or not it may be read, as a folder that refuses
+  // reading still exists.
+  bool FolderExists(const DosPath& path, NameMatching matching);
+
   // As FindEntry, but a last component that names nothing yet is taken by its exact name, so
   // that a file can be created there; a name two entries match regardless of case still fails.
   std::optional<ResolvedEntry> FindEntryOrNewName(const DosPath& path, NameMatching matching);
@@ -60,6 +64,9 @@ class PathResolver {
   };
 
   void SynchroniseWithDrives();
+  // Opens the folders of the path (they need not be readable); its drive, or null when some folder
+  // on the path is not found.
+  const Drive* ReachFolder(const DosPath& path, NameMatching matching, FolderChain::Check check);
   int RootFd(const Drive& drive);
   bool OpenChildFolder(const std::string& dosName, NameMatching matching);
   std::optional<std::string> FindChildName(int folderFd, const std::string& unixFolder,

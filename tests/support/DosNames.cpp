@@ -24,7 +24,8 @@ int CompareUpperCased(const std::string& left, const std::string& right) {
 }
 
 bool SameNameIgnoringCase(const std::string& left, const std::string& right) {
-  return CompareUpperCased(left, right) == 0;
+  return QString::fromStdString(left).compare(QString::fromStdString(right), Qt::CaseInsensitive) ==
+         0;
 }
 
 bool PrecedesInNtfsOrder(const std::string& left, const std::string& right) {

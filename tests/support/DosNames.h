@@ -8,6 +8,8 @@ namespace test_support {
 // character to one character, so "ß" stays "ß"), then the UTF-16 code units compared ordinally.
 int CompareUpperCased(const std::string& left, const std::string& right);
 
+// Names equal regardless of case as the Linux layer matches them, by Unicode case folding, which
+// is not upper-casing: the Kelvin sign is "k", the dotless "ı" is not "I".
 bool SameNameIgnoringCase(const std::string& left, const std::string& right);
 
 // The path without one trailing backslash, so "C:\DATA\" and "C:\DATA" name the same folder.

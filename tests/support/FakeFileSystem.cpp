@@ -78,6 +78,11 @@ std::uint32_t FolderAttributes(std::uint32_t attributes) {
   return (attributes & ~AttributeNormal) | AttributeDirectory;
 }
 
+// On Linux a name that starts with a dot is hidden, whatever else is said of the entry.
+std::uint32_t HiddenByName(const std::string& name) {
+  return !name.empty() && name[0] == '.' ? std::uint32_t{AttributeHidden} : 0;
+}
+
 // Windows reports "normal" for a file with no other bit, and only then.
 std::uint32_t FileAttributes(std::uint32_t attributes) {
   attributes &= ~AttributeDirectory;
@@ -172,7 +177,7 @@ class FakeFolderEnumeration final : public platform::FolderEnumeration {
 };
 
 std::optional<std::string> FolderOfPattern(const std::string& pattern) {
-  for (const std::string mask : {"\\*.*", "/*.*", "\\*", "/*"}) {
+  for (const std::string mask : {"\\*.*", "\\*"}) {
     if (pattern.size() >= mask.size() &&
         pattern.compare(pattern.size() - mask.size(), mask.size(), mask) == 0) {
       return pattern.substr(0, pattern.size() - mask.size());
@@ -266,19 +271,21 @@ bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t at
                                        NameMatching matching,
                                        const platform::FileIdentity& identity) {
   FakeEntry* entry = Lookup(path, true, matching);
-  if (entry == nullptr) {
+  if (entry == nullptr || ParseDosPath(path)->components.empty()) {
     return false;
   }
   const FakeVolume& volume = *MountedVolume(ParseDosPath(path)->letter);
   if (identity.Known() && !platform::SameFile(identity, IdentityIn(volume, *entry))) {
     return false;
   }
+  const std::uint32_t hidden = HiddenByName(entry->name);
   if (IsFolder(*entry)) {
-    entry->attributes = FolderAttributes((attributes & SettableAttributes) |
+    entry->attributes = FolderAttributes((attributes & SettableAttributes) | hidden |
                                          (entry->attributes & ~SettableAttributes));
   } else {
     const std::uint32_t settable = SettableAttributes | AttributeNormal;
-    entry->attributes = FileAttributes((attributes & settable) | (entry->attributes & ~settable));
+    entry->attributes =
+        FileAttributes((attributes & settable) | hidden | (entry->attributes & ~settable));
   }
   return true;
 }
@@ -483,7 +490,7 @@ void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t
       child = &folder->children.emplace_back();
       GiveNewIdentity(*child);
       child->name = components[index];
-      child->attributes = AttributeDirectory;
+      child->attributes = AttributeDirectory | HiddenByName(child->name);
     } else if (!IsFolder(*child)) {
       throw std::invalid_argument("A file stands in the way of: " + path);
     }
@@ -493,6 +500,7 @@ void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t
   if (existing != nullptr && (!isFolder || !IsFolder(*existing))) {
     throw std::invalid_argument("Already exists: " + path);
   }
+  attributes |= HiddenByName(components.back());
   if (existing != nullptr) {
     existing->attributes = FolderAttributes(attributes);
     return;
@@ -522,7 +530,7 @@ DeleteResult FakeFileSystem::Remove(const std::string& path, bool honourReadOnly
   if (volume == nullptr) {
     return {Outcome::NotFound, 0};
   }
-  if (parsed->components.empty() || parsed->endsWithSeparator) {
+  if (parsed->components.empty()) {
     return {Outcome::Folder, 0};
   }
   FakeEntry* folder =
@@ -530,7 +538,7 @@ DeleteResult FakeFileSystem::Remove(const std::string& path, bool honourReadOnly
   FakeEntry* file = folder != nullptr && IsFolder(*folder)
                         ? FindChild(*folder, parsed->components.back(), matching)
                         : nullptr;
-  if (file == nullptr) {
+  if (file == nullptr || (parsed->endsWithSeparator && !IsFolder(*file))) {
     return {Outcome::NotFound, 0};
   }
   if (identity.Known() && !platform::SameFile(identity, IdentityIn(*volume, *file))) {

@@ -44,7 +44,8 @@ struct FakeVolume {
 // The machine's drives and files in memory, behaving as the platform layer does on Linux: names
 // stored with their case, where two may differ only in case ("Pod" beside "pod"); a name looked
 // up exactly first, else as the one entry equal to it regardless of case (none when two are),
-// and only exactly under NameMatching::Exact; listings in NTFS order; DeleteFile refusing
+// and only exactly under NameMatching::Exact; a name that starts with a dot hidden, whatever the
+// attributes given; listings in NTFS order; DeleteFile refusing
 // read-only files and folders. Every call that reaches a drive's volume or files is counted per
 // drive letter, so a test can show that a drive was left alone. Each file has an identity, as on
 // Linux: a file removed and made again under its name gets a new one, a file rewritten in place

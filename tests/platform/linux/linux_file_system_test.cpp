@@ -2,12 +2,14 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,6 +311,78 @@ TEST_F(LinuxFileSystemTest, SetsAttributesThroughModeAndStoredBits) {
   ASSERT_TRUE(m_fileSystem->SetFileAttributes("D:\\f\\file", original | AttributeHidden));
   EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\file") & AttributeHidden, AttributeHidden);
   EXPECT_FALSE(m_fileSystem->SetFileAttributes("D:\\f\\missing", 0));
+}
+
+// Runs the call as an ordinary user, so that root's leave to read and write anything does not hide
+// what a user meets. Credentials belong to each thread for the kernel: the raw system calls change
+// those of a thread of its own (the C library's would change every thread's).
+constexpr uid_t OrdinaryUser = 65534;
+void AsOrdinaryUser(const std::function<void()>& call) {
+  if (::geteuid() != 0) {
+    call();
+    return;
+  }
+  std::thread([&] {
+    if (::syscall(SYS_setresgid, -1, OrdinaryUser, -1) != 0 ||
+        ::syscall(SYS_setresuid, -1, OrdinaryUser, -1) != 0) {
+      ADD_FAILURE() << "cannot take the credentials of an ordinary user";
+      return;
+    }
+    call();
+  }).join();
+}
+
+// An ordinary user may write the extended attributes of their own file only while it is writable: a
+// file whose DOS bits are stored (a name starting with a dot, one marked by Samba) still turns
+// read-only and back, and is hidden while read-only, with nothing left half done.
+TEST_F(LinuxFileSystemTest, TheOwnerOfAFileSetsItsStoredBitsAndMakesItReadOnly) {
+  const fs::path dotFile = MakeFile("f/.profile");
+  const fs::path marked = MakeFile("f/marked");
+  ASSERT_EQ(::setxattr(marked.c_str(), "user.DOSATTRIB", "0x20", 4, 0), 0);
+  if (::geteuid() == 0) {
+    for (const fs::path& file : {dotFile, marked}) {
+      ASSERT_EQ(::chown(file.c_str(), OrdinaryUser, OrdinaryUser), 0);
+    }
+  }
+  // The drive's folders are opened while the test can still reach them: the temporary folder above
+  // them is root's alone.
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\marked"), AttributeArchive);
+
+  struct Case {
+    const char* path;
+    std::uint32_t set;
+    std::uint32_t read;
+  };
+  const Case cases[] = {
+      {"D:\\f\\.profile", AttributeReadOnly, AttributeHidden | AttributeReadOnly},
+      {"D:\\f\\.profile", 0, AttributeHidden},
+      {"D:\\f\\marked", AttributeArchive | AttributeReadOnly, AttributeArchive | AttributeReadOnly},
+      {"D:\\f\\marked", AttributeHidden | AttributeReadOnly, AttributeHidden | AttributeReadOnly},
+      {"D:\\f\\marked", AttributeArchive, AttributeArchive},
+  };
+  for (const Case& test : cases) {
+    AsOrdinaryUser(
+        [&] { EXPECT_TRUE(m_fileSystem->SetFileAttributes(test.path, test.set)) << test.path; });
+    EXPECT_EQ(m_fileSystem->GetFileAttributes(test.path), test.read)
+        << test.path << " " << test.set;
+  }
+}
+
+// A folder its user may not read lists nothing, yet it exists: a search of it reports a folder
+// that could not be read, not one that is gone.
+TEST_F(LinuxFileSystemTest, AFolderTheUserMayNotReadStillExists) {
+  MakeFile("f/locked/inside/x");
+  const fs::path locked = m_volume / "f" / "locked";
+  fs::permissions(locked, fs::perms::none);
+  EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\locked"),
+            AttributeDirectory | AttributeReadOnly);
+
+  AsOrdinaryUser([&] {
+    EXPECT_EQ(m_fileSystem->FindFirst("D:\\f\\locked\\*.*"), nullptr);
+    EXPECT_TRUE(m_fileSystem->DirectoryExists("D:\\f\\locked"));
+    EXPECT_FALSE(m_fileSystem->DirectoryExists("D:\\f\\locked\\inside"));
+  });
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(LinuxFileSystemTest, ReportsDrivesAndStoredNames) {

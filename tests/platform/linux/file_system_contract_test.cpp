@@ -1,0 +1,491 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/linux/NameMapping.h"
+#include "tests/support/FakeFileSystem.h"
+#include "tests/support/TemporaryDrive.h"
+
+// What callers of platform::FileSystem rely on, asked of the real Linux layer over a temporary
+// folder and of the fake the other tests run on, so that the fake cannot drift from the real one.
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = DeleteResult::Outcome;
+constexpr NameMatching Exact = NameMatching::Exact;
+constexpr NameMatching Typed = NameMatching::ExactOrSoleCaseVariant;
+
+std::uint32_t ReadOnlyBit(bool readOnly) {
+  return readOnly ? std::uint32_t{AttributeReadOnly} : 0;
+}
+
+// Drive D: of the fake, built through its own API.
+class FakeDrive {
+ public:
+  FakeDrive() { m_fileSystem.AddDrive('D', DriveFixed); }
+
+  FileSystem& Files() { return m_fileSystem; }
+  void AddFolder(const std::string& path, bool readOnly) {
+    m_fileSystem.AddFolder(path, AttributeDirectory | ReadOnlyBit(readOnly));
+  }
+  void AddFile(const std::string& path, std::uint64_t size, bool readOnly) {
+    m_fileSystem.AddFile(path, size, AttributeArchive | ReadOnlyBit(readOnly));
+  }
+  void RewriteFile(const std::string& path, std::uint64_t size) {
+    m_fileSystem.RewriteFile(path, size);
+  }
+  void RecreateFile(const std::string& path) { m_fileSystem.RecreateFile(path); }
+  std::optional<std::string> RefuseListing(const std::string& folder) {
+    m_fileSystem.FailListing(folder);
+    return std::nullopt;
+  }
+
+ private:
+  test_support::FakeFileSystem m_fileSystem;
+};
+
+// Drive D: of the real layer: a temporary folder, the DOS names made into Unix names as the
+// layer maps them ("a\uF03Ab" is the file "a:b").
+class RealDrive {
+ public:
+  ~RealDrive() {
+    for (const fs::path& folder : m_refusing) {
+      fs::permissions(folder, fs::perms::owner_all);
+    }
+  }
+
+  FileSystem& Files() { return m_drive.FileSystem(); }
+  void AddFolder(const std::string& path, bool readOnly) {
+    const fs::path folder = UnixPath(path);
+    fs::create_directories(folder);
+    if (readOnly) {
+      fs::permissions(folder, WriteBits, fs::perm_options::remove);
+    }
+  }
+  void AddFile(const std::string& path, std::uint64_t size, bool readOnly) {
+    const fs::path file = UnixPath(path);
+    fs::create_directories(file.parent_path());
+    std::ofstream{file};
+    fs::resize_file(file, size);
+    if (readOnly) {
+      fs::permissions(file, WriteBits, fs::perm_options::remove);
+    }
+  }
+  // New content written into the same file.
+  void RewriteFile(const std::string& path, std::uint64_t size) {
+    std::ofstream(UnixPath(path), std::ios::trunc) << std::string(size, 'x');
+  }
+  void RecreateFile(const std::string& path) {
+    const fs::path file = UnixPath(path);
+    const auto size = fs::file_size(file);
+    fs::remove(file);
+    AddFile(path, size, false);
+  }
+  // Nothing, or why the folder cannot be made unreadable here.
+  std::optional<std::string> RefuseListing(const std::string& folder) {
+    if (::geteuid() == 0) {
+      return "root reads a folder whatever its mode";
+    }
+    m_refusing.push_back(UnixPath(folder));
+    fs::permissions(m_refusing.back(), fs::perms::none);
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr fs::perms WriteBits =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+  fs::path UnixPath(const std::string& dosPath) const {
+    fs::path path = m_drive.Volume();
+    std::size_t start = 3;  // after "D:\"
+    while (start < dosPath.size()) {
+      const std::size_t end = std::min(dosPath.find('\\', start), dosPath.size());
+      path /= linux_fs::DosNameToUnix(dosPath.substr(start, end - start)).value();
+      start = end + 1;
+    }
+    return path;
+  }
+
+  test_support::TemporaryDrive m_drive;
+  std::vector<fs::path> m_refusing;
+};
+
+template <typename Drive>
+class FileSystemContract : public testing::Test {
+ protected:
+  struct Entry {
+    std::string path;
+    bool folder = false;
+    std::uint64_t size = 0;
+    bool readOnly = false;
+  };
+
+  void Make(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries) {
+      if (entry.folder) {
+        m_drive.AddFolder(entry.path, entry.readOnly);
+      } else {
+        m_drive.AddFile(entry.path, entry.size, entry.readOnly);
+      }
+    }
+  }
+
+  std::vector<std::string> List(const std::string& folder, NameMatching matching = Typed) {
+    std::vector<std::string> names;
+    const auto listing = m_files.FindFirst(folder + "\\*.*", matching);
+    while (listing && listing->Next()) {
+      names.push_back(listing->Name());
+    }
+    return names;
+  }
+
+  FileIdentity ListedIdentity(const std::string& folder, const std::string& name) {
+    const auto listing = m_files.FindFirst(folder + "\\*.*", Exact);
+    while (listing && listing->Next()) {
+      if (listing->Name() == name) {
+        return listing->Identity();
+      }
+    }
+    return {};
+  }
+
+  bool Exists(const std::string& path) {
+    return m_files.GetFileAttributes(path, Exact) != InvalidFileAttributes;
+  }
+
+  Drive m_drive;
+  FileSystem& m_files = m_drive.Files();
+};
+
+using Implementations = testing::Types<FakeDrive, RealDrive>;
+class ImplementationNames {
+ public:
+  template <typename Drive>
+  static std::string GetName(int) {
+    return std::is_same_v<Drive, FakeDrive> ? "Fake" : "Linux";
+  }
+};
+TYPED_TEST_SUITE(FileSystemContract, Implementations, ImplementationNames);
+
+TYPED_TEST(FileSystemContract, ReportsItsDriveAndNoOther) {
+  EXPECT_NE(this->m_files.LogicalDrives() & (DriveMask{1} << ('D' - 'A')), 0u);
+  EXPECT_EQ(this->m_files.LogicalDrives() & (DriveMask{1} << ('Q' - 'A')), 0u);
+  EXPECT_EQ(this->m_files.GetDriveKind("D:\\"), DriveFixed);
+  EXPECT_EQ(this->m_files.GetDriveKind("Q:\\"), DriveNoRootDirectory);
+  EXPECT_TRUE(this->m_files.GetTotalSize("D:\\").has_value());
+  EXPECT_FALSE(this->m_files.GetTotalSize("Q:\\").has_value());
+  EXPECT_FALSE(this->m_files.GetVolumeInformation("Q:\\").has_value());
+}
+
+// Upper-cased and compared as UTF-16 code units, as NTFS compares: digits before letters, "_" and
+// "[" after them, accented capitals after every ASCII name, and a character beyond the 16-bit
+// range (a surrogate pair) before the private-use characters that stand for ":" in a Unix name.
+// Twins differing only in case follow each other, capitals first.
+TYPED_TEST(FileSystemContract, ListsEveryEntryOnceInNtfsOrderWithoutDotEntries) {
+  const std::vector<std::string> ordered = {
+      "10",    "9",   "A",   "a",    "a\U0001F600", "a\uF03Ab", "beta",
+      "gamma", "Pod", "pod", "Zeta", "[x]",         "_under",   "\xC3\x89t\xC3\xA9"};
+  for (const char* name : {"pod", "_under", "beta", "Zeta", "a\uF03Ab", "9", "Pod", "A", "[x]",
+                           "10", "a", "\xC3\x89t\xC3\xA9", "a\U0001F600"}) {
+    this->Make({{std::string("D:\\f\\") + name}});
+  }
+  this->Make({{"D:\\f\\gamma", true}, {"D:\\f\\gamma\\inside"}});
+
+  EXPECT_EQ(this->List("D:\\f"), ordered);
+  EXPECT_EQ(this->List("d:\\F"), ordered);
+  EXPECT_EQ(this->List("D:\\f\\gamma"), std::vector<std::string>{"inside"});
+}
+
+// Paths as people type them find a name in another case when it names one entry; paths the
+// program made from a listing find names exactly, so "Pod" and "pod" never stand in for each
+// other, and neither does "THUMBS.DB" for a listed "Thumbs.db" that has gone. Case is Unicode
+// case folding, not upper-casing: the Kelvin sign is "k", the dotless "ı" is not "I".
+TYPED_TEST(FileSystemContract, FindsNamesByCaseOnlyWhereThatNamesOneEntry) {
+  this->Make({{"D:\\perl\\Pod\\perlfunc.pod", false, 1},
+              {"D:\\perl\\pod\\perlvar.pod", false, 2},
+              {"D:\\Données\\Été", true},
+              {"D:\\only\\THUMBS.DB", false, 3},
+              {"D:\\only\\a\uF03Ab", false, 4},
+              {"D:\\unicode\\\u212A", true},
+              {"D:\\unicode\\\u0131", true}});
+
+  struct Case {
+    const char* path;
+    NameMatching matching;
+    std::uint32_t attributes;
+  };
+  const Case cases[] = {
+      {"D:\\perl\\Pod", Exact, AttributeDirectory},
+      {"D:\\perl\\pod", Exact, AttributeDirectory},
+      {"D:\\perl\\POD", Typed, InvalidFileAttributes},
+      {"D:\\perl\\POD\\perlvar.pod", Typed, InvalidFileAttributes},
+      {"D:\\PERL\\Pod\\PERLFUNC.POD", Typed, AttributeArchive},
+      {"D:\\PERL\\Pod\\perlfunc.pod", Exact, InvalidFileAttributes},
+      {"d:\\DONNÉES\\été", Typed, AttributeDirectory},
+      {"D:\\DONNÉES\\ÉTÉ\\", Typed, AttributeDirectory},
+      {"D:\\Données\\été", Exact, InvalidFileAttributes},
+      {"D:\\only\\thumbs.db", Typed, AttributeArchive},
+      {"D:\\only\\thumbs.db", Exact, InvalidFileAttributes},
+      {"D:\\only\\THUMBS.DB", Exact, AttributeArchive},
+      {"D:\\ONLY\\A\uF03AB", Typed, AttributeArchive},
+      {"D:/only/THUMBS.DB", Exact, AttributeArchive},
+      {"D:\\unicode\\k", Typed, AttributeDirectory},
+      {"D:\\unicode\\I", Typed, InvalidFileAttributes},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(this->m_files.GetFileAttributes(test.path, test.matching), test.attributes)
+        << test.path;
+  }
+
+  EXPECT_EQ(this->List("D:\\perl"), (std::vector<std::string>{"Pod", "pod"}));
+  EXPECT_EQ(this->List("D:\\perl\\Pod"), std::vector<std::string>{"perlfunc.pod"});
+  EXPECT_EQ(this->List("D:\\perl\\pod"), std::vector<std::string>{"perlvar.pod"});
+  EXPECT_EQ(this->m_files.FindFirst("D:\\perl\\POD\\*.*"), nullptr);
+  EXPECT_EQ(this->List("D:\\ONLY"), (std::vector<std::string>{"a\uF03Ab", "THUMBS.DB"}));
+  EXPECT_EQ(this->m_files.FindFirst("D:\\ONLY\\*.*", Exact), nullptr);
+}
+
+// The name as stored, whatever the case it was asked in; nothing for the root, for a missing name
+// and for a name that two entries answer.
+TYPED_TEST(FileSystemContract, GivesTheStoredNameOfAPath) {
+  this->Make({{"D:\\Données\\Été", true},
+              {"D:\\perl\\Pod", true},
+              {"D:\\perl\\pod", true},
+              {"D:\\only\\a\uF03Ab"}});
+
+  struct Case {
+    const char* path;
+    std::optional<std::string> storedName;
+  };
+  const Case cases[] = {
+      {"D:\\DONNÉES\\ÉTÉ", "Été"},        {"d:\\données\\été\\", "Été"},
+      {"D:\\DONNÉES", "Données"},         {"D:\\perl\\pod", "pod"},
+      {"D:\\perl\\Pod", "Pod"},           {"D:\\perl\\POD", std::nullopt},
+      {"D:\\ONLY\\A\uF03AB", "a\uF03Ab"}, {"D:\\DONNÉES\\ÉTÉS", std::nullopt},
+      {"D:\\missing\\Été", std::nullopt}, {"D:\\", std::nullopt},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(this->m_files.GetStoredName(test.path), test.storedName) << test.path;
+  }
+}
+
+// Folders are folders and nothing else; files are archived, read-only when they cannot be
+// written, hidden when their name starts with a dot; a listing gives what a single question gives.
+TYPED_TEST(FileSystemContract, GivesAttributesAndSizesAsListedAndAsAsked) {
+  struct Case {
+    typename TestFixture::Entry entry;
+    std::uint32_t attributes;
+  };
+  const Case cases[] = {
+      {{"D:\\f\\.cache", true}, AttributeDirectory | AttributeHidden},
+      {{"D:\\f\\.hidden", false, 7}, AttributeHidden | AttributeArchive},
+      {{"D:\\f\\empty"}, AttributeArchive},
+      {{"D:\\f\\folder", true}, AttributeDirectory},
+      {{"D:\\f\\large.db", false, 5'000'000'000}, AttributeArchive},
+      {{"D:\\f\\locked", true, 0, true}, AttributeDirectory | AttributeReadOnly},
+      {{"D:\\f\\read-only.db", false, 12, true}, AttributeReadOnly | AttributeArchive},
+  };
+  for (const Case& test : cases) {
+    this->Make({test.entry});
+  }
+
+  const auto listing = this->m_files.FindFirst("D:\\f\\*.*");
+  ASSERT_NE(listing, nullptr);
+  for (const Case& test : cases) {
+    ASSERT_TRUE(listing->Next()) << test.entry.path;
+    EXPECT_EQ("D:\\f\\" + listing->Name(), test.entry.path);
+    EXPECT_EQ(listing->Attributes(AttributeDirectory) & AttributeDirectory,
+              test.attributes & AttributeDirectory)
+        << test.entry.path;
+    EXPECT_EQ(listing->Attributes(AllAttributes), test.attributes) << test.entry.path;
+    if (!test.entry.folder) {
+      EXPECT_EQ(listing->Size(), test.entry.size) << test.entry.path;
+    }
+    EXPECT_TRUE(listing->Identity().Known()) << test.entry.path;
+    EXPECT_EQ(this->m_files.GetFileAttributes(test.entry.path), test.attributes) << test.entry.path;
+  }
+  EXPECT_FALSE(listing->Next());
+  EXPECT_EQ(this->m_files.GetFileAttributes("D:\\"), AttributeDirectory);
+}
+
+TYPED_TEST(FileSystemContract, SetsAttributesOnlyOnTheFileItIsMeantFor) {
+  this->Make({{"D:\\f\\file"}, {"D:\\f\\.hidden"}, {"D:\\f\\folder", true}, {"D:\\f\\old"}});
+  const FileIdentity old = this->ListedIdentity("D:\\f", "old");
+  this->m_drive.RecreateFile("D:\\f\\old");
+
+  struct Case {
+    const char* path;
+    std::uint32_t set;
+    std::uint32_t read;
+  };
+  const Case cases[] = {
+      {"D:\\f\\file", AttributeArchive | AttributeReadOnly, AttributeArchive | AttributeReadOnly},
+      {"D:\\f\\FILE", AttributeArchive | AttributeHidden, AttributeArchive | AttributeHidden},
+      {"D:\\f\\file", 0, AttributeNormal},
+      {"D:\\f\\file", AttributeArchive, AttributeArchive},
+      {"D:\\f\\folder", AttributeReadOnly, AttributeDirectory | AttributeReadOnly},
+      {"D:\\f\\folder", 0, AttributeDirectory},
+      {"D:\\f\\.hidden", 0, AttributeHidden},
+      {"D:\\f\\.hidden", AttributeReadOnly, AttributeHidden | AttributeReadOnly},
+  };
+  for (const Case& test : cases) {
+    EXPECT_TRUE(this->m_files.SetFileAttributes(test.path, test.set)) << test.path;
+    EXPECT_EQ(this->m_files.GetFileAttributes(test.path), test.read) << test.path;
+  }
+
+  EXPECT_FALSE(this->m_files.SetFileAttributes("D:\\f\\missing", AttributeArchive));
+  EXPECT_FALSE(this->m_files.SetFileAttributes("D:\\", AttributeHidden));
+  EXPECT_FALSE(this->m_files.SetFileAttributes("D:\\f\\FILE", AttributeReadOnly, Exact));
+  EXPECT_FALSE(this->m_files.SetFileAttributes("D:\\f\\old", AttributeReadOnly, Exact, old));
+  EXPECT_EQ(this->m_files.GetFileAttributes("D:\\f\\old"), AttributeArchive);
+  EXPECT_TRUE(this->m_files.SetFileAttributes("D:\\f\\old", AttributeReadOnly, Exact,
+                                              this->ListedIdentity("D:\\f", "old")));
+  EXPECT_EQ(this->m_files.GetFileAttributes("D:\\f\\old") & AttributeReadOnly, AttributeReadOnly);
+}
+
+// A file rewritten in place is still the file listed; one removed and made again under its name
+// is another, even when the system hands it the same inode.
+TYPED_TEST(FileSystemContract, TellsTheSameFileFromAChangedOne) {
+  this->Make({{"D:\\f\\kept", false, 1}, {"D:\\f\\replaced", false, 1}, {"D:\\f\\other"}});
+  const FileIdentity kept = this->ListedIdentity("D:\\f", "kept");
+  const FileIdentity replaced = this->ListedIdentity("D:\\f", "replaced");
+  ASSERT_TRUE(kept.Known());
+  EXPECT_TRUE(SameFile(kept, this->ListedIdentity("D:\\f", "kept")));
+  EXPECT_FALSE(SameFile(kept, this->ListedIdentity("D:\\f", "other")));
+
+  this->m_drive.RewriteFile("D:\\f\\kept", 20);
+  this->m_drive.RecreateFile("D:\\f\\replaced");
+  EXPECT_TRUE(SameFile(kept, this->ListedIdentity("D:\\f", "kept")));
+  EXPECT_FALSE(SameFile(replaced, this->ListedIdentity("D:\\f", "replaced")));
+}
+
+// What Windows refuses to delete stays; with a known identity, only the file listed goes.
+TYPED_TEST(FileSystemContract, DeletesOnlyWhatMayGo) {
+  this->Make({{"D:\\f\\plain"},
+              {"D:\\f\\read-only", false, 0, true},
+              {"D:\\f\\folder", true},
+              {"D:\\f\\Twin"},
+              {"D:\\f\\twin"},
+              {"D:\\f\\THUMBS.DB"},
+              {"D:\\f\\replaced"},
+              {"D:\\f\\listed"}});
+  const FileIdentity replaced = this->ListedIdentity("D:\\f", "replaced");
+  this->m_drive.RecreateFile("D:\\f\\replaced");
+  const FileIdentity listed = this->ListedIdentity("D:\\f", "listed");
+
+  struct Case {
+    const char* path;
+    NameMatching matching;
+    FileIdentity identity;
+    Outcome outcome;
+    const char* leftInPlace;  // the entry the attempt must leave, if any
+  };
+  const Case cases[] = {
+      {"D:\\f\\read-only", Typed, {}, Outcome::ReadOnly, "D:\\f\\read-only"},
+      {"D:\\f\\folder", Typed, {}, Outcome::Folder, "D:\\f\\folder"},
+      {"D:\\", Typed, {}, Outcome::Folder, "D:\\f"},
+      {"D:\\f\\missing", Typed, {}, Outcome::NotFound, nullptr},
+      {"D:\\missing\\plain", Typed, {}, Outcome::NotFound, nullptr},
+      {"D:\\f\\plain\\x", Typed, {}, Outcome::NotFound, "D:\\f\\plain"},
+      {"D:\\f\\plain\\", Typed, {}, Outcome::NotFound, "D:\\f\\plain"},
+      {"D:\\f\\folder\\", Typed, {}, Outcome::Folder, "D:\\f\\folder"},
+      {"D:\\f\\missing\\", Typed, {}, Outcome::NotFound, nullptr},
+      {"D:\\f\\TWIN", Typed, {}, Outcome::NotFound, "D:\\f\\Twin"},
+      {"D:\\f\\thumbs.db", Exact, {}, Outcome::NotFound, "D:\\f\\THUMBS.DB"},
+      {"D:\\f\\replaced", Exact, replaced, Outcome::Changed, "D:\\f\\replaced"},
+      {"D:\\f\\PLAIN", Typed, {}, Outcome::Removed, nullptr},
+      {"D:\\f\\plain", Typed, {}, Outcome::NotFound, nullptr},
+      {"D:\\f\\twin", Exact, {}, Outcome::Removed, "D:\\f\\Twin"},
+      {"D:\\f\\thumbs.db", Typed, {}, Outcome::Removed, nullptr},
+      {"D:\\f\\listed", Exact, listed, Outcome::Removed, nullptr},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(this->m_files.DeleteFile(test.path, test.matching, test.identity).outcome,
+              test.outcome)
+        << test.path;
+    if (test.leftInPlace != nullptr) {
+      EXPECT_TRUE(this->Exists(test.leftInPlace)) << test.path;
+    }
+  }
+  EXPECT_EQ(this->List("D:\\f"),
+            (std::vector<std::string>{"folder", "read-only", "replaced", "Twin"}));
+
+  ASSERT_TRUE(this->m_files.SetFileAttributes("D:\\f\\read-only", AttributeArchive));
+  EXPECT_TRUE(this->m_files.DeleteFile("D:\\f\\read-only"));
+  EXPECT_FALSE(this->Exists("D:\\f\\read-only"));
+}
+
+// Nothing to list where the folder is missing or is a file, nor for any other mask; a path through
+// a file names nothing, and neither does a file's path ending in a separator.
+TYPED_TEST(FileSystemContract, ListsNothingWhereNoFolderCanBeRead) {
+  this->Make({{"D:\\f\\file"}, {"D:\\f\\folder\\inside"}});
+
+  struct Case {
+    const char* pattern;
+    NameMatching matching;
+  };
+  const Case cases[] = {
+      {"D:\\missing\\*.*", Typed},    {"D:\\f\\file\\*.*", Typed},   {"D:\\f\\file\\*", Typed},
+      {"D:\\f\\folder\\*.db", Typed}, {"D:\\f\\FOLDER\\*.*", Exact}, {"Q:\\*.*", Typed},
+      {"D:\\f\\folder/*.*", Typed},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(this->m_files.FindFirst(test.pattern, test.matching), nullptr) << test.pattern;
+  }
+  EXPECT_NE(this->m_files.FindFirst("D:\\f\\folder\\*"), nullptr);
+  EXPECT_NE(this->m_files.FindFirst("D:\\*.*"), nullptr);
+  EXPECT_EQ(this->m_files.GetFileAttributes("D:\\f\\file\\x"), InvalidFileAttributes);
+  EXPECT_EQ(this->m_files.GetFileAttributes("D:\\f\\file\\"), InvalidFileAttributes);
+  EXPECT_EQ(this->m_files.GetFileAttributes("D:\\f\\missing"), InvalidFileAttributes);
+  EXPECT_EQ(this->m_files.GetFileAttributes("Q:\\f"), InvalidFileAttributes);
+}
+
+TYPED_TEST(FileSystemContract, TellsWhichPathsAreFolders) {
+  this->Make(
+      {{"D:\\f\\file"}, {"D:\\f\\Folder", true}, {"D:\\f\\Pod", true}, {"D:\\f\\pod", true}});
+
+  struct Case {
+    const char* path;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"D:\\", true},
+      {"d:\\F\\FOLDER", true},
+      {"D:\\f\\Folder\\", true},
+      {"D:\\f\\pod", true},
+      {"D:\\f\\POD", false},
+      {"D:\\f\\file", false},
+      {"D:\\f\\missing", false},
+      {"D:\\f\\file\\x", false},
+      {"Q:\\", false},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(this->m_files.DirectoryExists(test.path), test.folder) << test.path;
+  }
+}
+
+TYPED_TEST(FileSystemContract, AFolderThatRefusesReadingListsNothingButStaysAFolder) {
+  this->Make({{"D:\\f\\locked\\inside"}});
+  if (const auto reason = this->m_drive.RefuseListing("D:\\f\\locked")) {
+    GTEST_SKIP() << *reason;
+  }
+  EXPECT_EQ(this->m_files.FindFirst("D:\\f\\locked\\*.*"), nullptr);
+  EXPECT_EQ(this->m_files.GetFileAttributes("D:\\f\\locked") & AttributeDirectory,
+            AttributeDirectory);
+  EXPECT_TRUE(this->m_files.DirectoryExists("D:\\f\\locked"));
+  EXPECT_EQ(this->List("D:\\f"), std::vector<std::string>{"locked"});
+}
+
+}  // namespace
+}  // namespace platform
