@@ -34,6 +34,13 @@ char32_t SimpleLower(char32_t character) {
 }
 
 char32_t SimpleFold(char32_t character) {
+  // The dotted and dotless i of Turkish fold to themselves: through the upper case they would meet
+  // "i" and "I".
+  constexpr char32_t CapitalIWithDot = 0x130;
+  constexpr char32_t DotlessI = 0x131;
+  if (character == CapitalIWithDot || character == DotlessI) {
+    return character;
+  }
   return SimpleLower(SimpleUpper(character));
 }
 

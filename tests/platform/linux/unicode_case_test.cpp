@@ -28,6 +28,21 @@ TEST(UnicodeCaseTest, AgreesWithQtWhereverQtMapsACharacter) {
   }
 }
 
+// Two characters are the same regardless of case exactly when Qt's case folding says so.
+TEST(UnicodeCaseTest, FoldsCharactersTogetherExactlyAsQtFoldsThem) {
+  int disagreements = 0;
+  for (char32_t character = 0; character <= 0x10FFFF && disagreements < 10; ++character) {
+    const char32_t qtFolded = QChar::toCaseFolded(character);
+    if (SimpleFold(qtFolded) != SimpleFold(character) ||
+        QChar::toCaseFolded(SimpleFold(character)) != qtFolded) {
+      ++disagreements;
+      ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(character) << " folds to U+"
+                    << static_cast<unsigned>(SimpleFold(character)) << ", Qt U+"
+                    << static_cast<unsigned>(qtFolded);
+    }
+  }
+}
+
 TEST(UnicodeCaseTest, ComparesNamesIgnoringCaseAsFoldedCharacters) {
   struct Case {
     std::string left;
@@ -40,6 +55,8 @@ TEST(UnicodeCaseTest, ComparesNamesIgnoringCaseAsFoldedCharacters) {
       // Final and medial sigma fold together, as do the long s and s, the Kelvin sign and k.
       {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
       {"ſ", "S", true},
+      {"ı", "I", false},
+      {"İ", "i", false},
       {"\u212A", "k", true},
       {"Straße", "STRASSE", false},
       {"e", "é", false},
