@@ -127,7 +127,7 @@ void FolderChain::ReopenFromRoot() {
     }
     level.checked = std::chrono::steady_clock::now();
     if (index >= keepFrom) {
-      level.fd = std::move(fd);
+      level.fd = SharedFd(std::move(fd));
       level.readable = false;
     } else {
       level.fd.Reset();
@@ -154,23 +154,22 @@ int FolderChain::DeepestFd() {
   return m_levels.back().fd.Get();
 }
 
-// A walk lists each folder it opens: the descriptor the chain already holds serves, duplicated,
-// instead of a second opening of the same folder.
-UniqueFd FolderChain::OpenDeepestForReading() {
+// A walk lists each folder it opens: the descriptor the chain holds serves, shared, instead of a
+// second opening of the same folder. Every listing reads its folder to the end as it begins, so a
+// shared position only needs taking back to the start.
+SharedFd FolderChain::OpenDeepestForReading() {
   const int deepestFd = DeepestFd();
   if (deepestFd < 0) {
-    return UniqueFd();
+    return SharedFd();
   }
-  if (m_levels.empty() || !m_levels.back().readable) {
-    return UniqueFd(::openat(deepestFd, ".", ReadOpenFlags));
+  if (!m_levels.empty() && m_levels.back().readable) {
+    Level& deepest = m_levels.back();
+    if (!deepest.handedOut || ::lseek(deepestFd, 0, SEEK_SET) == 0) {
+      deepest.handedOut = true;
+      return deepest.fd;
+    }
   }
-  Level& deepest = m_levels.back();
-  UniqueFd copy(::fcntl(deepestFd, F_DUPFD_CLOEXEC, 0));
-  if (copy.IsValid() && deepest.handedOut && ::lseek(copy.Get(), 0, SEEK_SET) != 0) {
-    copy.Reset();
-  }
-  deepest.handedOut = true;
-  return copy;
+  return SharedFd(UniqueFd(::openat(deepestFd, ".", ReadOpenFlags)));
 }
 
 bool FolderChain::Push(std::string dosName, std::string unixName, bool exact, UniqueFd fd,
@@ -189,7 +188,7 @@ bool FolderChain::Push(std::string dosName, std::string unixName, bool exact, Un
   level.dosEnd = m_dosText.size();
   level.unixName = std::move(unixName);
   level.exact = exact;
-  level.fd = std::move(fd);
+  level.fd = SharedFd(std::move(fd));
   level.readable = readable;
   level.device = status.st_dev;
   level.inode = status.st_ino;

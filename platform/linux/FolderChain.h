@@ -34,9 +34,9 @@ class FolderChain {
   struct Level {
     std::string unixName;    // its name on disk
     bool exact = true;       // found by its exact name
-    UniqueFd fd;             // closed for a shallow level of a deep chain
+    SharedFd fd;             // closed for a shallow level of a deep chain
     bool readable = false;   // fd was opened for reading, not O_PATH only
-    bool handedOut = false;  // a copy of fd was read: its shared position has moved
+    bool handedOut = false;  // fd was handed out for reading: its position has moved
     dev_t device = 0;
     ino_t inode = 0;
     std::size_t pathEnd = 0;  // where its Unix path ends in UnixPath()
@@ -69,9 +69,9 @@ class FolderChain {
   // folder could not be opened again (the chain is then cut there).
   int DeepestFd();
 
-  // A descriptor of the deepest folder to read from the start, of the caller's own; invalid when
-  // the folder cannot be read.
-  UniqueFd OpenDeepestForReading();
+  // A descriptor of the deepest folder to read from the start, which stays open as long as the
+  // caller holds it; invalid when the folder cannot be read.
+  SharedFd OpenDeepestForReading();
 
   // Adds a folder opened below the deepest one (for reading when `readable`, else O_PATH); false,
   // and nothing added, when it cannot be read.

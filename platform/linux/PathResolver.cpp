@@ -156,7 +156,7 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, Name
   if (drive == nullptr) {
     return std::nullopt;
   }
-  UniqueFd fd = m_chain.OpenDeepestForReading();
+  SharedFd fd = m_chain.OpenDeepestForReading();
   if (!fd.IsValid()) {
     return std::nullopt;
   }

@@ -20,7 +20,7 @@ namespace platform::linux_fs {
 
 // An open folder found from a DOS path.
 struct ResolvedFolder {
-  UniqueFd fd;           // readable directory descriptor
+  SharedFd fd;           // readable directory descriptor, perhaps shared with the resolver
   std::string unixPath;  // absolute, for messages and for the mount-point check
   const Drive* drive = nullptr;
 };

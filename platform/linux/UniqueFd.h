@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 namespace platform::linux_fs {
@@ -33,6 +34,24 @@ class UniqueFd {
 
  private:
   int m_fd = -1;
+};
+
+// A descriptor with several owners, closed when the last one lets go of it.
+class SharedFd {
+ public:
+  SharedFd() = default;
+  explicit SharedFd(UniqueFd fd) {
+    if (fd.IsValid()) {
+      m_fd = std::make_shared<UniqueFd>(std::move(fd));
+    }
+  }
+
+  int Get() const { return m_fd ? m_fd->Get() : -1; }
+  bool IsValid() const { return m_fd != nullptr; }
+  void Reset() { m_fd.reset(); }
+
+ private:
+  std::shared_ptr<UniqueFd> m_fd;
 };
 
 }  // namespace platform::linux_fs
