@@ -260,6 +260,10 @@ int Command::Run() {
                  core::PluralS(" illisible", progress.UnreadFolders()).c_str());
   }
   if (InterruptCount() > 0) {
+    // A deletion asked for and stopped before its first file says so, as a refused one does.
+    if (m_line.deleteFound && results.Count() > 0) {
+      std::fprintf(stderr, "Suppression annulée\n");
+    }
     return ExitInterrupted;
   }
   if (results.Count() == 0) {

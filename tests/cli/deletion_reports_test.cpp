@@ -194,7 +194,10 @@ TEST_F(DeletionReportsTest, CtrlCDuringATrashPassCountsExactlyTheFilesThatLeft) 
   EXPECT_EQ(countIn(data / "Trash" / "info"), trashed);
   const std::string summary = "Opération terminée : " + std::to_string(trashed) +
                               (trashed > 1 ? " fichiers supprimés" : " fichier supprimé");
-  EXPECT_NE(session.screen.find(summary), std::string::npos) << session.screen;
+  // A press that lands as the search ends stops the deletion before it begins.
+  const bool neverBegun =
+      trashed == 0 && session.screen.find("Suppression annulée") != std::string::npos;
+  EXPECT_TRUE(session.screen.find(summary) != std::string::npos || neverBegun) << session.screen;
   // A press that lands once every file has gone still ends the program as interrupted.
   EXPECT_TRUE(session.exitStatus == 130 || (trashed == Files && session.exitStatus == 0))
       << session.exitStatus << "\n"
