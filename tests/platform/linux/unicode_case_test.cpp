@@ -10,8 +10,8 @@
 namespace platform::linux_fs {
 namespace {
 
-// The window once mapped case through Qt; the command line now uses the C library's tables. A name
-// must match the same filters in both, so they must agree wherever Qt maps a character. (Qt leaves
+// Case is mapped from the C library's tables so that the command line loads no Qt, while the
+// window sorts and formats through Qt: the two must agree wherever Qt maps a character. (Qt leaves
 // alone the few characters whose full mapping takes several characters, "ᾀ" upper-cased "ἈΙ", where
 // the tables give Unicode's simple mapping, "ᾈ", as the NTFS upper-case table does.)
 TEST(UnicodeCaseTest, AgreesWithQtWhereverQtMapsACharacter) {
