@@ -13,7 +13,7 @@ namespace {
 // Case is mapped from the C library's tables so that the command line loads no Qt, while the
 // window sorts and formats through Qt: the two must agree wherever Qt maps a character. (Qt leaves
 // alone the few characters whose full mapping takes several characters, "ᾀ" upper-cased "ἈΙ", where
-// the tables give Unicode's simple mapping, "ᾈ", as the NTFS upper-case table does.)
+// the tables give Unicode's simple mapping, "ᾈ".)
 TEST(UnicodeCaseTest, AgreesWithQtWhereverQtMapsACharacter) {
   int disagreements = 0;
   for (char32_t character = 0; character <= 0x10FFFF && disagreements < 10; ++character) {
