@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,16 +31,27 @@ const std::map<std::string, Expectation>& ExpectationsByPattern() {
       {".picasa.ini", {{".picasa.ini"}, {"picasa.ini", "x.picasa.ini"}}},
       {"picasa.ini", {{"picasa.ini"}, {".picasa.ini", "mypicasa.ini"}}},
       {"zbthumbnail.info", {{"zbthumbnail.info"}, {"zbthumbnail.info.txt", "thumbnail.info"}}},
+      {"synofile_thumb_*",
+       {{"synofile_thumb_xl.jpg", "synofile_thumb_m.jpg", "synofile_thumb_b.png"},
+        {"synophoto_thumb_m.jpg", "synofile_thumb", "synofile_thumbnail.jpg",
+         "x_synofile_thumb_m.jpg", "@eadir"}}},
+      {"synophoto_thumb_*",
+       {{"synophoto_thumb_xl.jpg", "synophoto_thumb_sm.jpg", "synophoto_thumb_s.jpg"},
+        {"synofile_thumb_m.jpg", "synophoto_film_m.mp4", "synophoto_thumb",
+         "my_synophoto_thumb_m.jpg"}}},
   };
   return expectations;
 }
 
-TEST(SampleFiltersTest, EachEntryMatchesExactlyWhatItNames) {
+core::FilterList SampleFilterList() {
   core::Options options;
   options.Filters = true;
   options.Defaulft = false;
-  const core::FilterList list =
-      core::FillFilterList(options, platform::TIniFile(VIGNETRIX_SAMPLE_FILTERS));
+  return core::FillFilterList(options, platform::TIniFile(VIGNETRIX_SAMPLE_FILTERS));
+}
+
+TEST(SampleFiltersTest, EachEntryMatchesExactlyWhatItNames) {
+  const core::FilterList list = SampleFilterList();
 
   ASSERT_EQ(list.entries.size(), ExpectationsByPattern().size());
   for (const std::string& entry : list.entries) {
@@ -51,6 +64,20 @@ TEST(SampleFiltersTest, EachEntryMatchesExactlyWhatItNames) {
     for (const std::string& name : expectation->second.misses) {
       EXPECT_FALSE(core::MatchWildcard(name, pattern)) << pattern << " should not match " << name;
     }
+  }
+}
+
+// The file is read as UTF-8 only while all of it is valid UTF-8: one stray byte and the whole file
+// is read as Windows-1252, every accented description garbled in the filter selector.
+TEST(SampleFiltersTest, DescriptionsReachTheListAsWritten) {
+  const core::FilterList list = SampleFilterList();
+  std::ifstream file(VIGNETRIX_SAMPLE_FILTERS, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+
+  ASSERT_FALSE(list.entries.empty());
+  for (const std::string& entry : list.entries) {
+    const std::string description = entry.substr(0, entry.rfind(" ("));
+    EXPECT_NE(text.find("\n" + description + "="), std::string::npos) << entry;
   }
 }
 
