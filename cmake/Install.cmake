@@ -31,6 +31,20 @@ install(FILES resources/Vignetrix.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/vigne
 install(FILES doc/vignetrix-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The example service names vignetrix-cli by the path this installation gives it, known only at
+# install time: the prefix of `cmake --install --prefix`, or /usr inside the package.
+set(VIGNETRIX_EXAMPLES_DIR ${CMAKE_INSTALL_DOCDIR}/examples)
+install(CODE "
+  cmake_path(APPEND CMAKE_INSTALL_PREFIX \"${CMAKE_INSTALL_BINDIR}\" vignetrix-cli
+             OUTPUT_VARIABLE VIGNETRIX_CLI)
+  configure_file(\"${PROJECT_SOURCE_DIR}/doc/examples/vignetrix-clean@.service.in\"
+                 \"${CMAKE_CURRENT_BINARY_DIR}/examples/vignetrix-clean@.service\" @ONLY)
+  cmake_path(APPEND CMAKE_INSTALL_PREFIX \"${VIGNETRIX_EXAMPLES_DIR}\" OUTPUT_VARIABLE destination)
+  file(INSTALL \"${CMAKE_CURRENT_BINARY_DIR}/examples/vignetrix-clean@.service\"
+       DESTINATION \"\${destination}\")
+")
+install(FILES doc/examples/vignetrix-clean@.timer DESTINATION ${VIGNETRIX_EXAMPLES_DIR})
+
 set(CPACK_PACKAGE_NAME vignetrix)
 set(CPACK_PACKAGE_VENDOR Brenvald)
 set(CPACK_PACKAGE_CONTACT "Brenvald <vignetrix@example.org>")

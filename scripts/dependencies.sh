@@ -10,6 +10,7 @@ packages=(
   attr dosfstools
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  systemd man-db
 )
 
 install_dependencies() {
