@@ -205,6 +205,7 @@ TEST_F(VignetrixCliTest, ListsDrivesAndFilters) {
   EXPECT_EQ(listed.exitStatus, 0);
   EXPECT_EQ(Lines(listed.standardOutput),
             (std::vector<std::string>{"Vignettes Windows (thumbs.db)", "Images (*.jpg)"}));
+  EXPECT_EQ(listed.standardError, "");
 }
 
 }  // namespace
