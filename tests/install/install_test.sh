@@ -29,6 +29,8 @@ expected=(
   share/vignetrix/Vignetrix.ini
   share/man/man1/vignetrix-cli.1
   share/doc/Vignetrix/README.md
+  share/doc/Vignetrix/examples/vignetrix-clean@.service
+  share/doc/Vignetrix/examples/vignetrix-clean@.timer
 )
 for size in 16 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x$size/apps/$application_id.png")
@@ -62,6 +64,14 @@ else
   echo "$depends" | grep -q libc6 || fail "the package's dependencies miss libc6: $depends"
   contents=$(dpkg-deb -c "$package")
   grep -q "\./usr/bin/vignetrix-cli$" <<<"$contents" || fail "the package lacks vignetrix-cli"
+  for unit in vignetrix-clean@.service vignetrix-clean@.timer; do
+    grep -q "\./usr/share/doc/Vignetrix/examples/$unit$" <<<"$contents" ||
+      fail "the package lacks the example $unit"
+  done
+  packaged_start=$(dpkg-deb --fsys-tarfile "$package" |
+    tar -xOf - ./usr/share/doc/Vignetrix/examples/vignetrix-clean@.service | grep '^ExecStart=' || true)
+  [[ "$packaged_start" == "ExecStart=/usr/bin/vignetrix-cli "* ]] ||
+    fail "the packaged example service does not start /usr/bin/vignetrix-cli: $packaged_start"
   version=$(dpkg-deb -f "$package" Version)
   reported=$("$prefix/bin/vignetrix-cli" --version)
   [ "$reported" = "vignetrix-cli $version" ] ||
