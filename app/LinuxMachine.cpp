@@ -12,6 +12,7 @@ LinuxMachine::LinuxMachine(int argc, char** argv)
       m_process(argc, argv,
                 [this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
       m_shell([this](const std::string& path) { return m_fileSystem.ToUnixPath(path); },
+              [this](const std::string& path) { return m_fileSystem.FindListedFile(path); },
               [this](const std::string& root) { return m_fileSystem.GetDriveKind(root); },
               [this](const std::string& root) -> std::optional<std::string> {
                 const auto volume = m_fileSystem.GetVolumeInformation(root);

@@ -26,6 +26,18 @@ void TerminalProgress::FolderNotListed(const std::string& folder) {
   ++m_unreadFolders;
 }
 
+void TerminalProgress::FileNotRead(const std::string& path) {
+  m_line.Erase();
+  std::fprintf(stderr, "vignetrix-cli: fichier illisible, non listé : %s\n",
+               m_results.Shown(path).c_str());
+  // The folder is partly unreadable: counted once among the unreadable folders.
+  const std::string folder = path.substr(0, path.rfind('\\') + 1);
+  if (folder != m_lastPartlyReadFolder) {
+    m_lastPartlyReadFolder = folder;
+    ++m_unreadFolders;
+  }
+}
+
 void DeletionProgress::PumpMessages() {
   if (!m_useRecycleBin && Interrupted()) {
     m_results.Clear();
@@ -33,6 +45,7 @@ void DeletionProgress::PumpMessages() {
 }
 
 void DeletionProgress::FileNotRemoved(const std::string& path, const platform::DeleteResult& why) {
+  ++m_filesNotRemoved;
   if (why.outcome == platform::DeleteResult::Outcome::Changed) {
     std::fprintf(stderr, "vignetrix-cli: %s a changé depuis la recherche : non supprimé\n",
                  m_results.Shown(path).c_str());

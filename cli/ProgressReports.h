@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "cli/PrintingResultList.h"
@@ -20,6 +21,7 @@ class TerminalProgress : public core::ProgressHook {
   void ShowStatus(const std::string& text) override;
   void PumpMessages() override;
   void FolderNotListed(const std::string& folder) override;
+  void FileNotRead(const std::string& path) override;
 
   int UnreadFolders() const { return m_unreadFolders; }
 
@@ -28,6 +30,7 @@ class TerminalProgress : public core::ProgressHook {
   ProgressLine& m_line;
   const PrintingResultList& m_results;
   int m_unreadFolders = 0;
+  std::string m_lastPartlyReadFolder;
 };
 
 // What a deletion reports: on standard error, each file left in place and why. The first Ctrl+C
@@ -45,6 +48,8 @@ class DeletionProgress : public core::ProgressHook {
   void FileNotRemoved(const std::string& path, const platform::DeleteResult& why) override;
 
   bool Interrupted() const { return InterruptCount() > m_interruptsBefore; }
+  // How many files were reported left in place, each with its reason.
+  std::size_t FilesNotRemoved() const { return m_filesNotRemoved; }
 
  private:
   std::string Reason(const std::string& path, const platform::DeleteResult& why);
@@ -53,6 +58,7 @@ class DeletionProgress : public core::ProgressHook {
   platform::FileSystem& m_fileSystem;
   bool m_useRecycleBin;
   int m_interruptsBefore = InterruptCount();
+  std::size_t m_filesNotRemoved = 0;
 };
 
 }  // namespace cli

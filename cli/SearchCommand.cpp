@@ -62,21 +62,37 @@ void PrintDrives(const platform::linux_fs::DriveTable& drives, LinuxFileSystem& 
   }
 }
 
-platform::DriveMask WantedDrives(platform::FileSystem& fileSystem, const CommandLine& line) {
-  platform::DriveMask mask = fileSystem.LogicalDrives();
-  for (int index = 0; index < 26; ++index) {
-    const std::string root{static_cast<char>('A' + index), ':', '\\'};
+// The drives searched by --all-drives, as the window offers them by default: unknown, fixed and
+// RAM disks, removable and network ones only when asked. A drive whose root cannot be opened, or
+// that did not answer the volume probes in time (a network or user-space server gone silent), is
+// left out and named: searching it could block the walk for good.
+std::vector<std::string> AllDriveRoots(platform::FileSystem& fileSystem,
+                                       const platform::linux_fs::DriveTable& drives,
+                                       const CommandLine& line) {
+  std::vector<std::string> roots;
+  const platform::DriveMask mask = fileSystem.LogicalDrives();
+  for (const auto& drive : drives.Drives()) {
+    const std::string root{drive.letter, ':', '\\'};
+    if ((mask & (platform::DriveMask{1} << (drive.letter - 'A'))) == 0) {
+      continue;
+    }
     const platform::DriveKind kind = fileSystem.GetDriveKind(root);
+    if (kind == platform::DriveNoRootDirectory) {
+      std::fprintf(stderr,
+                   "vignetrix-cli: le lecteur %c: (%s) ne répond pas ou ne s'ouvre pas : laissé de "
+                   "côté\n",
+                   drive.letter, drive.mount.mountPoint.c_str());
+      continue;
+    }
     const bool wanted = kind == platform::DriveUnknown || kind == platform::DriveFixed ||
-                        kind == platform::DriveRamDisk || kind == platform::DriveNoRootDirectory ||
-                        kind > platform::DriveRamDisk ||
+                        kind == platform::DriveRamDisk || kind > platform::DriveRamDisk ||
                         (kind == platform::DriveRemovable && line.removableDrives) ||
                         (kind == platform::DriveRemote && line.networkDrives);
-    if (!wanted) {
-      mask &= ~(platform::DriveMask{1} << index);
+    if (wanted && fileSystem.DirectoryExists(root)) {
+      roots.push_back(root);
     }
   }
-  return mask;
+  return roots;
 }
 
 class Command {
@@ -94,6 +110,8 @@ class Command {
   core::FilterList Filters();
   std::string Pattern(const core::FilterList& filters);
   std::vector<std::string> Folders();
+  // The folder searched when none is named; the search is refused when it has no DOS path.
+  std::string CurrentFolder();
   int Delete(PrintingResultList& results);
   std::optional<std::string> UnixPathOf(const std::string& dosPath) {
     return m_fileSystem.ToUnixPath(dosPath, platform::NameMatching::Exact);
@@ -160,23 +178,33 @@ std::string Command::Pattern(const core::FilterList& filters) {
 std::vector<std::string> Command::Folders() {
   std::vector<std::string> folders;
   if (m_line.allDrives) {
-    const platform::DriveMask mask = WantedDrives(m_fileSystem, m_line);
-    for (int index = 0; index < 26; ++index) {
-      const std::string root{static_cast<char>('A' + index), ':', '\\'};
-      if ((mask & (platform::DriveMask{1} << index)) != 0 && m_fileSystem.DirectoryExists(root)) {
-        folders.push_back(root);
-      }
-    }
-    return folders;
+    return AllDriveRoots(m_fileSystem, m_drives, m_line);
   }
   std::vector<std::string> given = m_line.folders;
   if (given.empty()) {
-    given.push_back(m_process.CurrentDirectory());
+    given.push_back(CurrentFolder());
   }
   for (const std::string& argument : given) {
     folders.push_back(ResolveFolderArgument(m_fileSystem, argument));
   }
   return WithoutNestedFolders(folders);
+}
+
+std::string Command::CurrentFolder() {
+  std::string current = m_process.CurrentDirectory();
+  if (!current.empty()) {
+    return current;
+  }
+  std::error_code error;
+  const std::filesystem::path unixPath = std::filesystem::current_path(error);
+  if (error) {
+    throw UsageFailure(
+        "le dossier courant n'existe plus (supprimé depuis qu'on s'y trouve) : rien n'a été "
+        "cherché ; nommez le DOSSIER à chercher");
+  }
+  throw UsageFailure("le dossier courant " + unixPath.string() +
+                     " n'est sur aucun lecteur : rien n'a été cherché ; nommez le DOSSIER à "
+                     "chercher");
 }
 
 int Command::Delete(PrintingResultList& results) {
@@ -200,6 +228,7 @@ int Command::Delete(PrintingResultList& results) {
   // The listed paths name files exactly: one that differs only in case is another file.
   platform::linux_fs::LinuxShell shell(
       [this](const std::string& path) { return UnixPathOf(path); },
+      [this](const std::string& path) { return m_fileSystem.FindListedFile(path); },
       [this](const std::string& root) { return m_fileSystem.GetDriveKind(root); },
       [this](const std::string& root) -> std::optional<std::string> {
         const auto volume = m_fileSystem.GetVolumeInformation(root);
@@ -214,6 +243,14 @@ int Command::Delete(PrintingResultList& results) {
   std::fprintf(stderr, "%s dans %s\n", core::DeletionSummary(removed).c_str(),
                core::FormatByteCount(results.FreedSize(), m_locale).c_str());
   if (progress.Interrupted()) {
+    // Files the pass never came to were not refused: they are counted, not named.
+    const std::size_t accounted = static_cast<std::size_t>(removed) + progress.FilesNotRemoved();
+    if (selected > accounted) {
+      const auto left = static_cast<std::int64_t>(selected - accounted);
+      std::fprintf(stderr, "vignetrix-cli: suppression interrompue : %lld%s%s\n",
+                   static_cast<long long>(left), core::PluralS(" fichier", left).c_str(),
+                   core::PluralS(" laissé", left).c_str());
+    }
     return ExitInterrupted;
   }
   return static_cast<std::size_t>(removed) == selected ? ExitFound : ExitDeletionFailed;
@@ -243,7 +280,6 @@ int Command::Run() {
   TerminalProgress progress(state, line, results);
   core::SearchEngine engine({m_fileSystem, m_locale, results, progress, state,
                              core::CurrentOptions(), m_searchedEntries});
-  InstallInterruptHandler();
   for (const std::string& folder : folders) {
     engine.SearchFolderTree(folder, pattern);
   }
@@ -275,6 +311,9 @@ int Command::Run() {
 }  // namespace
 
 int RunCommand(const CommandLine& commandLine, int argc, char** argv) {
+  // Before the drive table starts its probes: a volume whose server went silent may block any
+  // thread from the first look at it.
+  InstallInterruptHandler();
   try {
     Command command(commandLine, argc, argv);
     return command.Run();

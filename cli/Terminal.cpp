@@ -1,19 +1,53 @@
 #include "cli/Terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 namespace cli {
 namespace {
 
-volatile std::sig_atomic_t interrupts = 0;
+std::atomic<int> interrupts{0};
+// Written once, at the first Ctrl+C, so that a question waiting for an answer hears of it.
+int interruptSignal[2] = {-1, -1};
 
-void OnInterrupt(int) {
-  interrupts = interrupts + 1;
+sigset_t InterruptOnly() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  return set;
+}
+
+// Ctrl+C is taken here, on a thread of its own, never on a thread that may be caught in a call
+// that does not return (a network or FUSE server gone silent keeps a thread in the kernel, where
+// a handled signal would wait for good). The first asks the work to stop; the second ends the
+// program at once, as the default action does, whatever the other threads are waiting for.
+void WatchInterrupts() {
+  const sigset_t set = InterruptOnly();
+  while (true) {
+    int received = 0;
+    if (::sigwait(&set, &received) != 0) {
+      continue;
+    }
+    if (interrupts.fetch_add(1) == 0) {
+      const char byte = 1;
+      [[maybe_unused]] const auto written = ::write(interruptSignal[1], &byte, 1);
+      continue;
+    }
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    ::sigaction(SIGINT, &defaultAction, nullptr);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(SIGINT);
+  }
 }
 
 constexpr auto MinimumInterval = std::chrono::milliseconds(100);
@@ -21,12 +55,13 @@ constexpr auto MinimumInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 void InstallInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  // A write to a full pipe goes on after Ctrl+C, so that every match found is printed.
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
+  // Every thread made from here on inherits the blocked signal, so only the watcher takes it.
+  const sigset_t set = InterruptOnly();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  if (::pipe2(interruptSignal, O_CLOEXEC) != 0) {
+    interruptSignal[0] = interruptSignal[1] = -1;
+  }
+  std::thread(WatchInterrupts).detach();
 }
 
 int InterruptCount() {
@@ -76,27 +111,20 @@ bool StandardInputIsTerminal() {
 }
 
 Answer AskYesNo(const std::string& question) {
-  // The interrupt handler restarts a read it breaks into, so the wait is a ppoll that lets Ctrl+C
-  // in only while it waits: a press can neither restart the wait nor slip in just before it, even
-  // one made as soon as the question shows.
-  sigset_t interrupt;
-  sigset_t original;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  ::sigprocmask(SIG_BLOCK, &interrupt, &original);
-  sigset_t waiting = original;
-  sigdelset(&waiting, SIGINT);
   const int interruptsBefore = interrupts;
   std::fprintf(stderr, "%s [o/N] ", question.c_str());
   std::fflush(stderr);
   std::string answer;
   while (interrupts == interruptsBefore) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::ppoll(&input, 1, nullptr, &waiting) < 0) {
+    pollfd waited[2] = {{STDIN_FILENO, POLLIN, 0}, {interruptSignal[0], POLLIN, 0}};
+    if (::poll(waited, 2, -1) < 0) {
       if (errno == EINTR) {
         continue;
       }
       break;
+    }
+    if ((waited[1].revents & POLLIN) != 0) {
+      continue;
     }
     char character = 0;
     if (::read(STDIN_FILENO, &character, 1) != 1) {
@@ -107,7 +135,6 @@ Answer AskYesNo(const std::string& question) {
     }
     answer += character;
   }
-  ::sigprocmask(SIG_SETMASK, &original, nullptr);
   if (interrupts != interruptsBefore) {
     std::fputc('\n', stderr);
     return Answer::Interrupted;

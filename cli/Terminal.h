@@ -5,8 +5,9 @@
 
 namespace cli {
 
-// Ctrl+C: the first asks the running operation to stop; the count lets a deletion tell a second
-// press from the first.
+// Ctrl+C: the first asks the running operation to stop, the second ends the program at once.
+// Installed before any other thread is made, since every thread but its own watcher must leave
+// the signal to it.
 void InstallInterruptHandler();
 int InterruptCount();
 

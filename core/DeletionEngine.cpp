@@ -1,5 +1,6 @@
 #include "core/DeletionEngine.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/ProgressHook.h"
@@ -73,8 +74,13 @@ std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress, platfo
   // The shell may stop partway: the entries of the files it did move are disabled all the same,
   // so that the list never shows a deleted file as still there.
   std::int64_t removed = 0;
+  const std::size_t reached = entries.size() - std::min(result.notReached, entries.size());
   for (std::size_t position = 0; position < entries.size(); ++position) {
     if (!result.removed[position]) {
+      // A file the shell never came to, because it was asked to stop, was not refused.
+      if (position >= reached) {
+        continue;
+      }
       using Outcome = platform::DeleteResult::Outcome;
       const Outcome why = result.changed[position] ? Outcome::Changed : Outcome::Refused;
       progress.FileNotRemoved(paths[position], {why, 0});
@@ -115,6 +121,7 @@ RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string
   } else {
     result.removed.assign(paths.size(), result.succeeded);
   }
+  result.notReached = outcome.notReached;
   if (outcome.changed.size() == paths.size()) {
     result.changed = std::move(outcome.changed);
   } else {

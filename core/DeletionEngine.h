@@ -29,6 +29,8 @@ struct RecycleResult {
   // One flag per path, in list order: true when the file found at that path was not the one
   // identified, and was left.
   std::vector<bool> changed;
+  // How many paths at the end of the list the shell never came to, having been asked to stop.
+  std::size_t notReached = 0;
 };
 
 // Hands the paths to the shell in one call, through ShellDeleteWithUndo. An empty list makes no

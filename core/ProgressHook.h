@@ -18,6 +18,10 @@ class ProgressHook {
   // A folder ("C:\DATA\") that a search could not list (gone, refused); the walk goes on.
   virtual void FolderNotListed(const std::string& /*folder*/) {}
 
+  // A file ("C:\DATA\Thumbs.db") that matched but whose status could not be read, even on a
+  // second try: nothing would tell it from a file put in its place later, so it is not listed.
+  virtual void FileNotRead(const std::string& /*path*/) {}
+
   // A file that a deletion left in place, and why. The window stays silent about it; a front end
   // that reports failures hears of each one here.
   virtual void FileNotRemoved(const std::string& /*path*/, const platform::DeleteResult& /*why*/) {}

@@ -50,9 +50,11 @@ void SearchEngine::SearchFolderTree(const std::string& folder, const std::string
 void SearchEngine::ScanFolder(const std::string& folder, const std::string& pattern) {
   const std::string prefix = StripTrailingBackslashes(folder);
   m_matches.clear();
+  m_unreadMatches.clear();
   if (m_context.state.ContinueSearch) {
     ReadFolder(prefix, std::span<const std::string>(&pattern, 1), nullptr);
   }
+  ReportUnreadMatches(prefix);
   AppendMatches(prefix, 0);
 }
 
@@ -64,9 +66,11 @@ void SearchEngine::SearchOneFolder(const std::string& folder, const std::string&
     PendingFolder searched{StripTrailingBackslashes(folder), {}, 0};
     const std::span<const std::string> patterns = ActivePatterns(pattern);
     m_matches.clear();
+    m_unreadMatches.clear();
     if (m_context.state.ContinueSearch) {
       ReadFolder(searched.prefix, patterns, &searched.subfolders);
     }
+    ReportUnreadMatches(searched.prefix);
     for (std::size_t index = 0; index < patterns.size(); ++index) {
       AppendMatches(searched.prefix, index);
     }
@@ -164,6 +168,10 @@ void SearchEngine::MatchFile(platform::FolderEnumeration& listing, const std::st
       if (!size) {
         size = listing.Size();
         identity = listing.Identity();
+        if (!identity.Known()) {
+          m_unreadMatches.push_back(name);
+          return;
+        }
       }
       m_matches.push_back({index, name, *size, identity});
     }
@@ -179,6 +187,12 @@ bool SearchEngine::RuledOut(const std::string& name, const std::string& pattern,
   }
   return shape.endsPlain &&
          (name.empty() || m_lowerCaser.LowerCaseAscii(name.back()) != pattern.back());
+}
+
+void SearchEngine::ReportUnreadMatches(const std::string& prefix) {
+  for (const std::string& name : m_unreadMatches) {
+    m_context.progress.FileNotRead(prefix + '\\' + name);
+  }
 }
 
 void SearchEngine::AppendMatches(const std::string& prefix, std::size_t pattern) {

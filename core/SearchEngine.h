@@ -97,12 +97,15 @@ class SearchEngine {
   // True when a name that keeps its length once lower-cased cannot match the pattern, which is
   // then known without lower-casing it.
   bool RuledOut(const std::string& name, const std::string& pattern, PatternShape shape) const;
+  void ReportUnreadMatches(const std::string& prefix);
   void AppendMatches(const std::string& prefix, std::size_t pattern);
 
   SearchContext m_context;
   NameLowerCaser m_lowerCaser;
   // Buffers kept from folder to folder: a search reads every name of a tree.
   std::vector<Match> m_matches;
+  // Matches whose status could not be read: never listed, since no deletion could check them.
+  std::vector<std::string> m_unreadMatches;
   std::vector<PatternShape> m_patternShapes;  // one per pattern the folder is read with
   std::string m_listingMask;
   std::string m_entryText;

@@ -16,7 +16,8 @@ class Process {
   // The command-line arguments, the program's name left out.
   virtual std::vector<std::string> Arguments() = 0;
 
-  // The current directory as a DOS path (a root keeps its backslash, other folders have none).
+  // The current directory as a DOS path (a root keeps its backslash, other folders have none);
+  // empty when it has none: removed, or on a volume that is no drive.
   virtual std::string CurrentDirectory() = 0;
 
   // The folder for temporary files, as a DOS path with a trailing backslash.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,6 +26,9 @@ struct ShellDeleteResult {
   // One flag per path when identities were given: true when the entry found there was not the
   // file identified, and was left where it is.
   std::vector<bool> changed;
+  // How many paths at the end of the list the operation never came to, because it was asked to
+  // stop: they were left, but not refused.
+  std::size_t notReached = 0;
 };
 
 // The desktop shell: deletion with undo (the trash), opening addresses, names of drives.

@@ -16,7 +16,12 @@ void ReadStatus(EntryFacts& facts) {
     return;
   }
   facts.statusRead = true;
-  const auto status = ReadEntryStatus(facts.folderFd, facts.name);
+  // An entry that an editor or a sync tool renames away and back is missing for an instant: one
+  // more read finds it again, where giving up would leave it without an identity.
+  auto status = ReadEntryStatus(facts.folderFd, facts.name);
+  if (!status) {
+    status = ReadEntryStatus(facts.folderFd, facts.name);
+  }
   facts.statusValid = status.has_value();
   if (facts.statusValid) {
     facts.status = *status;

@@ -39,6 +39,12 @@ class LinuxFileSystem : public FileSystem {
   std::optional<std::string> ToUnixPath(
       const std::string& dosPath, NameMatching matching = NameMatching::ExactOrSoleCaseVariant);
 
+  // The open folder of the file a listed DOS path names, and the file's exact name in it: every
+  // name matched exactly, no link followed. Nothing when it is not found.
+  std::optional<ResolvedEntry> FindListedFile(const std::string& dosPath) {
+    return FindEntry(dosPath, NameMatching::Exact);
+  }
+
   // The DOS path of an absolute Unix path (not checked for existence); nothing when no drive
   // holds it.
   std::optional<std::string> ToDosPath(const std::string& unixPath) const;

@@ -95,7 +95,7 @@ std::string LinuxProcess::CurrentDirectory() {
   const std::optional<std::string> directory = WorkingDirectory();
   const std::optional<std::string> mapped = directory ? Map(*directory) : std::nullopt;
   if (!mapped) {
-    return RootDrive;
+    return {};
   }
   const std::string folder = WithoutTrailingBackslashes(*mapped);
   return folder.size() == 2 ? folder + "\\" : folder;

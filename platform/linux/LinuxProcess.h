@@ -12,7 +12,8 @@ namespace platform::linux_fs {
 // The running process. Paths are handed out as DOS paths through the mapper; when a path cannot
 // be mapped:
 // - ExecutablePath is empty (no folder beside the program can then be found);
-// - CurrentDirectory is "C:\", the root volume;
+// - CurrentDirectory is empty (a folder removed while the process stood in it, or one on a volume
+//   that is no drive, must never stand for another one);
 // - TemporaryFolder tries $TMPDIR, then /tmp, then gives "C:\";
 // - UserSettingsFolder is empty.
 class LinuxProcess final : public platform::Process {

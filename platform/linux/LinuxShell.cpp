@@ -24,25 +24,6 @@ std::optional<char> DriveLetter(const std::string& path) {
   return letter;
 }
 
-// True when the Unix path ends with the names of the DOS path, each exactly. The shell is handed
-// the paths of listed files: a file resolved through a name that differs only in case is a twin
-// of the one listed, or its replacement, and never goes in its place.
-bool NamesExactly(const std::string& dosPath, const std::string& unixPath) {
-  std::size_t unixEnd = unixPath.size();
-  std::size_t dosEnd = dosPath.size();
-  while (dosEnd > 3) {
-    const std::size_t dosStart = dosPath.rfind('\\', dosEnd - 1) + 1;
-    const auto expected = DosNameToUnix(dosPath.substr(dosStart, dosEnd - dosStart));
-    const std::size_t unixStart = unixPath.rfind('/', unixEnd - 1) + 1;
-    if (!expected || unixPath.compare(unixStart, unixEnd - unixStart, *expected) != 0) {
-      return false;
-    }
-    dosEnd = dosStart - 1;
-    unixEnd = unixStart - 1;
-  }
-  return true;
-}
-
 const char* KindName(DriveKind kind) {
   switch (kind) {
     case DriveRemovable:
@@ -77,9 +58,11 @@ std::vector<std::string> SplitShellPathList(const std::string& pathList) {
   return paths;
 }
 
-LinuxShell::LinuxShell(PathMapping toUnixPath, DriveKindReader driveKind,
-                       VolumeLabelReader volumeLabel, Trash trash, UrlOpener openUrl)
+LinuxShell::LinuxShell(PathMapping toUnixPath, ListedFileFinder findListedFile,
+                       DriveKindReader driveKind, VolumeLabelReader volumeLabel, Trash trash,
+                       UrlOpener openUrl)
     : m_toUnixPath(std::move(toUnixPath)),
+      m_findListedFile(std::move(findListedFile)),
       m_driveKind(std::move(driveKind)),
       m_volumeLabel(std::move(volumeLabel)),
       m_trash(std::move(trash)),
@@ -92,7 +75,10 @@ ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::u
   const std::vector<std::string> paths = SplitShellPathList(pathList);
   for (std::size_t index = 0; index < paths.size(); ++index) {
     const FileIdentity identity = index < identities.size() ? identities[index] : FileIdentity{};
-    const bool stopped = m_stopRequested && m_stopRequested();
+    const bool stopped = outcome.notReached > 0 || (m_stopRequested && m_stopRequested());
+    if (stopped) {
+      ++outcome.notReached;
+    }
     const Removal removal = stopped ? Removal::Left : RemoveFile(paths[index], allowUndo, identity);
     outcome.removed.push_back(removal == Removal::Removed);
     if (!identities.empty()) {
@@ -107,36 +93,29 @@ ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::u
 
 LinuxShell::Removal LinuxShell::RemoveFile(const std::string& dosPath, bool allowUndo,
                                            const FileIdentity& identity) {
-  const auto unixPath = m_toUnixPath(dosPath);
-  if (!unixPath || !NamesExactly(dosPath, *unixPath)) {
+  const std::optional<ResolvedEntry> file = m_findListedFile(dosPath);
+  if (!file || file->name.empty()) {
     return Removal::Left;
   }
-  const auto slash = unixPath->rfind('/');
-  if (slash == std::string::npos || slash + 1 == unixPath->size()) {
-    return Removal::Left;
-  }
-  const std::string folder = slash == 0 ? "/" : unixPath->substr(0, slash);
-  const std::string name = unixPath->substr(slash + 1);
-  const UniqueFd folderFd = OpenFolderWithoutLinks(folder);
-  if (!folderFd.IsValid()) {
-    return Removal::Left;
-  }
+  const int folderFd = file->parent.fd.Get();
+  const std::string& name = file->name;
   const auto letter = DriveLetter(dosPath);
   const bool remote = letter && m_driveKind(std::string{*letter, ':', '\\'}) == DriveRemote;
   if (allowUndo && !remote) {
-    const Trash::Outcome trashed = m_trash.MoveToTrash(folderFd.Get(), folder, name, identity);
+    const Trash::Outcome trashed =
+        m_trash.MoveToTrash(folderFd, file->parent.unixPath, name, identity);
     return trashed == Trash::Outcome::Moved     ? Removal::Removed
            : trashed == Trash::Outcome::Changed ? Removal::Changed
                                                 : Removal::Left;
   }
-  const auto status = ReadEntryStatus(folderFd.Get(), name.c_str());
+  const auto status = ReadEntryStatus(folderFd, name.c_str());
   if (!status || S_ISDIR(status->mode)) {
     return Removal::Left;
   }
   if (identity.Known() && !SameFile(identity, status->identity)) {
     return Removal::Changed;
   }
-  return unlinkat(folderFd.Get(), name.c_str(), 0) == 0 ? Removal::Removed : Removal::Left;
+  return unlinkat(folderFd, name.c_str(), 0) == 0 ? Removal::Removed : Removal::Left;
 }
 
 void LinuxShell::OpenAddress(const std::string& address) {

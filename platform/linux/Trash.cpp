@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <limits>
 
 #include "platform/linux/EntryStatus.h"
+#include "platform/linux/MountTable.h"
 #include "platform/linux/PathEscaping.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/UnixPath.h"
@@ -63,6 +66,56 @@ std::optional<dev_t> FutureDevice(std::string path) {
     path = ParentOf(path);
   }
   return status.st_dev;
+}
+
+// The mount an open file lies on, as the kernel numbers it; nothing where /proc cannot tell. Two
+// mounts of one device (a bind mount) share its device number, yet a rename between them fails.
+std::optional<int> MountIdOf(int fd) {
+  std::ifstream information("/proc/self/fdinfo/" + std::to_string(fd));
+  std::string key;
+  while (information >> key) {
+    if (key == "mnt_id:") {
+      int mountId = 0;
+      return information >> mountId ? std::optional<int>(mountId) : std::nullopt;
+    }
+    information.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return std::nullopt;
+}
+
+// The mount a path that may not exist yet will lie on: that of its nearest existing ancestor.
+std::optional<int> FutureMountId(std::string path) {
+  while (true) {
+    const UniqueFd folder(open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (folder.IsValid()) {
+      return MountIdOf(folder.Get());
+    }
+    if (errno != ENOENT || path == "/") {
+      return std::nullopt;
+    }
+    path = ParentOf(path);
+  }
+}
+
+// Where a mount is mounted, as this process sees it.
+std::optional<std::string> MountPointOf(int mountId) {
+  const std::optional<std::string> table = ReadMountInfo("/proc/self/mountinfo");
+  if (!table) {
+    return std::nullopt;
+  }
+  for (const MountEntry& mount : ParseMountInfo(*table)) {
+    if (mount.mountId == mountId) {
+      return mount.mountPoint;
+    }
+  }
+  return std::nullopt;
+}
+
+// True when the path is the folder itself or lies below it.
+bool IsAtOrBelow(const std::string& path, const std::string& folder) {
+  return folder == "/" || path == folder ||
+         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+          path[folder.size()] == '/');
 }
 
 // The mount point of the volume holding a canonical folder: its highest ancestor on that device.
@@ -177,19 +230,27 @@ Trash::Outcome Trash::MoveToTrash(int folderFd, const std::string& unixFolder,
   if (fstat(folderFd, &folderStatus) != 0) {
     return Outcome::Failed;
   }
-  const auto place = TrashOfVolume(unixFolder, folderStatus.st_dev);
+  const auto place = TrashOfVolume(unixFolder, folderFd, folderStatus.st_dev);
   return place ? MoveInto(*place, folderFd, unixFolder, name, identity) : Outcome::Failed;
 }
 
-std::optional<Trash::Place> Trash::TrashOfVolume(const std::string& folder, dev_t device) const {
-  if (FutureDevice(m_homeTrashPath) == device) {
+std::optional<Trash::Place> Trash::TrashOfVolume(const std::string& folder, int folderFd,
+                                                 dev_t device) const {
+  // The volume is told by its mount, where the system tells it: the folder is then never looked
+  // up again by its path, which may be too long to use.
+  const std::optional<int> folderMount = MountIdOf(folderFd);
+  const std::optional<int> homeMount = folderMount ? FutureMountId(m_homeTrashPath) : std::nullopt;
+  const bool homeVolume = folderMount && homeMount ? *folderMount == *homeMount
+                                                   : FutureDevice(m_homeTrashPath) == device;
+  if (homeVolume) {
     if (!MakeFolderWithParents(m_homeTrashPath) || !MakeTrashSubfolders(m_homeTrashPath)) {
       return std::nullopt;
     }
     return Place{m_homeTrashPath, {}};
   }
-  const auto topDirectory = TopDirectoryOf(folder, device);
-  if (!topDirectory) {
+  const auto topDirectory =
+      folderMount && homeMount ? MountPointOf(*folderMount) : TopDirectoryOf(folder, device);
+  if (!topDirectory || !IsAtOrBelow(folder, *topDirectory)) {
     return std::nullopt;
   }
   const auto trashFolder = TopDirectoryTrash(*topDirectory);

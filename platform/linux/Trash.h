@@ -40,7 +40,7 @@ class Trash {
     std::string topDirectory;  // empty for the home trash, whose Path= entries are absolute
   };
 
-  std::optional<Place> TrashOfVolume(const std::string& folder, dev_t device) const;
+  std::optional<Place> TrashOfVolume(const std::string& folder, int folderFd, dev_t device) const;
   std::optional<std::string> TopDirectoryTrash(const std::string& topDirectory) const;
   bool MakeUserFolder(const std::string& path) const;
   Outcome MoveInto(const Place& place, int folderFd, const std::string& folder,

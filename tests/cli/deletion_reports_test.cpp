@@ -198,6 +198,16 @@ TEST_F(DeletionReportsTest, CtrlCDuringATrashPassCountsExactlyTheFilesThatLeft) 
   const bool neverBegun =
       trashed == 0 && session.screen.find("Suppression annulée") != std::string::npos;
   EXPECT_TRUE(session.screen.find(summary) != std::string::npos || neverBegun) << session.screen;
+  // The files the pass never came to were not refused: counted once, none named.
+  EXPECT_EQ(session.screen.find("non supprimé"), std::string::npos) << session.screen;
+  const auto left = Files - trashed;
+  if (!neverBegun && left > 0) {
+    EXPECT_NE(
+        session.screen.find("vignetrix-cli: suppression interrompue : " + std::to_string(left) +
+                            (left > 1 ? " fichiers laissés" : " fichier laissé")),
+        std::string::npos)
+        << session.screen;
+  }
   // A press that lands once every file has gone still ends the program as interrupted.
   EXPECT_TRUE(session.exitStatus == 130 || (trashed == Files && session.exitStatus == 0))
       << session.exitStatus << "\n"

@@ -1,4 +1,3 @@
-#include <grp.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -116,29 +115,70 @@ TEST_F(FolderArgumentsTest, ArgumentsGiveTheirMessageAndExitStatus) {
 }
 
 // Run as root, the program is started as "nobody", for whom a folder without permissions is
-// unreadable.
+// unreadable, and a folder without its search bit can be listed but its files not read: those
+// files are never listed, since a deletion could not tell them from a file put in their place.
 TEST_F(FolderArgumentsTest, FoldersThatCannotBeReadAreNamedAndCounted) {
   MakeFile("x/open/Thumbs.db");
   MakeFile("x/shut/Thumbs.db");
-  fs::permissions(m_folder, fs::perms::all);
+  MakeFile("x/unsearchable/Thumbs.db");
   fs::permissions(m_folder / "x" / "shut", fs::perms::none);
-  constexpr uid_t Nobody = 65534;
-  const ProcessResult result =
-      test_support::RunProcess(VIGNETRIX_CLI_PATH, {(m_folder / "x").string()}, {}, {}, [] {
-        if (::getuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
-          ::_exit(126);
-        }
-      });
+  fs::permissions(m_folder / "x" / "unsearchable",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const ProcessResult result = RunAsNobody({(m_folder / "x").string()});
   fs::permissions(m_folder / "x" / "shut", fs::perms::owner_all);
+  fs::permissions(m_folder / "x" / "unsearchable", fs::perms::owner_all);
   ASSERT_NE(result.exitStatus, 126) << "cannot start the program as nobody";
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(Lines(result.standardOutput),
             std::vector<std::string>{m_dosFolder + "\\x\\open\\Thumbs.db"});
   EXPECT_EQ(result.standardError, "vignetrix-cli: dossier illisible : " + m_dosFolder +
                                       "\\x\\shut\\\n"
+                                      "vignetrix-cli: fichier illisible, non listé : " +
+                                      m_dosFolder +
+                                      "\\x\\unsearchable\\Thumbs.db\n"
                                       "Opération terminée : 1 fichier dans 1 octet\n"
-                                      "vignetrix-cli: 1 dossier illisible\n");
+                                      "vignetrix-cli: 2 dossiers illisibles\n");
+}
+
+// Without a FOLDER the current folder is searched; one that has no DOS path is never taken for
+// another folder (the system drive's root least of all): nothing is searched, nothing deleted.
+TEST_F(FolderArgumentsTest, ACurrentFolderWithoutADosPathIsRefused) {
+  const fs::path removed = m_folder / "removed";
+  fs::create_directory(removed);
+  const std::string removedPath = removed.string();
+  struct Case {
+    const char* name;
+    std::string folder;
+    bool removeIt;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"removed", removedPath, true, "le dossier courant n'existe plus"},
+      {"no drive", "/dev/shm", false, "le dossier courant /dev/shm n'est sur aucun lecteur"},
+  };
+  for (const Case& test : cases) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"-d", "-y", "-f", "*"}}) {
+      const char* folder = test.folder.c_str();
+      const bool removeIt = test.removeIt;
+      const ProcessResult result =
+          test_support::RunProcess(VIGNETRIX_CLI_PATH, arguments, {}, {}, [folder, removeIt] {
+            if (::chdir(folder) != 0 || (removeIt && ::rmdir(folder) != 0)) {
+              ::_exit(126);
+            }
+          });
+      if (removeIt) {
+        fs::create_directory(removed);
+      }
+      ASSERT_NE(result.exitStatus, 126) << test.name;
+      EXPECT_EQ(result.exitStatus, 2) << test.name << '\n' << result.standardError;
+      EXPECT_EQ(result.standardOutput, "") << test.name;
+      EXPECT_NE(result.standardError.find("vignetrix-cli: " + test.message), std::string::npos)
+          << test.name << '\n'
+          << result.standardError;
+      EXPECT_EQ(result.standardError.find("Opération terminée"), std::string::npos) << test.name;
+    }
+  }
 }
 
 // A container sandbox may answer EPERM to openat2 and getxattrat, calls newer than its filter:

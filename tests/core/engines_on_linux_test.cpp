@@ -46,6 +46,7 @@ class EnginesOnLinuxTest : public testing::Test {
     }
     return platform::linux_fs::LinuxShell(
         [this](const std::string& path) { return m_fileSystem->ToUnixPath(path); },
+        [this](const std::string& path) { return m_fileSystem->FindListedFile(path); },
         [this](const std::string& root) { return m_fileSystem->GetDriveKind(root); },
         [](const std::string&) { return std::optional<std::string>(); }, std::move(trash));
   }
@@ -114,19 +115,25 @@ TEST_F(EnginesOnLinuxTest, SearchesAFolderAndDeletesWhatItFound) {
 // Each folder is opened from the one above it: neither the depth nor a path longer than the
 // system takes at once stops the walk or the deletion.
 TEST_F(EnginesOnLinuxTest, SearchesAndDeletesBelowAPathLongerThanTheSystemTakesAtOnce) {
-  m_drive.MakeFile("Thumbs.db");
-  const test_support::DeepFolders deep(m_volume, "dd", 1400, "Thumbs.db");
-  ASSERT_GT(deep.UnixPathLength(), std::size_t{PATH_MAX});
+  for (const bool useRecycleBin : {false, true}) {
+    SCOPED_TRACE(useRecycleBin ? "to the trash" : "for good");
+    m_drive.MakeFile("Thumbs.db");
+    const test_support::DeepFolders deep(m_volume, useRecycleBin ? "rr" : "dd", 1400, "Thumbs.db");
+    ASSERT_GT(deep.UnixPathLength(), std::size_t{PATH_MAX});
 
-  Search("D:\\");
+    m_results.Clear();
+    Search("D:\\");
 
-  EXPECT_EQ(
-      test_support::EntryTexts(m_results),
-      (std::vector<std::string>{"D:\\Thumbs.db", deep.DeepestDosFolder("D:\\") + "Thumbs.db"}));
-  EXPECT_EQ(m_progress.UnlistedFolders(), std::vector<std::string>());
-  platform::linux_fs::LinuxShell shell = MakeShell();
-  EXPECT_EQ(DeleteSelectedEntries(m_results, false, false, m_progress, *m_fileSystem, shell), 2);
-  EXPECT_FALSE(deep.FileExists());
+    EXPECT_EQ(
+        test_support::EntryTexts(m_results),
+        (std::vector<std::string>{"D:\\Thumbs.db", deep.DeepestDosFolder("D:\\") + "Thumbs.db"}));
+    EXPECT_EQ(m_progress.UnlistedFolders(), std::vector<std::string>());
+    platform::linux_fs::LinuxShell shell = MakeShell();
+    EXPECT_EQ(
+        DeleteSelectedEntries(m_results, useRecycleBin, false, m_progress, *m_fileSystem, shell),
+        2);
+    EXPECT_FALSE(deep.FileExists());
+  }
 }
 
 // "data" beside "DATA", as a new user met it: the folder searched is the one named, and a listed

@@ -211,6 +211,29 @@ TEST_F(SearchEngineTest, AFolderThatCannotBeReadEndsAloneAndInSilence) {
   EXPECT_EQ(m_progress.UnlistedFolders(), std::vector<std::string>{"C:\\A Locked\\"});
 }
 
+// A match whose status cannot be read has no identity, so a deletion could not tell it from a file
+// put in its place since: it is never listed, with any filter, and the search says so.
+TEST_F(SearchEngineTest, AMatchWhoseStatusCannotBeReadIsNeverListed) {
+  m_options.AllFilters = true;
+  m_filterEntries = {"Vignettes (thumbs.db)", "Tout (*)"};
+  m_fileSystem.AddFile("C:\\DATA\\Thumbs.db", 10);
+  m_fileSystem.AddFile("C:\\DATA\\notes.txt", 4);
+  m_fileSystem.AddFile("C:\\DATA\\Sub\\thumbs.db", 7);
+  m_fileSystem.FailStatus("C:\\DATA\\Thumbs.db");
+
+  Search("C:\\DATA", "");
+
+  EXPECT_EQ(EntryTexts(m_results),
+            (std::vector<std::string>{"C:\\DATA\\notes.txt", "C:\\DATA\\Sub\\thumbs.db",
+                                      "C:\\DATA\\Sub\\thumbs.db"}));
+  for (std::size_t index = 0; index < m_results.Count(); ++index) {
+    EXPECT_TRUE(m_results.Identity(index).Known()) << m_results.Text(index);
+  }
+  EXPECT_EQ(m_state.FoundCount, 3);
+  EXPECT_EQ(m_state.FoundTotal, 18);
+  EXPECT_EQ(m_progress.UnreadFiles(), std::vector<std::string>{"C:\\DATA\\Thumbs.db"});
+}
+
 // "data" beside "DATA": a folder is searched by its exact name only, never as its twin. The tree
 // and the command line hand out folders as the disk names them.
 TEST_F(SearchEngineTest, TwinFoldersThatDifferOnlyInCaseAreSearchedByTheirExactNames) {

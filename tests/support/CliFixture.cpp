@@ -1,6 +1,8 @@
 #include "tests/support/CliFixture.h"
 
+#include <grp.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -45,6 +47,27 @@ std::filesystem::path CliFixture::MakeFile(const std::string& relative, std::siz
 ProcessResult CliFixture::Run(const std::vector<std::string>& arguments,
                               const std::vector<std::pair<std::string, std::string>>& environment) {
   return RunProcess(VIGNETRIX_CLI_PATH, arguments, environment);
+}
+
+ProcessResult CliFixture::RunAsNobody(const std::vector<std::string>& arguments) {
+  namespace fs = std::filesystem;
+  const fs::path programFolder = m_folder / "program";
+  fs::create_directories(programFolder);
+  const fs::path program = programFolder / "vignetrix-cli";
+  fs::copy_file(VIGNETRIX_CLI_PATH, program, fs::copy_options::overwrite_existing);
+  fs::permissions(m_folder, fs::perms::all);
+  fs::permissions(programFolder, fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  constexpr uid_t Nobody = 65534;
+  ProcessResult result = RunProcess(program.string(), arguments, {}, {}, [] {
+    if (::getuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
+      ::_exit(126);
+    }
+  });
+  fs::remove_all(programFolder);
+  return result;
 }
 
 }  // namespace test_support

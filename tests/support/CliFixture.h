@@ -24,6 +24,9 @@ class CliFixture : public testing::Test {
   std::filesystem::path MakeFile(const std::string& relative, std::size_t size = 1);
   ProcessResult Run(const std::vector<std::string>& arguments,
                     const std::vector<std::pair<std::string, std::string>>& environment = {});
+  // Runs the program as "nobody" when the test runs as root (as the caller otherwise), from a
+  // copy in the temporary folder: the build may sit in a folder that only its owner can enter.
+  ProcessResult RunAsNobody(const std::vector<std::string>& arguments);
 
   std::filesystem::path m_folder;
   std::string m_dosFolder;  // without a trailing backslash

@@ -251,7 +251,11 @@ std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std
   std::vector<ListedEntry> entries;
   entries.reserve(folder->children.size());
   for (const FakeEntry& child : folder->children) {
-    entries.push_back({child.name, child.attributes, child.size, IdentityIn(volume, child)});
+    if (child.statusFails) {
+      entries.push_back({child.name, child.attributes, 0, {}});
+    } else {
+      entries.push_back({child.name, child.attributes, child.size, IdentityIn(volume, child)});
+    }
   }
   std::sort(entries.begin(), entries.end(), [](const ListedEntry& left, const ListedEntry& right) {
     return PrecedesInNtfsOrder(left.name, right.name);
@@ -393,6 +397,10 @@ void FakeFileSystem::FailListing(const std::string& folder) {
 
 void FakeFileSystem::FailDeletion(const std::string& file) {
   Existing(file).deletionFails = true;
+}
+
+void FakeFileSystem::FailStatus(const std::string& file) {
+  Existing(file).statusFails = true;
 }
 
 void FakeFileSystem::EndListingAfter(const std::string& folder, std::size_t count) {

@@ -20,6 +20,9 @@ struct FakeEntry {
   std::uint64_t size = 0;
   bool listingFails = false;
   bool deletionFails = false;
+  // Listed, but its status cannot be read (it is renamed away while listed, or its folder may be
+  // read but not searched): no size, no identity.
+  bool statusFails = false;
   std::optional<std::size_t> listingLimit;  // the listing ends after this many entries
   std::vector<FakeEntry> children;
   // What the entry's identity is made of; every entry built gets an inode number of its own.
@@ -111,6 +114,7 @@ class FakeFileSystem : public platform::FileSystem {
   // --- Failures on demand; they throw std::invalid_argument for a missing path ---
   void FailListing(const std::string& folder);
   void FailDeletion(const std::string& file);
+  void FailStatus(const std::string& file);
   // The folder's listing ends after `count` entries, as when the folder vanishes while read.
   void EndListingAfter(const std::string& folder, std::size_t count);
 

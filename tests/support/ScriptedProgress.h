@@ -23,6 +23,7 @@ class ScriptedProgress : public core::ProgressHook {
   }
 
   void FolderNotListed(const std::string& folder) override { m_unlistedFolders.push_back(folder); }
+  void FileNotRead(const std::string& path) override { m_unreadFiles.push_back(path); }
 
   void FileNotRemoved(const std::string& path, const platform::DeleteResult& why) override {
     m_filesNotRemoved.emplace_back(path, why.outcome);
@@ -34,12 +35,14 @@ class ScriptedProgress : public core::ProgressHook {
   const std::vector<std::string>& Statuses() const { return m_statuses; }
   int PumpCount() const { return m_pumpCount; }
   const std::vector<std::string>& UnlistedFolders() const { return m_unlistedFolders; }
+  const std::vector<std::string>& UnreadFiles() const { return m_unreadFiles; }
   using FileOutcome = std::pair<std::string, platform::DeleteResult::Outcome>;
   const std::vector<FileOutcome>& FilesNotRemoved() const { return m_filesNotRemoved; }
 
  private:
   std::vector<std::string> m_statuses;
   std::vector<std::string> m_unlistedFolders;
+  std::vector<std::string> m_unreadFiles;
   std::vector<FileOutcome> m_filesNotRemoved;
   int m_pumpCount = 0;
   std::function<void(int)> m_onPump;

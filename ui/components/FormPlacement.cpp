@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace ui {
@@ -20,6 +22,8 @@ constexpr int kShowMaximized = 3;
 // The part of a window that must lie on a screen for the user to grab its title bar.
 constexpr int kGrabbableWidth = 40;
 constexpr int kGrabbableHeight = 20;
+// Far beyond any arrangement of screens, yet twice of it still fits an int.
+constexpr std::int64_t kFarthest = std::int64_t{1} << 24;
 
 std::string FourIntegers(int first, int second, int third, int fourth) {
   return std::to_string(first) + "," + std::to_string(second) + "," + std::to_string(third) + "," +
@@ -74,11 +78,14 @@ bool FormPlacement::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QRect FormPlacement::OnSomeScreen(const QRect& rectangle) {
-  const QSize grabbable(std::min(kGrabbableWidth, rectangle.width()),
-                        std::min(kGrabbableHeight, rectangle.height()));
+  // The title bar runs along the top edge: a window that covers a screen with its top edge far
+  // off it cannot be grabbed either.
+  const QRect titleBar(rectangle.topLeft(),
+                       QSize(rectangle.width(), std::min(kGrabbableHeight, rectangle.height())));
+  const int grabbableWidth = std::min(kGrabbableWidth, rectangle.width());
   for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect visible = rectangle.intersected(screen->availableGeometry());
-    if (visible.width() >= grabbable.width() && visible.height() >= grabbable.height()) {
+    const QRect visible = titleBar.intersected(screen->availableGeometry());
+    if (visible.width() >= grabbableWidth && visible.height() >= titleBar.height()) {
       return rectangle;
     }
   }
@@ -102,10 +109,18 @@ void FormPlacement::RestoreFormPlacement() {
     return;
   }
   const auto [left, top, right, bottom] = *normal;
-  if (right <= left || bottom <= top) {
+  const std::int64_t width = std::int64_t{right} - left;
+  const std::int64_t height = std::int64_t{bottom} - top;
+  if (width <= 0 || height <= 0) {
     return;
   }
-  m_form.setGeometry(OnSomeScreen(QRect(QPoint(left, top), QSize(right - left, bottom - top))));
+  // A damaged or hand-edited file may hold numbers beyond any desktop: they are cut to what a
+  // rectangle can hold, and OnSomeScreen then brings such a window where it can be grabbed.
+  const auto within = [](std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, -kFarthest, kFarthest));
+  };
+  m_form.setGeometry(
+      OnSomeScreen(QRect(QPoint(within(left), within(top)), QSize(within(width), within(height)))));
   if (file.ReadInteger(kSection, "ShowCmd", kShowNormal) == kShowMaximized) {
     m_form.setWindowState((m_form.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
   }

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Options.h"
 #include "ui/components/CheckListBox.h"
@@ -127,8 +128,12 @@ void TMainForm::S1Moved() {
 }
 
 void TMainForm::SetTreePanelWidth(int width) {
+  // A stored width may be any number an options file holds; the splitter then fits what is wider
+  // than the window, as it fits a width stored on a larger screen.
+  constexpr int WidestPanel = 1 << 20;
+  const int treeWidth = std::clamp(width, 0, WidestPanel);
   const int total = S1->width() - S1->handleWidth();
-  S1->setSizes({width, std::max(total - width, 1)});
+  S1->setSizes({treeWidth, std::max(total - treeWidth, 1)});
   FormResize();
 }
 

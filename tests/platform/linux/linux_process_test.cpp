@@ -47,7 +47,7 @@ TEST(LinuxProcessTest, FallsBackWhenAPathCannotBeMapped) {
   std::vector<std::string> asked;
   LinuxProcess process({}, Answering(std::nullopt, &asked));
   EXPECT_EQ(process.ExecutablePath(), "");
-  EXPECT_EQ(process.CurrentDirectory(), "C:\\");
+  EXPECT_EQ(process.CurrentDirectory(), "");
   EXPECT_EQ(process.TemporaryFolder(), "C:\\");
   EXPECT_TRUE(process.IsModernSystem());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/linux/EntryStatus.h"
+#include "platform/linux/FolderWithoutLinks.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -74,7 +75,20 @@ class LinuxShellTest : public testing::Test {
       return root == "N:\\" ? DriveRemote : root == "C:\\" ? DriveFixed : DriveNoRootDirectory;
     };
     auto volumeLabel = [](const std::string&) { return std::optional<std::string>(); };
-    return LinuxShell(toUnixPath, driveKind, volumeLabel,
+    // The file system finds a listed file by its exact names; here each drive is a plain folder.
+    auto findListedFile = [toUnixPath](const std::string& dosPath) -> std::optional<ResolvedEntry> {
+      const auto unixPath = toUnixPath(dosPath);
+      if (!unixPath) {
+        return std::nullopt;
+      }
+      const fs::path path(*unixPath);
+      SharedFd folder(OpenFolderWithoutLinks(path.parent_path().string()));
+      if (!folder.IsValid()) {
+        return std::nullopt;
+      }
+      return ResolvedEntry{{folder, path.parent_path().string()}, path.filename().string()};
+    };
+    return LinuxShell(toUnixPath, findListedFile, driveKind, volumeLabel,
                       Trash((m_root / "Trash").string(), getuid()));
   }
 
@@ -236,6 +250,7 @@ TEST(LinuxShellDisplayNameTest, UsesTheLabelElseTheKindOfTheDrive) {
       {'X', {DriveNoRootDirectory, "Ancien"}},
   };
   LinuxShell shell([](const std::string&) { return std::nullopt; },
+                   [](const std::string&) { return std::optional<ResolvedEntry>(); },
                    [&](const std::string& root) {
                      const auto drive = drives.find(root[0]);
                      return root.size() == 3 && root.substr(1) == ":\\" && drive != drives.end()

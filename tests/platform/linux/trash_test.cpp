@@ -341,6 +341,35 @@ TEST_F(VolumeTrashTest, ChoosesTheTopDirectoryTrashWithARelativePath) {
   }
 }
 
+// A folder of the home's volume mounted a second time elsewhere: the device is the same, but
+// nothing can be renamed from one mount to the other, so its files go to the trash at its top.
+TEST_F(TrashTest, ABindMountedFolderUsesTheTrashAtItsOwnTop) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a bind mount needs root";
+  }
+  const fs::path source = m_root / "source";
+  const fs::path bound = m_root / "bound";
+  fs::create_directories(source);
+  fs::create_directories(bound);
+  if (mount(source.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "bind mount refused: " << std::strerror(errno);
+  }
+  const fs::path original = bound / "sub folder" / "Thumbs.db";
+  WriteText(original, "payload");
+
+  const bool trashed = MoveToTrash(MakeTrash(), original);
+  const std::string trashFolder = ".Trash-" + std::to_string(getuid());
+  const std::string kept = ReadText(bound / trashFolder / "files" / "Thumbs.db");
+  const std::string info = ReadText(bound / trashFolder / "info" / "Thumbs.db.trashinfo");
+  umount2(bound.c_str(), MNT_DETACH);
+
+  EXPECT_TRUE(trashed);
+  EXPECT_FALSE(Exists(source / "sub folder" / "Thumbs.db"));
+  EXPECT_EQ(kept, "payload");
+  EXPECT_EQ(info, InfoText("sub%20folder/Thumbs.db"));
+  EXPECT_FALSE(Exists(HomeTrash() / "files" / "Thumbs.db"));
+}
+
 TEST_F(VolumeTrashTest, LeavesTheFileWhenNoTrashCanBeMade) {
   struct Case {
     const char* what;

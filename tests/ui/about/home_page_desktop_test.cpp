@@ -33,6 +33,7 @@ class BrowserStandIn : public QObject {
 platform::linux_fs::LinuxShell MakeShell() {
   return platform::linux_fs::LinuxShell(
       [](const std::string&) { return std::optional<std::string>(); },
+      [](const std::string&) { return std::optional<platform::linux_fs::ResolvedEntry>(); },
       [](const std::string&) { return platform::DriveNoRootDirectory; },
       [](const std::string&) { return std::optional<std::string>(); },
       platform::linux_fs::Trash("/nonexistent/Trash", getuid()), platform::desktop::OpenUrl);

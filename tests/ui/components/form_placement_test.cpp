@@ -84,6 +84,30 @@ TEST_F(FormPlacementTest, RectangleOffEveryScreenComesBackOnThePrimaryScreen) {
   EXPECT_EQ(form.form.geometry().center(), area.center());
 }
 
+// Whatever a damaged or hand-edited file holds, the window opens where its title bar can be
+// grabbed.
+TEST_F(FormPlacementTest, AbsurdRectanglesComeBackOnThePrimaryScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const char* const stored[] = {
+      "-2147483648,-2147483648,2147483647,2147483647",
+      "-2147483648,0,-2147483000,300",
+      "-5000,-5000,5000,5000",
+      "0,-2000000000,400,2000000000",
+  };
+  for (const char* rectangle : stored) {
+    platform::TIniFile file = File();
+    file.WriteString("Interface", "NormPos", rectangle);
+    file.WriteInteger("Interface", "ShowCmd", 1);
+    PlacedForm form(*this);
+    form.form.show();
+    const QRect placed = form.form.geometry();
+    EXPECT_TRUE(area.contains(placed.topLeft()) && placed.width() <= area.width() &&
+                placed.height() <= area.height())
+        << rectangle << " gave " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+        << placed.height();
+  }
+}
+
 TEST_F(FormPlacementTest, PartlyVisibleRectangleStaysWhereItIs) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   const QRect straddling(area.right() - 100, area.top() + 10, 400, 300);

@@ -286,6 +286,18 @@ TEST_F(MainWindowTest, AStoredSplitterWidthOpensTheWindowWithThatTreePanel) {
   EXPECT_EQ(m_machine.options.Splitter, 400);
 }
 
+// Whatever width a damaged or hand-edited file holds, both panels stay on the window.
+TEST_F(MainWindowTest, AbsurdStoredSplitterWidthsLeaveBothPanelsShown) {
+  for (const char* stored : {"-2147483648", "2147483647", "-1"}) {
+    WriteOptionsFile(QByteArray("[OPTIONS]\nSplitter=") + stored + "\n");
+    auto window = ShownWindow();
+    EXPECT_GE(window->PanelDirTree->width(), 50) << stored;
+    EXPECT_GE(window->PanelListBox->width(), 50) << stored;
+    EXPECT_LE(window->PanelDirTree->width() + window->PanelListBox->width(), window->S1->width())
+        << stored;
+  }
+}
+
 TEST_F(MainWindowTest, TheBusyCursorIsInstalledAndItsTemporaryFileRemoved) {
   auto window = m_machine.CreateWindow();
   EXPECT_TRUE(window->Cursors().IsInstalled(1));
