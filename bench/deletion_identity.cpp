@@ -81,6 +81,7 @@ double DeleteMilliseconds(Machine& machine, const std::string& dosTree, const fs
       [&machine](const std::string& path) {
         return machine.fileSystem.ToUnixPath(path, platform::NameMatching::Exact);
       },
+      [&machine](const std::string& path) { return machine.fileSystem.FindListedFile(path); },
       [&machine](const std::string& root) { return machine.fileSystem.GetDriveKind(root); },
       [](const std::string&) { return std::optional<std::string>(); },
       platform::linux_fs::Trash(trash.string(), getuid()));
