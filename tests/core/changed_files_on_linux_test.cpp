@@ -139,6 +139,7 @@ struct ChangedDrive {
         [this](const std::string& path) {
           return m_drive.FileSystem().ToUnixPath(path, platform::NameMatching::Exact);
         },
+        [this](const std::string& path) { return m_drive.FileSystem().FindListedFile(path); },
         [this](const std::string& root) { return m_drive.FileSystem().GetDriveKind(root); },
         [](const std::string&) { return std::optional<std::string>(); },
         platform::linux_fs::Trash(m_trash.string(), getuid()));
