@@ -1,14 +1,10 @@
 #include "cli/ProgressReports.h"
 
 #include <cstdio>
-#include <cstring>
+
+#include "core/DeletionReasons.h"
 
 namespace cli {
-namespace {
-
-constexpr char Gone[] = "introuvable : supprimé ou renommé depuis la recherche";
-
-}  // namespace
 
 void TerminalProgress::ShowStatus(const std::string& text) {
   m_line.Show(text, static_cast<long long>(m_results.Count()));
@@ -47,37 +43,16 @@ void DeletionProgress::PumpMessages() {
 void DeletionProgress::FileNotRemoved(const std::string& path, const platform::DeleteResult& why) {
   ++m_filesNotRemoved;
   if (why.outcome == platform::DeleteResult::Outcome::Changed) {
-    std::fprintf(stderr, "vignetrix-cli: %s a changé depuis la recherche : non supprimé\n",
-                 m_results.Shown(path).c_str());
+    std::fprintf(stderr, "vignetrix-cli: %s %s : non supprimé\n", m_results.Shown(path).c_str(),
+                 core::NotRemovedReason(why).c_str());
     return;
   }
+  std::string reason = core::NotRemovedReason(why);
+  if (why.outcome == platform::DeleteResult::Outcome::ReadOnly) {
+    reason += " ; « --read-only » le supprime quand même";
+  }
   std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n", m_results.Shown(path).c_str(),
-               Reason(path, why).c_str());
-}
-
-std::string DeletionProgress::Reason(const std::string& path, const platform::DeleteResult& why) {
-  using Outcome = platform::DeleteResult::Outcome;
-  switch (why.outcome) {
-    case Outcome::NotFound:
-      return Gone;
-    case Outcome::ReadOnly:
-      return "fichier en lecture seule ; « --read-only » le supprime quand même";
-    case Outcome::Folder:
-      return "c'est un dossier";
-    case Outcome::Removed:
-    case Outcome::Refused:
-    case Outcome::Changed:
-      break;
-  }
-  if (why.systemError != 0) {
-    return std::string("refusé par le système : ") + std::strerror(why.systemError);
-  }
-  // The trash tells only that a file stayed.
-  if (m_fileSystem.GetFileAttributes(path, platform::NameMatching::Exact) ==
-      platform::InvalidFileAttributes) {
-    return Gone;
-  }
-  return "la corbeille ne l'a pas pris";
+               reason.c_str());
 }
 
 }  // namespace cli

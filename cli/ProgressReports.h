@@ -39,9 +39,8 @@ class DeletionProgress : public core::ProgressHook {
  public:
   // In recycle mode every file has left its place, or been left by the shell, before the list
   // is touched: Ctrl+C is the shell's to obey, and the pass counts what it reports.
-  DeletionProgress(PrintingResultList& results, platform::FileSystem& fileSystem,
-                   bool useRecycleBin)
-      : m_results(results), m_fileSystem(fileSystem), m_useRecycleBin(useRecycleBin) {}
+  DeletionProgress(PrintingResultList& results, bool useRecycleBin)
+      : m_results(results), m_useRecycleBin(useRecycleBin) {}
 
   void ShowStatus(const std::string&) override {}
   void PumpMessages() override;
@@ -52,10 +51,7 @@ class DeletionProgress : public core::ProgressHook {
   std::size_t FilesNotRemoved() const { return m_filesNotRemoved; }
 
  private:
-  std::string Reason(const std::string& path, const platform::DeleteResult& why);
-
   PrintingResultList& m_results;
-  platform::FileSystem& m_fileSystem;
   bool m_useRecycleBin;
   int m_interruptsBefore = InterruptCount();
   std::size_t m_filesNotRemoved = 0;

@@ -235,7 +235,7 @@ int Command::Delete(PrintingResultList& results) {
         return volume ? std::optional<std::string>(volume->label) : std::nullopt;
       },
       platform::linux_fs::Trash::ForCurrentUser());
-  DeletionProgress progress(results, m_fileSystem, options.UseRecycleBin);
+  DeletionProgress progress(results, options.UseRecycleBin);
   shell.StopWhen([&progress] { return progress.Interrupted(); });
   const std::size_t selected = results.Count();
   const std::int64_t removed = core::DeleteSelectedEntries(

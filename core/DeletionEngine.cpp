@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <unordered_map>
 
 #include "core/ProgressHook.h"
 #include "core/ResultList.h"
@@ -20,11 +22,26 @@ bool ListReplaced(const ResultList& list, std::uint64_t generation) {
   return list.Generation() != generation;
 }
 
+void LeaveInPlace(ResultList& list, std::size_t index, const std::string& path,
+                  const platform::DeleteResult& why, ProgressHook& progress) {
+  list.SetNotRemoved(index, why);
+  progress.FileNotRemoved(path, why);
+}
+
 std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHook& progress,
                                platform::FileSystem& fileSystem) {
   const std::uint64_t generation = list.Generation();
   const std::size_t count = list.Count();
   std::int64_t removed = 0;
+  // A file that several filters match is listed once per filter: once removed through one entry,
+  // it is not looked for again through the others. The entries that removed a file are kept by
+  // the hash of their path, so that no path is copied.
+  std::unordered_multimap<std::size_t, std::size_t> removingEntries;
+  const auto removedEarlier = [&](const std::string& path, std::size_t hash) {
+    const auto [first, last] = removingEntries.equal_range(hash);
+    return std::any_of(first, last,
+                       [&](const auto& entry) { return list.Text(entry.second) == path; });
+  };
   for (std::size_t index = 0; index < count; ++index) {
     if (!IsSelected(list, index)) {
       continue;
@@ -35,6 +52,11 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
     progress.PumpMessages();
     if (ListReplaced(list, generation)) {
       break;
+    }
+    const std::size_t hash = std::hash<std::string>{}(path);
+    if (removedEarlier(path, hash)) {
+      list.Disable(index);
+      continue;
     }
     // The path names the file listed: a file that differs from it only in case is another one.
     constexpr platform::NameMatching exact = platform::NameMatching::Exact;
@@ -49,48 +71,82 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
     if (result) {
       ++removed;
       list.Disable(index);
+      removingEntries.emplace(hash, index);
     } else {
-      progress.FileNotRemoved(path, result);
+      LeaveInPlace(list, index, path, result, progress);
     }
   }
   return removed;
 }
 
-std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress, platform::Shell& shell) {
+// The shell tells only that a file stayed: one that is no longer there was not refused.
+platform::DeleteResult WhyTheShellLeft(bool changed, const std::string& path,
+                                       platform::FileSystem& fileSystem) {
+  using Outcome = platform::DeleteResult::Outcome;
+  if (changed) {
+    return {Outcome::Changed, 0};
+  }
+  if (fileSystem.GetFileAttributes(path, platform::NameMatching::Exact) ==
+      platform::InvalidFileAttributes) {
+    return {Outcome::NotFound, 0};
+  }
+  return {Outcome::Refused, 0};
+}
+
+std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress,
+                                platform::FileSystem& fileSystem, platform::Shell& shell) {
   const std::uint64_t generation = list.Generation();
   const std::size_t count = list.Count();
+  // Each file goes to the shell once, however many entries list it.
   std::vector<std::string> paths;
   std::vector<platform::FileIdentity> identities;
+  std::unordered_map<std::string, std::size_t> positionOfPath;
   std::vector<std::size_t> entries;
+  std::vector<std::size_t> positions;
   for (std::size_t index = 0; index < count; ++index) {
-    if (IsSelected(list, index)) {
-      paths.push_back(list.Text(index));
-      identities.push_back(list.Identity(index));
-      progress.ShowStatus(paths.back());
-      entries.push_back(index);
+    if (!IsSelected(list, index)) {
+      continue;
     }
+    std::string path = list.Text(index);
+    const auto [place, added] = positionOfPath.try_emplace(path, paths.size());
+    if (added) {
+      progress.ShowStatus(path);
+      paths.push_back(std::move(path));
+      identities.push_back(list.Identity(index));
+    }
+    entries.push_back(index);
+    positions.push_back(place->second);
   }
   const RecycleResult result = RecycleFiles(shell, paths, identities);
   // The shell may stop partway: the entries of the files it did move are disabled all the same,
   // so that the list never shows a deleted file as still there.
+  std::vector<bool> counted(paths.size(), false);
   std::int64_t removed = 0;
-  const std::size_t reached = entries.size() - std::min(result.notReached, entries.size());
-  for (std::size_t position = 0; position < entries.size(); ++position) {
+  const std::size_t reached = paths.size() - std::min(result.notReached, paths.size());
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+    if (ListReplaced(list, generation)) {
+      break;
+    }
+    const std::size_t position = positions[entry];
     if (!result.removed[position]) {
       // A file the shell never came to, because it was asked to stop, was not refused.
       if (position >= reached) {
         continue;
       }
-      using Outcome = platform::DeleteResult::Outcome;
-      const Outcome why = result.changed[position] ? Outcome::Changed : Outcome::Refused;
-      progress.FileNotRemoved(paths[position], {why, 0});
+      const platform::DeleteResult why =
+          WhyTheShellLeft(result.changed[position], paths[position], fileSystem);
+      list.SetNotRemoved(entries[entry], why);
+      if (!counted[position]) {
+        counted[position] = true;
+        progress.FileNotRemoved(paths[position], why);
+      }
       continue;
     }
-    if (ListReplaced(list, generation)) {
-      break;
+    if (!counted[position]) {
+      counted[position] = true;
+      ++removed;
     }
-    ++removed;
-    list.Disable(entries[position]);
+    list.Disable(entries[entry]);
     progress.PumpMessages();
   }
   return removed;
@@ -141,7 +197,7 @@ platform::ShellDeleteResult ShellDeleteWithUndo(
 std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,
                                    ProgressHook& progress, platform::FileSystem& fileSystem,
                                    platform::Shell& shell) {
-  return useRecycleBin ? DeleteToRecycleBin(list, progress, shell)
+  return useRecycleBin ? DeleteToRecycleBin(list, progress, fileSystem, shell)
                        : DeletePermanently(list, readOnlyFiles, progress, fileSystem);
 }
 

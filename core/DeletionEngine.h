@@ -44,12 +44,16 @@ platform::ShellDeleteResult ShellDeleteWithUndo(
     platform::Shell& shell, std::string joinedPaths,
     std::span<const platform::FileIdentity> identities = {});
 
-// Deletes the files of the selected entries (enabled and checked) of a result list and disables
-// each entry whose file it removed; returns how many it disabled. Entries are never added, removed
-// or reordered, nor their check marks changed. Files that cannot be removed are passed over in
-// silence, their entries left enabled and checked. An entry that carries the identity of its file
-// removes only that file: another file, link or folder found at its path since the search is
-// left, reported as changed, its entry left enabled and checked.
+// Deletes the files of the selected entries (enabled and checked) of a result list, disables each
+// entry whose file it removed, and returns how many files it removed. Entries are never added,
+// removed or reordered, nor their check marks changed. Files that cannot be removed are passed over
+// in silence, their entries left enabled and checked, each with the reason it stayed
+// (ResultList::SetNotRemoved). An entry that carries the identity of its file removes only that
+// file: another file, link or folder found at its path since the search is left, reported as
+// changed, its entry left enabled and checked.
+//
+// A file listed by several entries (one per filter that matches it) is removed once and counted
+// once; every entry that lists it is disabled.
 //
 // With `useRecycleBin` off, files are deleted for good one at a time, `readOnlyFiles` clearing a
 // file's read-only attribute first. With it on, they go through the shell in one call for all of

@@ -38,7 +38,7 @@ platform::FileIdentity MemoryResultList::Identity(std::size_t index) const {
 
 void MemoryResultList::Append(const std::string& text, bool checked,
                               const platform::FileIdentity& identity) {
-  m_entries.push_back({text, checked, true, identity});
+  m_entries.push_back({text, checked, true, identity, std::nullopt});
 }
 
 void MemoryResultList::SetChecked(std::size_t index, bool checked) {
@@ -46,7 +46,17 @@ void MemoryResultList::SetChecked(std::size_t index, bool checked) {
 }
 
 void MemoryResultList::Disable(std::size_t index) {
-  At(index).enabled = false;
+  Entry& entry = At(index);
+  entry.enabled = false;
+  entry.notRemoved.reset();
+}
+
+void MemoryResultList::SetNotRemoved(std::size_t index, const platform::DeleteResult& why) {
+  At(index).notRemoved = why;
+}
+
+std::optional<platform::DeleteResult> MemoryResultList::NotRemoved(std::size_t index) const {
+  return At(index).notRemoved;
 }
 
 void MemoryResultList::Clear() {

@@ -23,6 +23,8 @@ class MemoryResultList : public ResultList {
   using ResultList::Append;
   void SetChecked(std::size_t index, bool checked) override;
   void Disable(std::size_t index) override;
+  void SetNotRemoved(std::size_t index, const platform::DeleteResult& why) override;
+  std::optional<platform::DeleteResult> NotRemoved(std::size_t index) const override;
   void Clear() override;
   std::uint64_t Generation() const override;
 
@@ -37,6 +39,7 @@ class MemoryResultList : public ResultList {
     bool checked = true;
     bool enabled = true;
     platform::FileIdentity identity;
+    std::optional<platform::DeleteResult> notRemoved;
   };
 
   const Entry& At(std::size_t index) const;

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/FileIdentity.h"
+#include "platform/FileSystem.h"
 
 namespace core {
 
@@ -30,7 +32,13 @@ class ResultList {
     Append(text, checked, platform::FileIdentity{});
   }
   virtual void SetChecked(std::size_t index, bool checked) = 0;
+  // Also forgets why an earlier pass left the entry's file.
   virtual void Disable(std::size_t index) = 0;
+
+  // Why the latest pass over an entry left its file in place; nothing for an entry that no pass
+  // has left.
+  virtual void SetNotRemoved(std::size_t index, const platform::DeleteResult& why) = 0;
+  virtual std::optional<platform::DeleteResult> NotRemoved(std::size_t index) const = 0;
 
   // Removes every entry. Entries are only ever removed all at once, so this is also what makes
   // Generation change.

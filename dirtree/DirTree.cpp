@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QTreeWidgetItemIterator>
 
+#include "dirtree/NodeTextDelegate.h"
 #include "dirtree/PathText.h"
 #include "dirtree/TreeGuards.h"
 
@@ -18,6 +19,7 @@ TDirTree::TDirTree(Machine machine, QWidget* parent)
   setSortingEnabled(false);
   setAnimated(false);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setItemDelegate(new NodeTextDelegate(this));
 
   m_initialDirectory = m_machine.process.CurrentDirectory();
   for (std::size_t index = 0; index < FLastPaths.size(); ++index) {

@@ -202,9 +202,9 @@ TEST(ChangedFilesOnLinuxTest, OnlyTheUntouchedFilesGoAndNothingUnlistedReachesTh
     const std::int64_t removed = drive.Delete(useRecycleBin);
 
     std::multiset<std::string> infoPaths;
+    // Its folder moved away, the file is no longer at its path: not found in both modes.
     std::multiset<test_support::ScriptedProgress::FileOutcome> reports = {
-        {"D:\\folder on the path\\inner\\Thumbs.db",
-         useRecycleBin ? Outcome::Refused : Outcome::NotFound}};
+        {"D:\\folder on the path\\inner\\Thumbs.db", Outcome::NotFound}};
     std::int64_t gone = 0;
     for (const Case& c : Cases()) {
       SCOPED_TRACE(c.folder);

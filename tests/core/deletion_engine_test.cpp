@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -182,18 +183,71 @@ TEST_F(DeletionEngineTest, AFileReplacedByItsCaseVariantIsLeftAndReportedNotFoun
                                  {"C:\\a\\thumbs.db", Outcome::NotFound}}));
 }
 
-TEST_F(DeletionEngineTest, ThePathListedTwiceIsDeletedOnceAndCountedOnce) {
+// A file that two filters match is listed twice: once it is gone through the first entry, the
+// second is done too, not failed.
+TEST_F(DeletionEngineTest, ThePathListedTwiceIsDeletedOnceCountedOnceAndBothEntriesDisabled) {
   for (const bool useRecycleBin : {false, true}) {
     SCOPED_TRACE(useRecycleBin ? "recycle bin" : "permanent");
     m_list.Clear();
+    const std::size_t callsBefore = m_shell.DeleteCalls().size();
+    const std::size_t reportsBefore = m_progress.FilesNotRemoved().size();
     AddEntry("C:\\a\\Thumbs.db");
+    AddEntry("C:\\a\\other.db");
     AddEntry("C:\\a\\Thumbs.db");
+    AddEntry("C:\\a\\gone.db", Selected, false);
+    AddEntry("C:\\a\\gone.db");
+    ASSERT_TRUE(m_fileSystem.DeleteFile("C:\\a\\gone.db"));
 
-    EXPECT_EQ(Delete(useRecycleBin), 1);
+    EXPECT_EQ(Delete(useRecycleBin), 2);
 
-    EXPECT_EQ(States(), (std::vector<EntryState>{Deleted, Selected}));
+    EXPECT_EQ(States(), (std::vector<EntryState>{Deleted, Deleted, Deleted, Selected, Selected}));
     EXPECT_FALSE(OnDisk("C:\\a\\Thumbs.db"));
+    EXPECT_FALSE(m_list.NotRemoved(2).has_value());
+    // A file that no entry removed stays a failure, however many entries list it.
+    EXPECT_EQ(m_list.NotRemoved(3)->outcome, platform::DeleteResult::Outcome::NotFound);
+    EXPECT_EQ(m_list.NotRemoved(4)->outcome, platform::DeleteResult::Outcome::NotFound);
+    if (useRecycleBin) {
+      ASSERT_EQ(m_shell.DeleteCalls().size(), callsBefore + 1);
+      EXPECT_EQ(m_shell.DeleteCalls().back().pathList,
+                "C:\\a\\Thumbs.db\0C:\\a\\other.db\0C:\\a\\gone.db\0\0\0"s);
+      EXPECT_EQ(m_progress.FilesNotRemoved().size(), reportsBefore + 1);
+    }
   }
+}
+
+// What a later pass or a front end tells the user about each file that stayed.
+TEST_F(DeletionEngineTest, EachEntryLeftKeepsWhyItsFileStayedUntilAPassRemovesIt) {
+  using Outcome = platform::DeleteResult::Outcome;
+  AddEntry("C:\\read-only.db");
+  m_fileSystem.SetFileAttributes("C:\\read-only.db", AttributeReadOnly);
+  AddEntry("C:\\refusing.db");
+  m_fileSystem.FailDeletion("C:\\refusing.db");
+  AddEntry("C:\\gone.db", Selected, false);
+  AddEntry("C:\\removed.db");
+
+  EXPECT_EQ(Delete(false), 1);
+
+  ASSERT_TRUE(m_list.NotRemoved(0).has_value());
+  EXPECT_EQ(m_list.NotRemoved(0)->outcome, Outcome::ReadOnly);
+  EXPECT_EQ(m_list.NotRemoved(1)->outcome, Outcome::Refused);
+  EXPECT_EQ(m_list.NotRemoved(1)->systemError, EACCES);
+  EXPECT_EQ(m_list.NotRemoved(2)->outcome, Outcome::NotFound);
+  EXPECT_FALSE(m_list.NotRemoved(3).has_value());
+
+  EXPECT_EQ(Delete(false, true), 1);
+  EXPECT_FALSE(m_list.NotRemoved(0).has_value());
+  EXPECT_EQ(m_list.NotRemoved(2)->outcome, Outcome::NotFound);
+
+  // The trash tells only that a file stayed; a file that is no longer there was not refused.
+  m_list.Clear();
+  AddEntry("C:\\kept.db");
+  AddEntry("C:\\vanished.db");
+  m_shell.KeepFile("C:\\kept.db");
+  m_shell.KeepFile("C:\\vanished.db");
+  ASSERT_TRUE(m_fileSystem.DeleteFile("C:\\vanished.db"));
+  EXPECT_EQ(Delete(true), 0);
+  EXPECT_EQ(m_list.NotRemoved(0)->outcome, Outcome::Refused);
+  EXPECT_EQ(m_list.NotRemoved(1)->outcome, Outcome::NotFound);
 }
 
 TEST_F(DeletionEngineTest, RecycleModeHandsEverySelectedFileToTheShellInOneCall) {

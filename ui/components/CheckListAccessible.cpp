@@ -141,8 +141,11 @@ bool CheckListAccessible::unselectRow(int row) {
 }
 
 void CheckListAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
-  // Entries are only ever appended or all removed: appended rows leave the known entries valid.
-  if (event->modelChangeType() != QAccessibleTableModelChangeEvent::RowsInserted) {
+  // Entries are only ever appended or all removed: appended rows and changed marks leave the
+  // known entries valid (a deletion changes one entry per file).
+  const auto change = event->modelChangeType();
+  if (change != QAccessibleTableModelChangeEvent::RowsInserted &&
+      change != QAccessibleTableModelChangeEvent::DataChanged) {
     ForgetEntries();
   }
 }

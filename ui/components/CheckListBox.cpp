@@ -19,7 +19,8 @@ CheckListBox::CheckListBox(QWidget* parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTextElideMode(Qt::ElideNone);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Entries are shortened to the list's width instead.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 std::size_t CheckListBox::Count() const {
@@ -53,6 +54,22 @@ void CheckListBox::SetChecked(std::size_t index, bool checked) {
 
 void CheckListBox::Disable(std::size_t index) {
   m_model->Disable(index);
+}
+
+void CheckListBox::SetNotRemoved(std::size_t index, const platform::DeleteResult& why) {
+  m_model->SetNotRemoved(index, why);
+  if (!QAccessible::isActive() || index >= static_cast<std::size_t>(m_model->rowCount())) {
+    return;
+  }
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+  if (QAccessibleInterface* entry = list->tableInterface()->cellAt(static_cast<int>(index), 0)) {
+    QAccessibleEvent event(entry, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+std::optional<platform::DeleteResult> CheckListBox::NotRemoved(std::size_t index) const {
+  return m_model->NotRemoved(index);
 }
 
 void CheckListBox::Clear() {
@@ -103,9 +120,20 @@ QRect CheckListBox::CheckBoxRect(int row) const {
   return m_delegate->CheckBoxRect(option, index);
 }
 
+QString CheckListBox::ShownText(int row) const {
+  const QModelIndex index = m_model->index(row, 0);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  return m_delegate->ShownText(option, index);
+}
+
 void CheckListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                const QList<int>& roles) {
-  QListView::dataChanged(topLeft, bottomRight, roles);
+  // QListView lays out every entry again after any change to one of them, in case its size
+  // changed: a deletion that greys its entries one by one would pay for the whole list per file.
+  // Entries here all have one size and never change their text, so only their drawing is redone.
+  QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
   if (!QAccessible::isActive() || topLeft.row() != bottomRight.row()) {
     return;
   }

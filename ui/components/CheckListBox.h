@@ -30,6 +30,8 @@ class CheckListBox : public QListView, public core::ResultList {
   using core::ResultList::Append;
   void SetChecked(std::size_t index, bool checked) override;
   void Disable(std::size_t index) override;
+  void SetNotRemoved(std::size_t index, const platform::DeleteResult& why) override;
+  std::optional<platform::DeleteResult> NotRemoved(std::size_t index) const override;
   void Clear() override;
   std::uint64_t Generation() const override;
   void SuspendPainting() override;
@@ -45,6 +47,8 @@ class CheckListBox : public QListView, public core::ResultList {
 
   // Where the check box of entry `row` is drawn, in viewport coordinates.
   QRect CheckBoxRect(int row) const;
+  // The text drawn for entry `row`.
+  QString ShownText(int row) const;
 
  protected:
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

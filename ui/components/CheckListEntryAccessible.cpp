@@ -1,6 +1,7 @@
 #include "ui/components/CheckListEntryAccessible.h"
 
 #include "ui/components/CheckListBox.h"
+#include "ui/components/EntryTexts.h"
 
 namespace ui {
 
@@ -20,10 +21,18 @@ QAccessibleInterface* CheckListEntryAccessible::table() const {
 }
 
 QString CheckListEntryAccessible::text(QAccessible::Text kind) const {
-  if (!isValid() || kind != QAccessible::Name) {
+  if (!isValid()) {
     return {};
   }
-  return QString::fromStdString(m_list->Text(static_cast<std::size_t>(m_row)));
+  const auto index = static_cast<std::size_t>(m_row);
+  switch (kind) {
+    case QAccessible::Name:
+      return QString::fromStdString(m_list->Text(index));
+    case QAccessible::Description:
+      return EntryDescription(m_list->Text(index), m_list->NotRemoved(index));
+    default:
+      return {};
+  }
 }
 
 QRect CheckListEntryAccessible::rect() const {

@@ -7,8 +7,9 @@ namespace ui {
 
 class CheckListBox;
 
-// One entry of the result list: its path as name, checkable, checked, disabled once deleted;
-// the toggle action works on enabled entries only.
+// One entry of the result list: its path as name, the path as drawn and why a deletion left the
+// file as description; checkable, checked, disabled once deleted; the toggle action works on
+// enabled entries only.
 class CheckListEntryAccessible : public QAccessibleInterface,
                                  public QAccessibleTableCellInterface,
                                  public QAccessibleActionInterface {

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "ui/components/EntryTexts.h"
+
 namespace ui {
 
 namespace {
@@ -106,10 +108,25 @@ void CheckListModel::Disable(std::size_t index) {
     return;
   }
   flags = static_cast<std::uint8_t>(flags & ~kEnabled);
+  if (!m_notRemoved.empty()) {
+    m_notRemoved.erase(index);
+  }
   if (index < static_cast<std::size_t>(m_shownCount)) {
     const QModelIndex row = createIndex(static_cast<int>(index), 0);
     emit dataChanged(row, row);
   }
+}
+
+void CheckListModel::SetNotRemoved(std::size_t index, const platform::DeleteResult& why) {
+  m_notRemoved[ValidIndex(index, "reason")] = why;
+}
+
+std::optional<platform::DeleteResult> CheckListModel::NotRemoved(std::size_t index) const {
+  const auto found = m_notRemoved.find(ValidIndex(index, "reason"));
+  if (found == m_notRemoved.end()) {
+    return std::nullopt;
+  }
+  return found->second;
 }
 
 void CheckListModel::Clear() {
@@ -127,6 +144,7 @@ void CheckListModel::Clear() {
   m_identities.clear();
   m_identities.shrink_to_fit();
   m_devices.clear();
+  m_notRemoved.clear();
   m_shownCount = 0;
   ++m_generation;
   endResetModel();
@@ -211,6 +229,8 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::CheckStateRole:
       return Checked(row) ? Qt::Checked : Qt::Unchecked;
+    case Qt::ToolTipRole:
+      return EntryToolTip(Text(row), NotRemoved(row));
     default:
       return {};
   }

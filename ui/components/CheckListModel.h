@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FileIdentity.h"
+#include "platform/FileSystem.h"
 
 namespace ui {
 
@@ -35,6 +38,8 @@ class CheckListModel : public QAbstractListModel {
   void Append(std::string_view text, bool checked, const platform::FileIdentity& identity);
   void SetChecked(std::size_t index, bool checked);
   void Disable(std::size_t index);
+  void SetNotRemoved(std::size_t index, const platform::DeleteResult& why);
+  std::optional<platform::DeleteResult> NotRemoved(std::size_t index) const;
   void Clear();
   std::uint64_t Generation() const { return m_generation; }
 
@@ -80,6 +85,8 @@ class CheckListModel : public QAbstractListModel {
   // Blocks that never move, as the texts: a growing list never copies what it holds.
   std::deque<StoredIdentity> m_identities;
   std::vector<std::uint64_t> m_devices;
+  // Few entries are left by a deletion: their reasons are kept apart.
+  std::unordered_map<std::size_t, platform::DeleteResult> m_notRemoved;
   int m_shownCount = 0;
   int m_suspensions = 0;
   std::uint64_t m_generation = 0;

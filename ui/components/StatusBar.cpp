@@ -7,6 +7,9 @@
 #include <QStyleOptionFrame>
 #include <algorithm>
 
+#include "platform/DisplayText.h"
+#include "ui/components/EntryTexts.h"
+
 namespace ui {
 
 namespace {
@@ -53,6 +56,17 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent), m_frameTimer(this) {
 
 void StatusBar::SetText(const std::string& text) {
   m_text = text;
+  m_textIsPath = false;
+  ScheduleRepaint();
+}
+
+void StatusBar::SetPath(const std::string& path) {
+  m_text = path;
+  m_textIsPath = true;
+  ScheduleRepaint();
+}
+
+void StatusBar::ScheduleRepaint() {
   if (!m_frameTimer.isActive()) {
     const auto elapsed =
         static_cast<int>(std::min<qint64>(m_sinceLastRepaint.elapsed(), kFrameMilliseconds));
@@ -70,11 +84,13 @@ QSize StatusBar::sizeHint() const {
 
 void StatusBar::ShowLatestText() {
   m_sinceLastRepaint.restart();
-  const QString latest = QString::fromStdString(m_text);
+  const QString latest =
+      QString::fromStdString(m_textIsPath ? platform::DisplayPath(m_text) : m_text);
   if (latest == m_shownText) {
     return;
   }
   m_shownText = latest;
+  m_shownPath = m_textIsPath ? m_text : std::string();
   update();
   if (QAccessible::isActive()) {
     QAccessibleValueChangeEvent valueChange(this, m_shownText);
@@ -97,7 +113,10 @@ void StatusBar::paintEvent(QPaintEvent*) {
   style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &panel, &painter, this);
 
   const QRect textArea = panel.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
-  const QString shown = fontMetrics().elidedText(m_shownText, Qt::ElideRight, textArea.width());
+  // A path loses folders from its middle, so that its file name stays in view.
+  const QString shown =
+      m_shownPath.empty() ? fontMetrics().elidedText(m_shownText, Qt::ElideRight, textArea.width())
+                          : ElidedPath(m_shownPath, fontMetrics(), textArea.width());
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }

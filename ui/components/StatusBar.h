@@ -17,6 +17,8 @@ class StatusBar : public QWidget {
   explicit StatusBar(QWidget* parent);
 
   void SetText(const std::string& text);
+  // A path: stored as given, drawn so that no name in it can hide or reorder the others.
+  void SetPath(const std::string& path);
   const std::string& Text() const;
 
   QSize sizeHint() const override;
@@ -26,9 +28,12 @@ class StatusBar : public QWidget {
 
  private:
   void ShowLatestText();
+  void ScheduleRepaint();
 
   std::string m_text;
+  bool m_textIsPath = false;
   QString m_shownText;
+  std::string m_shownPath;  // the path shown, when the text shown is one
   QTimer m_frameTimer;
   QElapsedTimer m_sinceLastRepaint;
 };

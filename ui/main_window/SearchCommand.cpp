@@ -6,6 +6,7 @@
 #include "core/StatusTexts.h"
 #include "core/SystemHelpers.h"
 #include "core/TextHelpers.h"
+#include "platform/DisplayText.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/ScreenCursors.h"
@@ -78,7 +79,7 @@ void TMainForm::SearchSelectedFolder() {
     return;
   }
   if (!m_machine.tree.fileSystem.DirectoryExists(path)) {
-    m_messages->Warn(LineBreak + core::FolderUnavailableMessage(path));
+    m_messages->Warn(LineBreak + core::FolderUnavailableMessage(platform::DisplayPath(path)));
     return;
   }
   const std::string pattern = SelectedPattern();

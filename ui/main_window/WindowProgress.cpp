@@ -12,7 +12,8 @@ WindowProgress::WindowProgress(StatusBar& statusBar, core::ResultList& results,
     : m_statusBar(statusBar), m_results(results), m_minimumPassInterval(minimumPassInterval) {}
 
 void WindowProgress::ShowStatus(const std::string& text) {
-  m_statusBar.SetText(text);
+  // The engines show the folder being searched or the file being deleted.
+  m_statusBar.SetPath(text);
 }
 
 void WindowProgress::PumpMessages() {

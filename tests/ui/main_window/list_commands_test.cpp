@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -206,6 +209,60 @@ TEST_F(ListCommandsTest, ADeletionWritesItsSummaryAndSetsTheCommandsFromWhatIsLe
     EXPECT_EQ(other.CurrentCommandStates(), (CommandStates{enabled, enabled, enabled})) << c.name;
     EXPECT_EQ(other.m_window->Busy(), ui::BusyState::Idle);
     EXPECT_EQ(other.m_window->Cursors().Current(), 0);
+  }
+}
+
+// With every filter searched, one file may be listed under two of them.
+TEST_F(ListCommandsTest, AFileListedTwiceIsDeletedOnceCountedOnceAndLeavesNothingToAsk) {
+  for (const bool recycle : {false, true}) {
+    SCOPED_TRACE(recycle ? "recycle bin" : "permanent");
+    ListWindow other;
+    other.m_machine.tree.fileSystem.AddFile("C:\\DATA\\Thumbs.db", 1);
+    other.List().Append("C:\\DATA\\Thumbs.db", true);
+    other.List().Append("C:\\DATA\\Thumbs.db", true);
+    other.m_machine.options.UseRecycleBin = recycle;
+    other.m_machine.messages.AnswerNextConfirm(true);
+
+    other.m_window->mnDetruireClick();
+
+    EXPECT_EQ(other.States(), (std::vector<EntryState>{Deleted, Deleted}));
+    EXPECT_EQ(other.m_window->StatusBar->Text(), "Opération terminée : 1 fichier supprimé");
+    EXPECT_EQ(other.CurrentCommandStates(), (CommandStates{false, false, false}));
+    EXPECT_TRUE(other.m_window->FormCloseQuery());
+    EXPECT_EQ(other.Messages().size(), 1u);
+  }
+}
+
+// Each entry left after a deletion says why, in the words of the command line, after its path.
+TEST_F(ListCommandsTest, AnEntryLeftSaysWhyInItsToolTipAndDescription) {
+  m_machine.tree.fileSystem.AddFile("C:\\DATA\\locked.db", 1, platform::AttributeReadOnly);
+  List().Append("C:\\DATA\\locked.db", true);
+  m_machine.tree.fileSystem.AddFile("C:\\DATA\\refusing.db", 1);
+  m_machine.tree.fileSystem.FailDeletion("C:\\DATA\\refusing.db");
+  List().Append("C:\\DATA\\refusing.db", true);
+  List().Append("C:\\DATA\\gone.db", true);
+  m_machine.tree.fileSystem.AddFile("C:\\DATA\\removed.db", 1);
+  List().Append("C:\\DATA\\removed.db", true);
+  m_machine.options.ReadOnlyFiles = false;
+  m_machine.messages.AnswerNextConfirm(true);
+
+  m_window->mnDetruireClick();
+
+  const std::vector<QString> expected{
+      "C:\\DATA\\locked.db\nNon supprimé : fichier en lecture seule",
+      "C:\\DATA\\refusing.db\nNon supprimé : refusé par le système : " +
+          QString::fromLocal8Bit(std::strerror(EACCES)),
+      "C:\\DATA\\gone.db\nNon supprimé : introuvable : supprimé ou renommé depuis la recherche",
+      "C:\\DATA\\removed.db"};
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&List());
+  ASSERT_NE(list, nullptr);
+  for (std::size_t row = 0; row < expected.size(); ++row) {
+    const QModelIndex index = List().model()->index(static_cast<int>(row), 0);
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), expected[row]);
+    QAccessibleInterface* entry = list->tableInterface()->cellAt(static_cast<int>(row), 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Description), expected[row]);
+    EXPECT_EQ(entry->text(QAccessible::Name).toStdString(), List().Text(row));
   }
 }
 

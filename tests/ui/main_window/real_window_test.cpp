@@ -170,6 +170,28 @@ TEST_F(RealWindowTest, TheRecycleBinMovesTheFilesIntoTheHomeTrash) {
   EXPECT_EQ(QuitWithCtrlQ(window), 0);
 }
 
+// With every filter searched, a file that the built-in filter and "Tout" both match is listed
+// twice; deleting it through the first entry is done for the second one too, so the window then
+// closes without asking about a file that no longer exists.
+TEST_F(RealWindowTest, AFileListedUnderTwoFiltersIsDeletedOnceAndLeavesNothingUndeleted) {
+  for (const char* mode : {"UseRecycleBin=0\n", "UseRecycleBin=1\n"}) {
+    SCOPED_TRACE(mode);
+    MakeFile("a/Thumbs.db");
+    QFile filters(m_program.Folder() + "/Vignetrix.ini");
+    ASSERT_TRUE(filters.open(QIODevice::WriteOnly));
+    filters.write("[Filtres]\nTout=*\n");
+    filters.close();
+    const QString window = StartOnTree(QByteArray("AllFilters=1\n") + mode);
+    ASSERT_FALSE(window.isEmpty());
+
+    ASSERT_TRUE(m_server.SendKeys(window, {"ctrl+f"}));
+    ASSERT_TRUE(DeleteSelectedFiles(window));
+    EXPECT_TRUE(WaitUntil([&] { return !Exists("a/Thumbs.db"); }, 30000));
+
+    EXPECT_EQ(QuitWithCtrlQ(window), 0);
+  }
+}
+
 }  // namespace
 
 namespace {

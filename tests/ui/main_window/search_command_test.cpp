@@ -96,6 +96,8 @@ TEST_F(SearchCommandTest, ASearchThatCannotStartWarnsAndKeepsThePreviousResults)
   m_machine.tree.fileSystem.AddFile("C:\\DATA\\B\\thumbs.db", 23);
   m_machine.tree.fileSystem.AddDrive('D', platform::DriveFixed, "PHOTOS");
   m_machine.tree.fileSystem.AddFolder("D:\\ALBUM");
+  m_machine.tree.fileSystem.AddDrive('F', platform::DriveFixed, "DIVERS");
+  m_machine.tree.fileSystem.AddFolder("F:\\rlo\u202Etxt.exe");
   m_machine.tree.fileSystem.AddDriveWithoutMedium('E', platform::DriveFixed);
   const std::string previousSummary = "Opération terminée : 2 fichiers dans 123 octets";
 
@@ -113,6 +115,13 @@ TEST_F(SearchCommandTest, ASearchThatCannotStartWarnsAndKeepsThePreviousResults)
          m_machine.tree.fileSystem.ChangeMedium('D', 0x1234);
        },
        "\n\rLe dossier D:\\ALBUM\\ n'est pas disponible"},
+      // The name is shown with its right-to-left override visible: it cannot reverse the text.
+      {"folder gone, its name built to mislead",
+       [&] {
+         Window().DirTree->SelectPath("F:\\rlo\u202Etxt.exe\\");
+         m_machine.tree.fileSystem.ChangeMedium('F', 0x1234);
+       },
+       "\n\rLe dossier F:\\rlo‹U+202E›txt.exe\\ n'est pas disponible"},
       {"no pattern", [&] { SelectFilter("Sans motif"); }, "\n\rLe filtre () n'est pas valide"},
   };
   for (const Case& c : cases) {
