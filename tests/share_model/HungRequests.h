@@ -1,6 +1,5 @@
 #pragma once
 
-#define FUSE_USE_VERSION 34
 #include <fuse3/fuse_lowlevel.h>
 
 #include <mutex>
