@@ -31,6 +31,7 @@ class LinuxFileSystem : public FileSystem {
   using FileSystem::FindFirst;
   using FileSystem::GetFileAttributes;
   using FileSystem::SetFileAttributes;
+  std::unique_ptr<WalkedFolder> OpenWalk(const std::string& folder) override;
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> GetStoredName(const std::string& path) override;
 

@@ -418,7 +418,9 @@ class ChainFileSystem : public platform::FileSystem {
       return m_folder ? AttributeDirectory : AttributeArchive;
     }
     std::uint64_t Size() override { return 1; }
-    platform::FileIdentity Identity() override { return {}; }
+    platform::FileIdentity Identity() override {
+      return {platform::FileIdentity::Basis::SizeAndModificationTime, 1, 1, 1, 0, 0};
+    }
 
    private:
     ChainFileSystem& m_owner;
