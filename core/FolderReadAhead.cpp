@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "platform/FileSystem.h"
 
@@ -61,7 +62,8 @@ struct FolderReadAhead::Shared {
   const std::size_t maximumReaders;
   const bool mayHang;
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable readersWake;         // work queued, or stopping
+  std::condition_variable visitorWake;         // a folder scanned
   std::vector<std::shared_ptr<Folder>> queue;  // the next folder to read last
   std::vector<std::shared_ptr<Folder>> urgent;
   std::size_t readers = 0;
@@ -79,7 +81,7 @@ FolderReadAhead::~FolderReadAhead() {
   m_shared->stopping = true;
   m_shared->queue.clear();
   m_shared->urgent.clear();
-  m_shared->changed.notify_all();
+  m_shared->readersWake.notify_all();
 }
 
 std::shared_ptr<FolderReadAhead::Folder> FolderReadAhead::Top(
@@ -113,13 +115,16 @@ void FolderReadAhead::Scanned(Shared& shared, Folder& folder, bool waited,
          ++subfolder) {
       (*subfolder)->state = Folder::State::Queued;
       shared.queue.push_back(*subfolder);
+      shared.readersWake.notify_one();
     }
   }
-  shared.changed.notify_all();
+  shared.visitorWake.notify_one();
 }
 
 void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
   FolderScanner scanner(shared->locale);
+  // The thread's waits are read once per scan: between two scans it waits on nothing but work.
+  std::uint64_t waits = 0;
   std::unique_lock lock(shared->mutex);
   while (!shared->stopping) {
     std::shared_ptr<Folder> next;
@@ -127,14 +132,14 @@ void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
       next = shared->Take();
     }
     if (!next) {
-      shared->changed.wait(lock);
+      shared->readersWake.wait(lock);
       continue;
     }
     next->state = Folder::State::Running;
     lock.unlock();
-    const std::uint64_t waitsBefore = next->folder->ThreadWaits();
     scanner.Scan(*next->folder, *next->patterns, true, next->scan);
-    const bool waited = next->folder->ThreadWaits() != waitsBefore;
+    const std::uint64_t waitsNow = next->folder->ThreadWaits();
+    const bool waited = waitsNow != std::exchange(waits, waitsNow);
     MakeSubfolders(*next);
     lock.lock();
     if (shared->stopping) {
@@ -158,7 +163,7 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       if (folder.counted) {
         folder.counted = false;
         if (shared.ahead-- == FoldersAhead) {
-          shared.changed.notify_all();  // readers held back may go on
+          shared.readersWake.notify_all();  // readers held back may go on
         }
       }
       if (*folder.patterns == patterns) {
@@ -178,9 +183,9 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       }
       folder.state = Folder::State::Running;
       lock.unlock();
-      const std::uint64_t waitsBefore = folder.folder->ThreadWaits();
       m_scanner.Scan(*folder.folder, patterns, true, folder.scan);
-      const bool waited = folder.folder->ThreadWaits() != waitsBefore;
+      const std::uint64_t waitsNow = folder.folder->ThreadWaits();
+      const bool waited = waitsNow != std::exchange(m_waits, waitsNow);
       MakeSubfolders(folder);
       lock.lock();
       Scanned(shared, folder, waited, lock);
@@ -191,9 +196,9 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       folder.urgent = true;
       shared.urgent.push_back(waited);
       shared.StartReaders(m_shared);
-      shared.changed.notify_all();
+      shared.readersWake.notify_all();
     }
-    shared.changed.wait_for(lock, WaitSlice);
+    shared.visitorWake.wait_for(lock, WaitSlice);
     if (folder.state != Folder::State::Scanned) {
       lock.unlock();
       const bool waitOn = keepWaiting();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,7 @@ class FolderReadAhead {
 
   std::shared_ptr<Shared> m_shared;
   FolderScanner m_scanner;
+  std::uint64_t m_waits = 0;  // the visitor's, as of its last scan
 };
 
 }  // namespace core

@@ -14,11 +14,16 @@ std::unique_ptr<WalkedFolder> LinuxWalkedFolder::Subfolder(const std::string& na
       m_node->Child(unixName ? std::move(*unixName) : std::string()));
 }
 
-// A thread that blocks in a call gives up the processor of its own accord; one that is merely
-// pre-empted by a busy machine does not.
+// Reads from a disk are counted as such. A server's answers are not: there, every time the thread
+// gave up the processor of its own accord counts (one pre-empted by a busy machine does not), as
+// would a wait on a lock of our own, harmless on a drive that is read in parallel anyway.
 std::uint64_t LinuxWalkedFolder::ThreadWaits() const {
   struct rusage usage {};
-  return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? static_cast<std::uint64_t>(usage.ru_nvcsw) : 0;
+  if (::getrusage(RUSAGE_THREAD, &usage) != 0) {
+    return 0;
+  }
+  const auto diskReads = static_cast<std::uint64_t>(usage.ru_inblock);
+  return MayHang() ? diskReads + static_cast<std::uint64_t>(usage.ru_nvcsw) : diskReads;
 }
 
 }  // namespace platform::linux_fs
