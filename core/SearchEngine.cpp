@@ -36,7 +36,7 @@ void SearchEngine::SearchFolderTree(const std::string& folder, const std::string
   SearchOneFolder(folder, pattern, pending);
   while (!pending.empty()) {
     PendingFolder& parent = pending.back();
-    if (!m_context.state.ContinueSearch || parent.next == parent.subfolders.size()) {
+    if (StopRequested() || parent.next == parent.subfolders.size()) {
       pending.pop_back();
       continue;
     }
@@ -51,7 +51,7 @@ void SearchEngine::ScanFolder(const std::string& folder, const std::string& patt
   const std::string prefix = StripTrailingBackslashes(folder);
   m_matches.clear();
   m_unreadMatches.clear();
-  if (m_context.state.ContinueSearch) {
+  if (!StopRequested()) {
     ReadFolder(prefix, std::span<const std::string>(&pattern, 1), nullptr);
   }
   ReportUnreadMatches(prefix);
@@ -67,7 +67,7 @@ void SearchEngine::SearchOneFolder(const std::string& folder, const std::string&
     const std::span<const std::string> patterns = ActivePatterns(pattern);
     m_matches.clear();
     m_unreadMatches.clear();
-    if (m_context.state.ContinueSearch) {
+    if (!StopRequested()) {
       ReadFolder(searched.prefix, patterns, &searched.subfolders);
     }
     ReportUnreadMatches(searched.prefix);
@@ -80,6 +80,10 @@ void SearchEngine::SearchOneFolder(const std::string& folder, const std::string&
   } catch (const std::exception&) {
     // The folder ends here, in silence; its subfolders are not entered.
   }
+}
+
+bool SearchEngine::StopRequested() const {
+  return m_context.state.stop.Requested();
 }
 
 std::span<const std::string> SearchEngine::ActivePatterns(const std::string& pattern) {
@@ -199,7 +203,7 @@ void SearchEngine::AppendMatches(const std::string& prefix, std::size_t pattern)
   try {
     const PaintingSuspension suspension(m_context.results);
     for (const Match& match : m_matches) {
-      if (!m_context.state.ContinueSearch) {
+      if (StopRequested()) {
         break;
       }
       if (match.pattern != pattern) {
