@@ -32,7 +32,8 @@ LinuxMachine::LinuxMachine(int argc, char** argv)
 
 namespace {
 
-// A file system and a shell over a copy of the drive table, for one worker thread.
+// A file system and a shell over a copy of the drive table, for one worker thread: the drives as
+// the window knows them, so that a worker's letters are the window's.
 struct WorkerMachine {
   explicit WorkerMachine(const DriveTable& windowDrives)
       : drives(windowDrives),
@@ -55,14 +56,19 @@ struct WorkerMachine {
 
 ui::MainFormMachine LinuxMachine::Machine() {
   const auto toDosPath = [this](const std::string& path) { return m_fileSystem.ToDosPath(path); };
-  return {{m_fileSystem, m_shell, m_locale, m_process, m_icons, &m_shares, &m_devices, toDosPath},
+  const auto workerMachine = [this] { return std::make_shared<WorkerMachine>(m_drives); };
+  const auto fileSystemForThread = [workerMachine]() -> std::shared_ptr<platform::FileSystem> {
+    auto machine = workerMachine();
+    return {machine, &machine->fileSystem};
+  };
+  return {{m_fileSystem, m_shell, m_locale, m_process, m_icons, &m_shares, &m_devices, toDosPath,
+           fileSystemForThread},
           [this](const std::string& path) { return m_fileSystem.ToUnixPath(path); },
           &m_registry,
           nullptr,
           std::chrono::microseconds(1000),
-          [this] {
-            // The drives as the window knows them, so that a worker's letters are the window's.
-            auto machine = std::make_shared<WorkerMachine>(m_drives);
+          [workerMachine] {
+            auto machine = workerMachine();
             return ui::WorkerPlatform{
                 std::shared_ptr<platform::FileSystem>(machine, &machine->fileSystem),
                 std::shared_ptr<platform::Shell>(machine, &machine->shell)};

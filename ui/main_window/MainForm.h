@@ -55,7 +55,7 @@ struct MainFormMachine {
   std::chrono::microseconds minimumEventPassInterval{1000};
   // The platform of each worker thread; without one, workers use the window's file system and
   // shell.
-  WorkerPlatformSource workerPlatform;
+  WorkerPlatformSource workerPlatform = {};
 };
 
 // The one long-running operation the window may be inside. Commands and the close request ask
