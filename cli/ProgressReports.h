@@ -34,14 +34,12 @@ class TerminalProgress : public core::ProgressHook {
 };
 
 // What a deletion reports: on standard error, each file left in place and why. The first Ctrl+C
-// lets the current file finish; emptying the list is what tells the deletion pass to stop there.
+// lets the current file finish, then stops the pass through its stop signal.
 class DeletionProgress : public core::ProgressHook {
  public:
-  // In recycle mode every file has left its place, or been left by the shell, before the list
-  // is touched: Ctrl+C is the shell's to obey, and the pass counts what it reports.
   DeletionProgress(PrintingResultList& results, platform::FileSystem& fileSystem,
-                   bool useRecycleBin)
-      : m_results(results), m_fileSystem(fileSystem), m_useRecycleBin(useRecycleBin) {}
+                   core::StopSignal& stop)
+      : m_results(results), m_fileSystem(fileSystem), m_stop(stop) {}
 
   void ShowStatus(const std::string&) override {}
   void PumpMessages() override;
@@ -56,7 +54,7 @@ class DeletionProgress : public core::ProgressHook {
 
   PrintingResultList& m_results;
   platform::FileSystem& m_fileSystem;
-  bool m_useRecycleBin;
+  core::StopSignal& m_stop;
   int m_interruptsBefore = InterruptCount();
   std::size_t m_filesNotRemoved = 0;
 };

@@ -15,7 +15,7 @@ namespace core {
 SearchEngine::SearchEngine(const SearchContext& context) : m_context(context) {}
 
 bool SearchEngine::Stopped() const {
-  return !m_context.state.ContinueSearch;
+  return m_context.state.stop.Requested();
 }
 
 void SearchEngine::SearchFolderTree(const std::string& folder, const std::string& pattern) {
@@ -100,6 +100,10 @@ void SearchEngine::VisitFolder(const std::string& folder,
   } catch (const std::exception&) {
     // The folder ends here, in silence; its subfolders are not entered.
   }
+}
+
+bool SearchEngine::StopRequested() const {
+  return m_context.state.stop.Requested();
 }
 
 std::span<const std::string> SearchEngine::ActivePatterns(const std::string& pattern) {

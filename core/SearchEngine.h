@@ -25,8 +25,9 @@ struct Options;
 struct SearchState;
 
 // What a search works with. Everything is referenced, not copied: the options, the filter entries
-// and the search state are read afresh each time they are needed, since the caller's window may
-// change them while it runs (inside ProgressHook::PumpMessages). The two read-only members are
+// and the search state are read afresh each time they are needed, since the caller may change them
+// while it runs (inside ProgressHook::PumpMessages, on the thread that runs the search); the stop
+// signal may be requested from any thread. The two read-only members are
 // reference wrappers, which refuse a temporary: it would be gone before the search reads it.
 struct SearchContext {
   platform::FileSystem& fileSystem;

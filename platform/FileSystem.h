@@ -152,6 +152,11 @@ class FileSystem {
 
   virtual bool DirectoryExists(const std::string& path) = 0;
 
+  // True for a drive ("D:\") whose calls may never return: a network share, or a file system
+  // that a user-space process serves. Whoever must not freeze asks such a drive on a thread of
+  // its own, for a limited time.
+  virtual bool MayHang(const std::string& /*root*/) { return false; }
+
   // The last component of the path with the case it has on disk; nothing when it is not found.
   virtual std::optional<std::string> GetStoredName(const std::string& path) = 0;
 };

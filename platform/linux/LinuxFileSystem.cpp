@@ -89,6 +89,11 @@ DriveMask LinuxFileSystem::LogicalDrives() {
   return m_drives.Mask();
 }
 
+bool LinuxFileSystem::MayHang(const std::string& root) {
+  const Drive* drive = DriveOfRoot(root);
+  return drive != nullptr && CanHang(drive->mount);
+}
+
 DriveKind LinuxFileSystem::GetDriveKind(const std::string& root) {
   const Drive* drive = DriveOfRoot(root);
   return drive == nullptr ? DriveNoRootDirectory : drive->kind;
