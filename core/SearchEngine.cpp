@@ -102,10 +102,6 @@ void SearchEngine::VisitFolder(const std::string& folder,
   }
 }
 
-bool SearchEngine::StopRequested() const {
-  return m_context.state.stop.Requested();
-}
-
 std::span<const std::string> SearchEngine::ActivePatterns(const std::string& pattern) {
   if (!m_context.options.get().AllFilters) {
     return std::span<const std::string>(&pattern, 1);

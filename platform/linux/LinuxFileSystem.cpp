@@ -53,12 +53,6 @@ bool WritesDosBits(DosAttributeStore store, int folderFd, const std::string& nam
   return needsStore || ReadDosAttributes(store, folderFd, name.c_str()).has_value();
 }
 
-// Drives whose calls may wait long or never return: those of the network kinds and those served
-// by a program.
-bool MayHang(const Drive& drive) {
-  return drive.kind == DriveRemote || drive.mount.fileSystemType.starts_with("fuse");
-}
-
 std::size_t OpenFileLimit() {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
@@ -250,7 +244,7 @@ std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folde
   auto setting = std::make_shared<WalkSetting>(OpenFileLimit());
   setting->drive = start->drive;
   setting->store = StoreOf(*start->drive);
-  setting->mayHang = MayHang(*start->drive);
+  setting->mayHang = CanHang(start->drive->mount);
   for (auto& [parent, names] : m_resolver.MountedNames()) {
     for (std::size_t end = parent.size(); end != std::string::npos && end > 0;
          end = parent.rfind('/', end - 1)) {
