@@ -1,10 +1,17 @@
 #include "app/LinuxMachine.h"
 
+#include <chrono>
+#include <memory>
+#include <optional>
+
 #include "platform/desktop/DesktopAddress.h"
 #include "platform/linux/Trash.h"
 
 namespace app {
 
+using platform::linux_fs::DriveTable;
+using platform::linux_fs::LinuxFileSystem;
+using platform::linux_fs::LinuxShell;
 using platform::linux_fs::Trash;
 
 LinuxMachine::LinuxMachine(int argc, char** argv)
@@ -23,12 +30,49 @@ LinuxMachine::LinuxMachine(int argc, char** argv)
       m_shares([this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
       m_devices(m_drives) {}
 
+namespace {
+
+// A file system and a shell over a copy of the drive table, for one worker thread: the drives as
+// the window knows them, so that a worker's letters are the window's.
+struct WorkerMachine {
+  explicit WorkerMachine(const DriveTable& windowDrives)
+      : drives(windowDrives),
+        fileSystem(drives),
+        shell([this](const std::string& path) { return fileSystem.ToUnixPath(path); },
+              [this](const std::string& path) { return fileSystem.FindListedFile(path); },
+              [this](const std::string& root) { return fileSystem.GetDriveKind(root); },
+              [this](const std::string& root) -> std::optional<std::string> {
+                const auto volume = fileSystem.GetVolumeInformation(root);
+                return volume ? std::optional<std::string>(volume->label) : std::nullopt;
+              },
+              Trash::ForCurrentUser()) {}
+
+  DriveTable drives;
+  LinuxFileSystem fileSystem;
+  LinuxShell shell;
+};
+
+}  // namespace
+
 ui::MainFormMachine LinuxMachine::Machine() {
   const auto toDosPath = [this](const std::string& path) { return m_fileSystem.ToDosPath(path); };
-  return {{m_fileSystem, m_shell, m_locale, m_process, m_icons, &m_shares, &m_devices, toDosPath},
+  const auto workerMachine = [this] { return std::make_shared<WorkerMachine>(m_drives); };
+  const auto fileSystemForThread = [workerMachine]() -> std::shared_ptr<platform::FileSystem> {
+    auto machine = workerMachine();
+    return {machine, &machine->fileSystem};
+  };
+  return {{m_fileSystem, m_shell, m_locale, m_process, m_icons, &m_shares, &m_devices, toDosPath,
+           fileSystemForThread},
           [this](const std::string& path) { return m_fileSystem.ToUnixPath(path); },
           &m_registry,
-          nullptr};
+          nullptr,
+          std::chrono::microseconds(1000),
+          [workerMachine] {
+            auto machine = workerMachine();
+            return ui::WorkerPlatform{
+                std::shared_ptr<platform::FileSystem>(machine, &machine->fileSystem),
+                std::shared_ptr<platform::Shell>(machine, &machine->shell)};
+          }};
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# vignetrix-cli against the bare readdir walker, bfs and find on a chain of 3,000 nested folders
-# and on one folder of 200,000 files, each with one Thumbs.db.
+# vignetrix-cli against the bare readdir walker, bfs and find on chains of 1,500, 3,000 and 6,000
+# nested folders and on one folder of 200,000 files, each with one Thumbs.db; then how the time of
+# vignetrix-cli grows with depth.
 set -euo pipefail
 source "$(dirname "$0")/standard_tree.sh"
 prepare_benchmarks bare_walker vignetrix-cli
@@ -15,11 +16,13 @@ wide=${WIDE_FOLDER:-/tmp/vignetrix-wide-folder}
 python3 - "$chain" "$wide" <<'PYTHON'
 import os, sys
 chain, wide = sys.argv[1], sys.argv[2]
-if not os.path.isdir(chain):
-    os.makedirs(chain)
+for levels, path in ((3000, chain), (1500, chain + "-1500"), (6000, chain + "-6000")):
+    if os.path.isdir(path):
+        continue
+    os.makedirs(path)
     # One name at a time: the whole path is far longer than the system takes at once.
-    here = os.open(chain, os.O_RDONLY | os.O_DIRECTORY)
-    for _ in range(3000):
+    here = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
+    for _ in range(levels):
         os.mkdir("d", dir_fd=here)
         deeper = os.open("d", os.O_RDONLY | os.O_DIRECTORY, dir_fd=here)
         os.close(here)
@@ -43,3 +46,9 @@ for folder in "$chain" "$wide"; do
     "bfs $folder -iname thumbs.db" \
     "find $folder -iname thumbs.db"
 done
+
+echo "== depth: vignetrix-cli on 1,500, 3,000 and 6,000 levels"
+compare_commands \
+  "$build_dir/cli/vignetrix-cli -s $chain-1500" \
+  "$build_dir/cli/vignetrix-cli -s $chain" \
+  "$build_dir/cli/vignetrix-cli -s $chain-6000"

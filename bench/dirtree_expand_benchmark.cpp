@@ -36,7 +36,8 @@ constexpr int SubfolderCount = 10000;
 class SilentShell : public platform::Shell {
  public:
   platform::ShellDeleteResult DeleteWithUndo(const std::string&, std::uint32_t,
-                                             std::span<const platform::FileIdentity>) override {
+                                             std::span<const platform::FileIdentity>,
+                                             platform::ShellDeletionProgress*) override {
     return {1, {}, {}};
   }
   void OpenAddress(const std::string&) override {}

@@ -12,7 +12,7 @@ void TerminalProgress::ShowStatus(const std::string& text) {
 
 void TerminalProgress::PumpMessages() {
   if (InterruptCount() > 0) {
-    m_state.ContinueSearch = false;
+    m_state.stop.Request();
   }
 }
 
@@ -35,8 +35,8 @@ void TerminalProgress::FileNotRead(const std::string& path) {
 }
 
 void DeletionProgress::PumpMessages() {
-  if (!m_useRecycleBin && Interrupted()) {
-    m_results.Clear();
+  if (Interrupted()) {
+    m_stop.Request();
   }
 }
 

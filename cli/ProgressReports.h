@@ -34,13 +34,11 @@ class TerminalProgress : public core::ProgressHook {
 };
 
 // What a deletion reports: on standard error, each file left in place and why. The first Ctrl+C
-// lets the current file finish; emptying the list is what tells the deletion pass to stop there.
+// lets the current file finish, then stops the pass through its stop signal.
 class DeletionProgress : public core::ProgressHook {
  public:
-  // In recycle mode every file has left its place, or been left by the shell, before the list
-  // is touched: Ctrl+C is the shell's to obey, and the pass counts what it reports.
-  DeletionProgress(PrintingResultList& results, bool useRecycleBin)
-      : m_results(results), m_useRecycleBin(useRecycleBin) {}
+  DeletionProgress(PrintingResultList& results, core::StopSignal& stop)
+      : m_results(results), m_stop(stop) {}
 
   void ShowStatus(const std::string&) override {}
   void PumpMessages() override;
@@ -52,7 +50,7 @@ class DeletionProgress : public core::ProgressHook {
 
  private:
   PrintingResultList& m_results;
-  bool m_useRecycleBin;
+  core::StopSignal& m_stop;
   int m_interruptsBefore = InterruptCount();
   std::size_t m_filesNotRemoved = 0;
 };

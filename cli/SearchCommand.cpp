@@ -235,11 +235,11 @@ int Command::Delete(PrintingResultList& results) {
         return volume ? std::optional<std::string>(volume->label) : std::nullopt;
       },
       platform::linux_fs::Trash::ForCurrentUser());
-  DeletionProgress progress(results, options.UseRecycleBin);
-  shell.StopWhen([&progress] { return progress.Interrupted(); });
+  core::StopSignal stop;
+  DeletionProgress progress(results, stop);
   const std::size_t selected = results.Count();
   const std::int64_t removed = core::DeleteSelectedEntries(
-      results, options.UseRecycleBin, options.ReadOnlyFiles, progress, m_fileSystem, shell);
+      results, options.UseRecycleBin, options.ReadOnlyFiles, progress, m_fileSystem, shell, stop);
   std::fprintf(stderr, "%s dans %s\n", core::DeletionSummary(removed).c_str(),
                core::FormatByteCount(results.FreedSize(), m_locale).c_str());
   if (progress.Interrupted()) {

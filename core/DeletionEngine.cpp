@@ -7,6 +7,7 @@
 
 #include "core/ProgressHook.h"
 #include "core/ResultList.h"
+#include "core/StopSignal.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileSystem.h"
 
@@ -17,9 +18,10 @@ bool IsSelected(const ResultList& list, std::size_t index) {
   return list.Enabled(index) && list.Checked(index);
 }
 
-// True once the list is no longer the one a pass began on.
-bool ListReplaced(const ResultList& list, std::uint64_t generation) {
-  return list.Generation() != generation;
+// True once the pass is to end: a stop was asked, or the list is no longer the one the pass
+// began on.
+bool PassEnds(const ResultList& list, std::uint64_t generation, const StopSignal& stop) {
+  return stop.Requested() || list.Generation() != generation;
 }
 
 void LeaveInPlace(ResultList& list, std::size_t index, const std::string& path,
@@ -29,7 +31,7 @@ void LeaveInPlace(ResultList& list, std::size_t index, const std::string& path,
 }
 
 std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHook& progress,
-                               platform::FileSystem& fileSystem) {
+                               platform::FileSystem& fileSystem, const StopSignal& stop) {
   const std::uint64_t generation = list.Generation();
   const std::size_t count = list.Count();
   std::int64_t removed = 0;
@@ -50,7 +52,7 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
     const platform::FileIdentity identity = list.Identity(index);
     progress.ShowStatus(path);
     progress.PumpMessages();
-    if (ListReplaced(list, generation)) {
+    if (PassEnds(list, generation, stop)) {
       break;
     }
     const std::size_t hash = std::hash<std::string>{}(path);
@@ -93,16 +95,58 @@ platform::DeleteResult WhyTheShellLeft(bool changed, const std::string& path,
   return {Outcome::Refused, 0};
 }
 
+// Disables the entries of each file as soon as the shell has moved it, and lets the caller run
+// then. A file that several filters listed has several entries; it is counted once.
+class RecycleProgress final : public platform::ShellDeletionProgress {
+ public:
+  RecycleProgress(ResultList& list, ProgressHook& progress, const StopSignal& stop,
+                  const std::vector<std::vector<std::size_t>>& entriesOfPath)
+      : m_list(list),
+        m_progress(progress),
+        m_stop(stop),
+        m_entriesOfPath(entriesOfPath),
+        m_generation(list.Generation()),
+        m_done(entriesOfPath.size(), false) {}
+
+  bool StopRequested() override { return PassEnds(m_list, m_generation, m_stop); }
+
+  void FileDone(std::size_t position, bool removed) override {
+    if (position >= m_done.size()) {
+      return;
+    }
+    m_done[position] = true;
+    // An entry of a list replaced meanwhile is not this file's any more.
+    if (removed && m_list.Generation() == m_generation) {
+      ++m_removed;
+      for (const std::size_t entry : m_entriesOfPath[position]) {
+        m_list.Disable(entry);
+      }
+    }
+    m_progress.PumpMessages();
+  }
+
+  bool Done(std::size_t position) const { return m_done[position]; }
+  std::int64_t Removed() const { return m_removed; }
+
+ private:
+  ResultList& m_list;
+  ProgressHook& m_progress;
+  const StopSignal& m_stop;
+  const std::vector<std::vector<std::size_t>>& m_entriesOfPath;
+  std::uint64_t m_generation;
+  std::vector<bool> m_done;
+  std::int64_t m_removed = 0;
+};
+
 std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress,
-                                platform::FileSystem& fileSystem, platform::Shell& shell) {
-  const std::uint64_t generation = list.Generation();
+                                platform::FileSystem& fileSystem, platform::Shell& shell,
+                                const StopSignal& stop) {
   const std::size_t count = list.Count();
   // Each file goes to the shell once, however many entries list it.
   std::vector<std::string> paths;
   std::vector<platform::FileIdentity> identities;
+  std::vector<std::vector<std::size_t>> entriesOfPath;
   std::unordered_map<std::string, std::size_t> positionOfPath;
-  std::vector<std::size_t> entries;
-  std::vector<std::size_t> positions;
   for (std::size_t index = 0; index < count; ++index) {
     if (!IsSelected(list, index)) {
       continue;
@@ -113,40 +157,38 @@ std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress,
       progress.ShowStatus(path);
       paths.push_back(std::move(path));
       identities.push_back(list.Identity(index));
+      entriesOfPath.emplace_back();
     }
-    entries.push_back(index);
-    positions.push_back(place->second);
+    entriesOfPath[place->second].push_back(index);
   }
-  const RecycleResult result = RecycleFiles(shell, paths, identities);
-  // The shell may stop partway: the entries of the files it did move are disabled all the same,
-  // so that the list never shows a deleted file as still there.
-  std::vector<bool> counted(paths.size(), false);
-  std::int64_t removed = 0;
+  const std::uint64_t generation = list.Generation();
+  RecycleProgress recycling(list, progress, stop, entriesOfPath);
+  const RecycleResult result = RecycleFiles(shell, paths, identities, &recycling);
+  // A shell that tells nothing file by file is taken at its final word: the entries of the files
+  // it moved are disabled all the same, so that the list never shows a deleted file as still
+  // there.
+  std::int64_t removed = recycling.Removed();
   const std::size_t reached = paths.size() - std::min(result.notReached, paths.size());
-  for (std::size_t entry = 0; entry < entries.size(); ++entry) {
-    if (ListReplaced(list, generation)) {
-      break;
-    }
-    const std::size_t position = positions[entry];
+  for (std::size_t position = 0; position < paths.size(); ++position) {
     if (!result.removed[position]) {
       // A file the shell never came to, because it was asked to stop, was not refused.
-      if (position >= reached) {
-        continue;
-      }
-      const platform::DeleteResult why =
-          WhyTheShellLeft(result.changed[position], paths[position], fileSystem);
-      list.SetNotRemoved(entries[entry], why);
-      if (!counted[position]) {
-        counted[position] = true;
+      if (position < reached && !PassEnds(list, generation, stop)) {
+        const platform::DeleteResult why =
+            WhyTheShellLeft(result.changed[position], paths[position], fileSystem);
+        for (const std::size_t entry : entriesOfPath[position]) {
+          list.SetNotRemoved(entry, why);
+        }
         progress.FileNotRemoved(paths[position], why);
       }
       continue;
     }
-    if (!counted[position]) {
-      counted[position] = true;
-      ++removed;
+    if (recycling.Done(position) || PassEnds(list, generation, stop)) {
+      continue;
     }
-    list.Disable(entries[entry]);
+    ++removed;
+    for (const std::size_t entry : entriesOfPath[position]) {
+      list.Disable(entry);
+    }
     progress.PumpMessages();
   }
   return removed;
@@ -155,7 +197,8 @@ std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress,
 }  // namespace
 
 RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths,
-                           std::span<const platform::FileIdentity> identities) {
+                           std::span<const platform::FileIdentity> identities,
+                           platform::ShellDeletionProgress* progress) {
   RecycleResult result;
   if (paths.empty()) {
     return result;
@@ -170,7 +213,8 @@ RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string
     joined += path;
     joined += '\0';
   }
-  platform::ShellDeleteResult outcome = ShellDeleteWithUndo(shell, std::move(joined), identities);
+  platform::ShellDeleteResult outcome =
+      ShellDeleteWithUndo(shell, std::move(joined), identities, progress);
   result.succeeded = outcome.result == 0;
   if (outcome.removed.size() == paths.size()) {
     result.removed = std::move(outcome.removed);
@@ -186,19 +230,27 @@ RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string
   return result;
 }
 
-platform::ShellDeleteResult ShellDeleteWithUndo(
-    platform::Shell& shell, std::string joinedPaths,
-    std::span<const platform::FileIdentity> identities) {
+platform::ShellDeleteResult ShellDeleteWithUndo(platform::Shell& shell, std::string joinedPaths,
+                                                std::span<const platform::FileIdentity> identities,
+                                                platform::ShellDeletionProgress* progress) {
   joinedPaths += '\0';
   joinedPaths += '\0';
-  return shell.DeleteWithUndo(joinedPaths, RecycleFlags, identities);
+  return shell.DeleteWithUndo(joinedPaths, RecycleFlags, identities, progress);
+}
+
+std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,
+                                   ProgressHook& progress, platform::FileSystem& fileSystem,
+                                   platform::Shell& shell, const StopSignal& stop) {
+  return useRecycleBin ? DeleteToRecycleBin(list, progress, fileSystem, shell, stop)
+                       : DeletePermanently(list, readOnlyFiles, progress, fileSystem, stop);
 }
 
 std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,
                                    ProgressHook& progress, platform::FileSystem& fileSystem,
                                    platform::Shell& shell) {
-  return useRecycleBin ? DeleteToRecycleBin(list, progress, fileSystem, shell)
-                       : DeletePermanently(list, readOnlyFiles, progress, fileSystem);
+  const StopSignal never;
+  return DeleteSelectedEntries(list, useRecycleBin, readOnlyFiles, progress, fileSystem, shell,
+                               never);
 }
 
 }  // namespace core

@@ -15,6 +15,7 @@ namespace core {
 
 class ProgressHook;
 class ResultList;
+class StopSignal;
 
 // The flags of the shell deletion: no question, no progress window, into the recycle bin.
 inline constexpr std::uint32_t RecycleFlags =
@@ -35,14 +36,17 @@ struct RecycleResult {
 
 // Hands the paths to the shell in one call, through ShellDeleteWithUndo. An empty list makes no
 // call and does not succeed. `identities` holds one identity per path, or none.
+// `progress`, when given, hears of each file as the shell deals with it.
 RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths,
-                           std::span<const platform::FileIdentity> identities = {});
+                           std::span<const platform::FileIdentity> identities = {},
+                           platform::ShellDeletionProgress* progress = nullptr);
 
 // `joinedPaths` holds each path followed by one NUL; two more NULs close the shell path list.
 // Success is a shell result of 0.
 platform::ShellDeleteResult ShellDeleteWithUndo(
     platform::Shell& shell, std::string joinedPaths,
-    std::span<const platform::FileIdentity> identities = {});
+    std::span<const platform::FileIdentity> identities = {},
+    platform::ShellDeletionProgress* progress = nullptr);
 
 // Deletes the files of the selected entries (enabled and checked) of a result list, disables each
 // entry whose file it removed, and returns how many files it removed. Entries are never added,
@@ -59,10 +63,17 @@ platform::ShellDeleteResult ShellDeleteWithUndo(
 // file's read-only attribute first. With it on, they go through the shell in one call for all of
 // them: local files to the recycle bin, network files deleted for good.
 //
-// The window runs between files (ProgressHook::PumpMessages), and a command run there may empty
-// the list and fill it anew. A pass notices it through the list's generation and stops at once:
-// the indexes it holds no longer name the entries it read, and it never goes on into entries added
-// after it began.
+// The caller runs between files (ProgressHook::PumpMessages). A pass ends before its next file
+// once `stop` is requested, from any thread; in the recycle bin too, where the shell asks between
+// files. It also ends when a command run there has emptied the list and filled it anew, which it
+// notices through the list's generation: the indexes it holds no longer name the entries it read,
+// and it never goes on into entries added after it began. In both modes each entry is disabled as
+// soon as its file has left, so the count is exactly the files that left before the pass ended.
+// The files a pass never reached are not reported as left in place.
+std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,
+                                   ProgressHook& progress, platform::FileSystem& fileSystem,
+                                   platform::Shell& shell, const StopSignal& stop);
+// The same for a caller that never stops a pass.
 std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,
                                    ProgressHook& progress, platform::FileSystem& fileSystem,
                                    platform::Shell& shell);

@@ -1,81 +1,101 @@
 #include "core/SearchEngine.h"
 
 #include <exception>
-#include <optional>
 
 #include "core/Options.h"
 #include "core/ProgressHook.h"
 #include "core/ResultList.h"
 #include "core/SearchState.h"
 #include "core/TextHelpers.h"
-#include "core/Wildcard.h"
-#include "platform/FileAttributes.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 
 namespace core {
-namespace {
 
-using platform::AttributeDirectory;
-using platform::AttributeSystem;
-using platform::AttributeVolumeLabel;
+SearchEngine::SearchEngine(const SearchContext& context) : m_context(context) {}
 
-bool IsDotName(const std::string& name) {
-  return name == "." || name == "..";
+bool SearchEngine::Stopped() const {
+  return m_context.state.stop.Requested();
 }
 
-}  // namespace
-
-SearchEngine::SearchEngine(const SearchContext& context)
-    : m_context(context), m_lowerCaser(context.locale) {}
-
 void SearchEngine::SearchFolderTree(const std::string& folder, const std::string& pattern) {
+  std::unique_ptr<platform::WalkedFolder> top;
+  try {
+    top = m_context.fileSystem.OpenWalk(folder);
+  } catch (const std::exception&) {
+    return;
+  }
+  FolderReadAhead readAhead(m_context.locale, *top);
+  const std::span<const std::string> patterns = ActivePatterns(pattern);
+  const auto topFolder =
+      readAhead.Top(std::move(top), std::vector<std::string>(patterns.begin(), patterns.end()));
   // The recursive walk, with its call stack made explicit: each pending folder remembers which of
-  // its subfolders comes next.
+  // its subfolders comes next. A folder whose last subfolder is entered leaves the stack then, so
+  // that a chain of folders does not pile up there.
   std::vector<PendingFolder> pending;
-  SearchOneFolder(folder, pattern, pending);
+  VisitFolder(folder, topFolder, readAhead, pattern, pending);
   while (!pending.empty()) {
     PendingFolder& parent = pending.back();
-    if (!m_context.state.ContinueSearch || parent.next == parent.subfolders.size()) {
+    if (Stopped() || parent.next == parent.names.size()) {
       pending.pop_back();
       continue;
     }
+    const std::size_t index = parent.next++;
     std::string subfolder = parent.prefix;
     subfolder += '\\';
-    subfolder += parent.subfolders[parent.next++];
-    SearchOneFolder(subfolder, pattern, pending);
+    subfolder += parent.names[index];
+    const std::shared_ptr<FolderReadAhead::Folder> read = std::move(parent.subfolders[index]);
+    if (parent.next == parent.names.size()) {
+      pending.pop_back();
+    }
+    VisitFolder(subfolder, read, readAhead, pattern, pending);
   }
 }
 
 void SearchEngine::ScanFolder(const std::string& folder, const std::string& pattern) {
   const std::string prefix = StripTrailingBackslashes(folder);
-  m_matches.clear();
-  m_unreadMatches.clear();
-  if (m_context.state.ContinueSearch) {
-    ReadFolder(prefix, std::span<const std::string>(&pattern, 1), nullptr);
+  FolderScan scan;
+  if (!Stopped()) {
+    FolderScanner scanner(m_context.locale);
+    const std::unique_ptr<platform::WalkedFolder> walked = m_context.fileSystem.OpenWalk(folder);
+    scanner.Scan(*walked, std::span<const std::string>(&pattern, 1), false, scan);
+    if (!scan.listed && !scan.failed) {
+      m_context.progress.FolderNotListed(prefix + '\\');
+    }
+    ReportUnread(prefix, scan.unread);
   }
-  ReportUnreadMatches(prefix);
-  AppendMatches(prefix, 0);
+  AppendMatches(prefix, scan.matches, 0);
 }
 
-void SearchEngine::SearchOneFolder(const std::string& folder, const std::string& pattern,
-                                   std::vector<PendingFolder>& pending) {
+void SearchEngine::VisitFolder(const std::string& folder,
+                               const std::shared_ptr<FolderReadAhead::Folder>& read,
+                               FolderReadAhead& readAhead, const std::string& pattern,
+                               std::vector<PendingFolder>& pending) {
   try {
     m_context.progress.ShowStatus(folder);
     m_context.progress.PumpMessages();
-    PendingFolder searched{StripTrailingBackslashes(folder), {}, 0};
+    const std::string prefix = StripTrailingBackslashes(folder);
     const std::span<const std::string> patterns = ActivePatterns(pattern);
-    m_matches.clear();
-    m_unreadMatches.clear();
-    if (m_context.state.ContinueSearch) {
-      ReadFolder(searched.prefix, patterns, &searched.subfolders);
+    if (Stopped()) {
+      return;
     }
-    ReportUnreadMatches(searched.prefix);
-    for (std::size_t index = 0; index < patterns.size(); ++index) {
-      AppendMatches(searched.prefix, index);
+    m_patternsRead.assign(patterns.begin(), patterns.end());
+    const bool scanned = readAhead.Await(read, m_patternsRead, [this] {
+      m_context.progress.PumpMessages();
+      return !Stopped();
+    });
+    if (!scanned || read->scan.failed) {
+      return;
     }
-    if (!searched.subfolders.empty()) {
-      pending.push_back(std::move(searched));
+    if (!read->scan.listed) {
+      m_context.progress.FolderNotListed(prefix + '\\');
+    }
+    ReportUnread(prefix, read->scan.unread);
+    for (std::size_t index = 0; index < m_patternsRead.size(); ++index) {
+      AppendMatches(prefix, read->scan.matches, index);
+    }
+    if (!read->scan.subfolders.empty()) {
+      pending.push_back({prefix, std::move(read->scan.subfolders), std::move(read->subfolders), 0});
     }
   } catch (const std::exception&) {
     // The folder ends here, in silence; its subfolders are not entered.
@@ -100,106 +120,19 @@ std::span<const std::string> SearchEngine::ActivePatterns(const std::string& pat
   return m_filterPatterns;
 }
 
-void SearchEngine::ReadFolder(const std::string& prefix, std::span<const std::string> patterns,
-                              std::vector<std::string>* subfolders) {
-  m_listingMask.assign(prefix);
-  m_listingMask += "\\*.*";
-  const std::unique_ptr<platform::FolderEnumeration> listing =
-      m_context.fileSystem.FindFirst(m_listingMask, platform::NameMatching::Exact);
-  if (!listing) {
-    m_context.progress.FolderNotListed(prefix + '\\');
-    return;
-  }
-  try {
-    ReadEntries(*listing, patterns, subfolders);
-  } catch (const std::exception&) {
-    // What was read before the error stands, as when the folder vanishes while it is read.
-  }
-}
-
-void SearchEngine::ReadEntries(platform::FolderEnumeration& listing,
-                               std::span<const std::string> patterns,
-                               std::vector<std::string>* subfolders) {
-  m_patternShapes.clear();
-  for (const std::string& pattern : patterns) {
-    const bool literal = pattern.find_first_of("*?") == std::string::npos;
-    const bool endsPlain = !pattern.empty() && pattern.back() != '*' && pattern.back() != '?';
-    m_patternShapes.push_back({literal, endsPlain});
-  }
-  while (listing.Next()) {
-    // Only the bits asked for are worked out: the system bit of folders alone, sizes of matches
-    // alone.
-    const std::uint32_t kind = listing.Attributes(AttributeDirectory | AttributeVolumeLabel);
-    if ((kind & AttributeVolumeLabel) != 0) {
-      continue;
-    }
-    const std::string& name = listing.Name();
-    if ((kind & AttributeDirectory) != 0) {
-      if (subfolders != nullptr && !IsDotName(name) &&
-          (listing.Attributes(AttributeSystem) & AttributeSystem) == 0) {
-        subfolders->push_back(name);
-      }
-      continue;
-    }
-    if (!patterns.empty()) {
-      MatchFile(listing, name, patterns);
-    }
-  }
-}
-
-void SearchEngine::MatchFile(platform::FolderEnumeration& listing, const std::string& name,
-                             std::span<const std::string> patterns) {
-  // Most names can be passed over before they are lower-cased, when the name keeps its length once
-  // lower-cased.
-  const bool lengthKnown = m_lowerCaser.KeepsLength(name);
-  const std::string* lowerName = nullptr;
-  std::optional<std::uint64_t> size;
-  platform::FileIdentity identity;
-  for (std::size_t index = 0; index < patterns.size(); ++index) {
-    const std::string& pattern = patterns[index];
-    const PatternShape shape = m_patternShapes[index];
-    if (lengthKnown && RuledOut(name, pattern, shape)) {
-      continue;
-    }
-    if (lowerName == nullptr) {
-      lowerName = &m_lowerCaser.LowerCase(name);
-    }
-    if (shape.literal ? *lowerName == pattern : MatchWildcard(*lowerName, pattern)) {
-      if (!size) {
-        size = listing.Size();
-        identity = listing.Identity();
-        if (!identity.Known()) {
-          m_unreadMatches.push_back(name);
-          return;
-        }
-      }
-      m_matches.push_back({index, name, *size, identity});
-    }
-  }
-}
-
-bool SearchEngine::RuledOut(const std::string& name, const std::string& pattern,
-                            PatternShape shape) const {
-  // A pattern without wildcards matches only the name equal to it; a pattern ending in a plain
-  // character matches only names ending in that character.
-  if (shape.literal && name.size() != pattern.size()) {
-    return true;
-  }
-  return shape.endsPlain &&
-         (name.empty() || m_lowerCaser.LowerCaseAscii(name.back()) != pattern.back());
-}
-
-void SearchEngine::ReportUnreadMatches(const std::string& prefix) {
-  for (const std::string& name : m_unreadMatches) {
+void SearchEngine::ReportUnread(const std::string& prefix, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
     m_context.progress.FileNotRead(prefix + '\\' + name);
   }
 }
 
-void SearchEngine::AppendMatches(const std::string& prefix, std::size_t pattern) {
+void SearchEngine::AppendMatches(const std::string& prefix,
+                                 const std::vector<FolderScan::Match>& matches,
+                                 std::size_t pattern) {
   try {
     const PaintingSuspension suspension(m_context.results);
-    for (const Match& match : m_matches) {
-      if (!m_context.state.ContinueSearch) {
+    for (const FolderScan::Match& match : matches) {
+      if (Stopped()) {
         break;
       }
       if (match.pattern != pattern) {

@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/NameLowerCaser.h"
-#include "platform/FileIdentity.h"
+#include "core/FolderReadAhead.h"
+#include "core/FolderScanner.h"
 
 namespace platform {
 class FileSystem;
@@ -24,8 +25,9 @@ struct Options;
 struct SearchState;
 
 // What a search works with. Everything is referenced, not copied: the options, the filter entries
-// and the search state are read afresh each time they are needed, since the caller's window may
-// change them while it runs (inside ProgressHook::PumpMessages). The two read-only members are
+// and the search state are read afresh each time they are needed, since the caller may change them
+// while it runs (inside ProgressHook::PumpMessages, on the thread that runs the search); the stop
+// signal may be requested from any thread. The two read-only members are
 // reference wrappers, which refuse a temporary: it would be gone before the search reads it.
 struct SearchContext {
   platform::FileSystem& fileSystem;
@@ -49,9 +51,10 @@ struct SearchContext {
 // never entered. A folder that cannot be listed, or any error while searching it, ends that folder
 // in silence; the walk goes on.
 //
-// Each folder is listed once: its entries are read, then the listing is closed before any
-// subfolder is entered, so however deep the tree, one listing is open at a time. The pending
-// subfolders are kept on an explicit stack, not on the call stack, so depth has no limit.
+// Each folder is listed once, relative to its parent, so that depth costs nothing. Where calls
+// wait (a share, a cold disk), the folders the walk will visit next are read ahead of it, many at
+// once; it still visits them one by one in the order above. The pending subfolders are kept on an
+// explicit stack, not on the call stack, so depth has no limit.
 class SearchEngine {
  public:
   explicit SearchEngine(const SearchContext& context);
@@ -66,49 +69,27 @@ class SearchEngine {
   void ScanFolder(const std::string& folder, const std::string& pattern);
 
  private:
-  struct Match {
-    std::size_t pattern = 0;  // index among the patterns the folder was read with
-    std::string name;
-    std::uint64_t size = 0;
-    platform::FileIdentity identity;
-  };
-
-  struct PatternShape {
-    bool literal = false;    // no wildcard at all
-    bool endsPlain = false;  // its last character is neither "*" nor "?"
-  };
-
   // A folder waiting for its subfolders to be searched.
   struct PendingFolder {
     std::string prefix;  // its path without trailing backslash
-    std::vector<std::string> subfolders;
+    std::vector<std::string> names;
+    std::vector<std::shared_ptr<FolderReadAhead::Folder>> subfolders;
     std::size_t next = 0;
   };
 
-  void SearchOneFolder(const std::string& folder, const std::string& pattern,
-                       std::vector<PendingFolder>& pending);
+  // The only place that reads whether the search was stopped.
+  bool Stopped() const;
+  void VisitFolder(const std::string& folder, const std::shared_ptr<FolderReadAhead::Folder>& read,
+                   FolderReadAhead& readAhead, const std::string& pattern,
+                   std::vector<PendingFolder>& pending);
   std::span<const std::string> ActivePatterns(const std::string& pattern);
-  void ReadFolder(const std::string& prefix, std::span<const std::string> patterns,
-                  std::vector<std::string>* subfolders);
-  void ReadEntries(platform::FolderEnumeration& listing, std::span<const std::string> patterns,
-                   std::vector<std::string>* subfolders);
-  void MatchFile(platform::FolderEnumeration& listing, const std::string& name,
-                 std::span<const std::string> patterns);
-  // True when a name that keeps its length once lower-cased cannot match the pattern, which is
-  // then known without lower-casing it.
-  bool RuledOut(const std::string& name, const std::string& pattern, PatternShape shape) const;
-  void ReportUnreadMatches(const std::string& prefix);
-  void AppendMatches(const std::string& prefix, std::size_t pattern);
+  void ReportUnread(const std::string& prefix, const std::vector<std::string>& names);
+  void AppendMatches(const std::string& prefix, const std::vector<FolderScan::Match>& matches,
+                     std::size_t pattern);
 
   SearchContext m_context;
-  NameLowerCaser m_lowerCaser;
-  // Buffers kept from folder to folder: a search reads every name of a tree.
-  std::vector<Match> m_matches;
-  // Matches whose status could not be read: never listed, since no deletion could check them.
-  std::vector<std::string> m_unreadMatches;
-  std::vector<PatternShape> m_patternShapes;  // one per pattern the folder is read with
-  std::string m_listingMask;
   std::string m_entryText;
+  std::vector<std::string> m_patternsRead;
   // The filter entries last seen and their lower-cased, non-empty patterns.
   std::vector<std::string> m_filterEntriesSeen;
   std::vector<std::string> m_filterPatterns;

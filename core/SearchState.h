@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "core/StopSignal.h"
+
 namespace core {
 
 // The running state of a search, kept by whoever runs it and handed to the search engine.
 struct SearchState {
-  // Read before every directory entry; the search stops once it is cleared (only ever while the
-  // caller's window runs, inside ProgressHook::PumpMessages).
-  bool ContinueSearch = true;
+  // Read between the calls of the walk; once requested, no further match is listed and no
+  // further folder entered.
+  StopSignal stop;
   // Matches and the sum of their sizes in bytes since the last reset. Wide enough for any disk.
   std::int64_t FoundCount = 0;
   std::int64_t FoundTotal = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "dirtree/DirNode.h"
 #include "dirtree/DirTypes.h"
 #include "dirtree/NodeIcons.h"
+#include "dirtree/TimeLimitedListings.h"
 #include "platform/DeviceNotifier.h"
 #include "platform/DriveKind.h"
 #include "platform/FileSystem.h"
@@ -51,6 +53,9 @@ class TDirTree : public QTreeWidget {
     // The DOS path of a local file, for dropped files; a file it cannot name (or every file,
     // without one) is handed on by its local path.
     platform::PathMapping toDosPath = {};
+    // A file system of the same drives for a thread of its own, which lists the folders of drives
+    // that may hang; without one, that thread uses `fileSystem`.
+    std::function<std::shared_ptr<platform::FileSystem>()> fileSystemForThread = {};
   };
 
   // Asked about each candidate folder (full path, trailing backslash); clearing doAdd hides it.
@@ -259,12 +264,19 @@ class TDirTree : public QTreeWidget {
   // Runs `visit` on each entry of the node's folder until it answers false or the entries end.
   void EnumerateFolder(DirNode& node, bool dataFromHandler, const EntryVisitor& visit);
   std::int32_t FindFirst(const std::string& folder, TDirRec& record);
+  std::unique_ptr<platform::FolderEnumeration> ListFolder(const std::string& mask);
+  // A node whose folder did not answer keeps what it showed, drawn as not readable for now, and
+  // is read again at its next expansion or refresh.
+  void ShowAnswered(QTreeWidgetItem* node, bool answered);
   std::int32_t FindNext(TDirRec& record);
   void ReadEntry(TDirRec& record);
   bool IsShownSubfolder(const std::string& folderPath, const TDirRec& record);
   void DeleteChildren(QTreeWidgetItem* node);
 
   Machine m_machine;
+  TimeLimitedListings m_hangingListings;
+  // Set when the last listing got no answer in time.
+  bool m_listingUnanswered = false;
   NodeIcons m_nodeIcons;
   bool m_fastLoad = false;
   std::array<std::string, 26> FLastPaths;

@@ -83,10 +83,36 @@ void TDirTree::ReadEntry(TDirRec& record) {
   record.Data = nullptr;
 }
 
+std::unique_ptr<platform::FolderEnumeration> TDirTree::ListFolder(const std::string& mask) {
+  // The node's path names what was listed: a folder differing from it only in case is another.
+  if (!m_machine.fileSystem.MayHang(mask.substr(0, 3))) {
+    return m_machine.fileSystem.FindFirst(mask, platform::NameMatching::Exact);
+  }
+  std::shared_ptr<platform::FileSystem> fileSystem =
+      m_machine.fileSystemForThread
+          ? m_machine.fileSystemForThread()
+          : std::shared_ptr<platform::FileSystem>(&m_machine.fileSystem, [](auto*) {});
+  TimeLimitedListings::Result result = m_hangingListings.List(std::move(fileSystem), mask);
+  m_listingUnanswered = !result.answered;
+  return std::move(result.listing);
+}
+
+void TDirTree::ShowAnswered(QTreeWidgetItem* node, bool answered) {
+  if (answered) {
+    node->setData(0, Qt::ForegroundRole, QVariant());
+    node->setData(0, Qt::ToolTipRole, QVariant());
+    node->setData(0, Qt::AccessibleDescriptionRole, QVariant());
+    return;
+  }
+  const QString notAnswering = "Ce dossier ne répond pas pour l'instant";
+  node->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+  node->setToolTip(0, notAnswering);
+  node->setData(0, Qt::AccessibleDescriptionRole, notAnswering);
+}
+
 std::int32_t TDirTree::FindFirst(const std::string& folder, TDirRec& record) {
   record = TDirRec{};
-  // The node's path names what was listed: a folder differing from it only in case is another.
-  record.FindHandle = m_machine.fileSystem.FindFirst(folder + "*.*", platform::NameMatching::Exact);
+  record.FindHandle = ListFolder(folder + "*.*");
   if (!record.FindHandle) {
     return PathNotFound;
   }
@@ -184,6 +210,8 @@ void TDirTree::ReadChildren(QTreeWidgetItem* node) {
     return;
   }
   NodeUpdate update(*this);
+  // A node not yet read holds its placeholder at most.
+  const bool hadPlaceholder = node->childCount() > 0;
   DeleteChildren(node);
   entry->ChildrenRead = true;
   // A removable drive's node is made without reading its volume. The children come from the
@@ -202,12 +230,21 @@ void TDirTree::ReadChildren(QTreeWidgetItem* node) {
   };
   std::vector<Subfolder> subfolders;
   const std::string path = entry->Path;
+  m_listingUnanswered = false;
   EnumerateFolder(*dirNode, false, [&](TDirRec& record) {
     if (IsShownSubfolder(path, record)) {
       subfolders.push_back({record.Name, record.Data});
     }
     return true;
   });
+  ShowAnswered(node, !m_listingUnanswered);
+  if (m_listingUnanswered) {
+    entry->ChildrenRead = false;
+    if (hadPlaceholder) {
+      NewPlaceholder(node);
+    }
+    return;
+  }
   platform::Locale& locale = m_machine.locale;
   std::stable_sort(subfolders.begin(), subfolders.end(),
                    [&locale](const Subfolder& left, const Subfolder& right) {
@@ -240,10 +277,15 @@ void TDirTree::CheckSubDirs(QTreeWidgetItem* node) {
   }
   bool hasShownSubfolder = false;
   const std::string path = entry->Path;
+  m_listingUnanswered = false;
   EnumerateFolder(*dirNode, true, [&](TDirRec& record) {
     hasShownSubfolder = IsShownSubfolder(path, record);
     return !hasShownSubfolder;
   });
+  ShowAnswered(node, !m_listingUnanswered);
+  if (m_listingUnanswered) {
+    return;
+  }
   // A probe runs again on every expansion of the parent: the node keeps one placeholder at most,
   // and loses it when the subfolder that earned it is gone.
   if (hasShownSubfolder && node->childCount() == 0) {
@@ -261,7 +303,10 @@ void TDirTree::CheckChildren(QTreeWidgetItem* node) {
   if (node == nullptr) {
     return;
   }
-  for (int index = 0; index < node->childCount(); ++index) {
+  m_listingUnanswered = false;
+  // After a folder that did not answer, its siblings on the same drive would most likely keep the
+  // window waiting as long each: they stay as they are until the next expansion.
+  for (int index = 0; index < node->childCount() && !m_listingUnanswered; ++index) {
     CheckSubDirs(node->child(index));
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,33 @@ class FolderEnumeration {
   // The entry's identity, read with its size (no further work for an entry whose size is read);
   // unknown when the entry cannot be read.
   virtual FileIdentity Identity() = 0;
+};
+
+// A folder reached by a walk: listed once, its subfolders reached from it rather than from the
+// drive's root, so that a folder costs the same at any depth. Up to ParallelListings folders of
+// one walk may be listed at once on other threads than the walk's, each object by one thread at a
+// time; with none, every folder is listed on the walk's thread.
+class WalkedFolder {
+ public:
+  virtual ~WalkedFolder();
+
+  // The folder's entries; nothing when it cannot be opened or listed.
+  virtual std::unique_ptr<FolderEnumeration> List() = 0;
+
+  // A subfolder, by the name its parent's listing gave; reached only, opened by its List.
+  virtual std::unique_ptr<WalkedFolder> Subfolder(const std::string& name) = 0;
+
+  virtual std::size_t ParallelListings() const { return 0; }
+
+  // How many times the calling thread has had to wait for the system so far (a disk, a server),
+  // rather than merely spend time: what tells calls that wait from calls answered from memory.
+  // Always 0 where it is not known. The thread's waits in the calls of other folders of the walk
+  // count too.
+  virtual std::uint64_t ThreadWaits() const { return 0; }
+
+  // Its calls may wait long, or never return: a drive reached over a network or served by a
+  // program (FUSE).
+  virtual bool MayHang() const { return false; }
 };
 
 // How the names of a DOS path are matched with the names on disk, where two names may differ
@@ -118,7 +146,16 @@ class FileSystem {
     return DeleteFile(path, NameMatching::ExactOrSoleCaseVariant);
   }
 
+  // The top folder of a walk, named by its exact names ("C:\", "C:\DATA"); nothing when it is
+  // not found. Unless a file system knows better, each folder is listed through FindFirst.
+  virtual std::unique_ptr<WalkedFolder> OpenWalk(const std::string& folder);
+
   virtual bool DirectoryExists(const std::string& path) = 0;
+
+  // True for a drive ("D:\") whose calls may never return: a network share, or a file system
+  // that a user-space process serves. Whoever must not freeze asks such a drive on a thread of
+  // its own, for a limited time.
+  virtual bool MayHang(const std::string& /*root*/) { return false; }
 
   // The last component of the path with the case it has on disk; nothing when it is not found.
   virtual std::optional<std::string> GetStoredName(const std::string& path) = 0;

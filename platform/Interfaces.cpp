@@ -10,6 +10,7 @@ namespace platform {
 FolderEnumeration::~FolderEnumeration() = default;
 FileSystem::~FileSystem() = default;
 Shell::~Shell() = default;
+ShellDeletionProgress::~ShellDeletionProgress() = default;
 Registry::~Registry() = default;
 Process::~Process() = default;
 Locale::~Locale() = default;

@@ -31,6 +31,18 @@ struct ShellDeleteResult {
   std::size_t notReached = 0;
 };
 
+// Follows a shell deletion file by file, from the thread the deletion runs on.
+class ShellDeletionProgress {
+ public:
+  virtual ~ShellDeletionProgress();
+
+  // Asked before each file: once it answers true, that file and every later one are left,
+  // reported as not removed, and the operation fails.
+  virtual bool StopRequested() = 0;
+  // Told of each file the operation dealt with, in list order, as soon as it is dealt with.
+  virtual void FileDone(std::size_t index, bool removed) = 0;
+};
+
 // The desktop shell: deletion with undo (the trash), opening addresses, names of drives.
 class Shell {
  public:
@@ -42,11 +54,17 @@ class Shell {
   // `identities` holds one identity per path, or none at all: a path whose identity is known goes
   // only when the entry there is still the file identified, checked and moved or removed relative
   // to its folder as opened once, without following a link on the way. A changed file leaves no
-  // trace in the trash.
+  // trace in the trash. `progress`, when given, hears of each file and may stop the operation
+  // between files.
   virtual ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
-                                           std::span<const FileIdentity> identities) = 0;
+                                           std::span<const FileIdentity> identities,
+                                           ShellDeletionProgress* progress) = 0;
+  ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
+                                   std::span<const FileIdentity> identities) {
+    return DeleteWithUndo(pathList, flags, identities, nullptr);
+  }
   ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags) {
-    return DeleteWithUndo(pathList, flags, {});
+    return DeleteWithUndo(pathList, flags, {}, nullptr);
   }
 
   // Opens a web address or a document with the user's preferred program; failures are silent.

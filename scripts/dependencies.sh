@@ -8,6 +8,7 @@ packages=(
   xvfb xauth xdotool
   dbus-daemon at-spi2-core python3-pyatspi
   attr dosfstools
+  libfuse3-dev fuse3
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   systemd man-db

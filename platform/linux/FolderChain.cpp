@@ -20,9 +20,9 @@ bool SameFolder(const struct stat& status, const FolderChain::Level& level) {
 
 void FolderChain::Restart(char letter, int rootFd, const std::string& mountPoint) {
   struct rlimit limit;
-  m_maximumOpenLevels = MinimumOpenLevels;
+  m_maximumOpenLevels = UnlimitedOpenLevels;
   if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    m_maximumOpenLevels = std::max<std::size_t>(MinimumOpenLevels, limit.rlim_cur / 2);
+    m_maximumOpenLevels = std::max<std::size_t>(MinimumOpenLevels, limit.rlim_cur / 4);
   }
   m_letter = letter;
   m_rootFd = rootFd;

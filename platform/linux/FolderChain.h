@@ -23,12 +23,15 @@ namespace platform::linux_fs {
 // interval instead of one per folder and per level above it. An act on one file checks every
 // folder of its path each time.
 //
-// The descriptors held are bounded by half the process's limit on open files (never fewer than
-// MinimumOpenLevels); shallower folders of a deeper chain are closed, and opened again from the
-// root, checked, when they are to be checked or the chain climbs back to them.
+// The descriptors held are bounded by a quarter of the process's limit on open files (never fewer
+// than MinimumOpenLevels), so that the chain and a walk's folders together keep within half of it
+// and leave the rest to whatever else is open; shallower folders of a deeper chain are closed, and
+// opened again from the root, checked, when they are to be checked or the chain climbs back to
+// them.
 class FolderChain {
  public:
-  static constexpr std::size_t MinimumOpenLevels = 64;
+  static constexpr std::size_t MinimumOpenLevels = 4;
+  static constexpr std::size_t UnlimitedOpenLevels = 256;
   static constexpr std::chrono::milliseconds CheckInterval{50};
 
   struct Level {
@@ -92,7 +95,7 @@ class FolderChain {
   std::size_t m_rootPathEnd = 0;
   std::vector<Level> m_levels;
   std::size_t m_firstOpenLevel = 0;  // levels before it have their descriptors closed
-  std::size_t m_maximumOpenLevels = MinimumOpenLevels;
+  std::size_t m_maximumOpenLevels = UnlimitedOpenLevels;
 };
 
 }  // namespace platform::linux_fs

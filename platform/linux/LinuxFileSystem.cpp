@@ -12,6 +12,7 @@
 #include "platform/linux/EntryAttributes.h"
 #include "platform/linux/EntryStatus.h"
 #include "platform/linux/LinuxFolderEnumeration.h"
+#include "platform/linux/LinuxWalkedFolder.h"
 #include "platform/linux/NameMapping.h"
 
 namespace platform::linux_fs {
@@ -52,6 +53,14 @@ bool WritesDosBits(DosAttributeStore store, int folderFd, const std::string& nam
   return needsStore || ReadDosAttributes(store, folderFd, name.c_str()).has_value();
 }
 
+std::size_t OpenFileLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return 1024;
+  }
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
 bool EndsWithSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
@@ -72,6 +81,11 @@ const Drive* LinuxFileSystem::DriveOfRoot(const std::string& root) const {
 
 DriveMask LinuxFileSystem::LogicalDrives() {
   return m_drives.Mask();
+}
+
+bool LinuxFileSystem::MayHang(const std::string& root) {
+  const Drive* drive = DriveOfRoot(root);
+  return drive != nullptr && CanHang(drive->mount);
 }
 
 DriveKind LinuxFileSystem::GetDriveKind(const std::string& root) {
@@ -218,6 +232,29 @@ DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching m
     return {errno == ENOENT ? Outcome::NotFound : Outcome::Refused, errno};
   }
   return {Outcome::Removed, 0};
+}
+
+std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folder) {
+  const auto path = ParseDosPath(folder);
+  auto start = path ? m_resolver.OpenWalkStart(*path) : std::nullopt;
+  if (!start) {
+    // A folder that cannot be reached is one whose listing fails.
+    return FileSystem::OpenWalk(folder);
+  }
+  auto setting = std::make_shared<WalkSetting>(OpenFileLimit());
+  setting->drive = start->drive;
+  setting->store = StoreOf(*start->drive);
+  setting->mayHang = CanHang(start->drive->mount);
+  for (auto& [parent, names] : m_resolver.MountedNames()) {
+    for (std::size_t end = parent.size(); end != std::string::npos && end > 0;
+         end = parent.rfind('/', end - 1)) {
+      setting->towardsMounts.insert(parent.substr(0, end));
+    }
+    setting->towardsMounts.insert("/");
+    setting->mountedNames.emplace(parent, std::move(names));
+  }
+  return std::make_unique<LinuxWalkedFolder>(
+      WalkNode::Top(std::move(setting), std::move(start->anchor), std::move(start->unixPath)));
 }
 
 bool LinuxFileSystem::DirectoryExists(const std::string& path) {

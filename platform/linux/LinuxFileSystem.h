@@ -31,7 +31,9 @@ class LinuxFileSystem : public FileSystem {
   using FileSystem::FindFirst;
   using FileSystem::GetFileAttributes;
   using FileSystem::SetFileAttributes;
+  std::unique_ptr<WalkedFolder> OpenWalk(const std::string& folder) override;
   bool DirectoryExists(const std::string& path) override;
+  bool MayHang(const std::string& root) override;
   std::optional<std::string> GetStoredName(const std::string& path) override;
 
   // The Unix path of the file or folder a DOS path names, or of the file it would name in an

@@ -69,17 +69,22 @@ LinuxShell::LinuxShell(PathMapping toUnixPath, ListedFileFinder findListedFile,
       m_openUrl(std::move(openUrl)) {}
 
 ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
-                                             std::span<const FileIdentity> identities) {
+                                             std::span<const FileIdentity> identities,
+                                             ShellDeletionProgress* progress) {
   ShellDeleteResult outcome;
   const bool allowUndo = (flags & ShellFlagAllowUndo) != 0;
   const std::vector<std::string> paths = SplitShellPathList(pathList);
   for (std::size_t index = 0; index < paths.size(); ++index) {
     const FileIdentity identity = index < identities.size() ? identities[index] : FileIdentity{};
-    const bool stopped = outcome.notReached > 0 || (m_stopRequested && m_stopRequested());
+    const bool stopped =
+        outcome.notReached > 0 || (progress != nullptr && progress->StopRequested());
     if (stopped) {
       ++outcome.notReached;
     }
     const Removal removal = stopped ? Removal::Left : RemoveFile(paths[index], allowUndo, identity);
+    if (!stopped && progress != nullptr) {
+      progress->FileDone(index, removal == Removal::Removed);
+    }
     outcome.removed.push_back(removal == Removal::Removed);
     if (!identities.empty()) {
       outcome.changed.push_back(removal == Removal::Changed);

@@ -40,12 +40,9 @@ class LinuxShell final : public Shell {
   // name that differs in case from the one given. Each file is reached through its folder as the
   // file system holds it open, however long its path.
   ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
-                                   std::span<const FileIdentity> identities) override;
+                                   std::span<const FileIdentity> identities,
+                                   ShellDeletionProgress* progress) override;
   using Shell::DeleteWithUndo;
-
-  // Asked before each file of a deletion: once it answers true, the files not yet reached are
-  // left, reported as not removed, and the operation fails.
-  void StopWhen(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
 
   void OpenAddress(const std::string& address) override;
 
@@ -63,7 +60,6 @@ class LinuxShell final : public Shell {
   VolumeLabelReader m_volumeLabel;
   Trash m_trash;
   UrlOpener m_openUrl;
-  std::function<bool()> m_stopRequested;
 };
 
 }  // namespace platform::linux_fs

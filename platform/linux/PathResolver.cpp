@@ -163,6 +163,24 @@ std::optional<ResolvedFolder> PathResolver::OpenFolder(const DosPath& path, Name
   return ResolvedFolder{std::move(fd), m_chain.UnixPath(), drive};
 }
 
+std::optional<PathResolver::WalkStart> PathResolver::OpenWalkStart(const DosPath& path) {
+  const Drive* drive = ReachFolder(path, NameMatching::Exact, FolderChain::Check::Recent);
+  const int fd = drive == nullptr ? -1 : m_chain.DeepestFd();
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  SharedFd anchor(UniqueFd(::openat(fd, ".", ChainOpenFlags)));
+  if (!anchor.IsValid()) {
+    return std::nullopt;
+  }
+  return WalkStart{std::move(anchor), m_chain.UnixPath(), drive};
+}
+
+std::vector<std::pair<std::string, std::unordered_set<std::string>>> PathResolver::MountedNames() {
+  SynchroniseWithDrives();
+  return m_mountedNames;
+}
+
 bool PathResolver::FolderExists(const DosPath& path, NameMatching matching) {
   return ReachFolder(path, matching, FolderChain::Check::Now) != nullptr;
 }

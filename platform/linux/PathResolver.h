@@ -54,6 +54,18 @@ class PathResolver {
   // that a file can be created there; a name two entries match regardless of case still fails.
   std::optional<ResolvedEntry> FindEntryOrNewName(const DosPath& path, NameMatching matching);
 
+  // Where a walk of the folder begins: a descriptor that lists nothing yet (O_PATH), so that the
+  // first listing, like every other, may be read on another thread.
+  struct WalkStart {
+    SharedFd anchor;
+    std::string unixPath;
+    const Drive* drive = nullptr;
+  };
+  std::optional<WalkStart> OpenWalkStart(const DosPath& path);
+
+  // Every folder holding a mount point of another volume, by Unix path, with those names.
+  std::vector<std::pair<std::string, std::unordered_set<std::string>>> MountedNames();
+
   // Names of the folder's entries that are mount points of other volumes.
   const std::unordered_set<std::string>* MountedNamesIn(const std::string& unixFolder);
 

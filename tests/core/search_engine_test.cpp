@@ -291,7 +291,7 @@ TEST_F(SearchEngineTest, NewEntriesAreCheckedAsFilesCheckedSays) {
   }
 }
 
-TEST_F(SearchEngineTest, ClearingContinueSearchWhileTheWindowRunsStopsTheWholeWalk) {
+TEST_F(SearchEngineTest, AStopRequestedWhileTheWindowRunsEndsTheWholeWalk) {
   m_fileSystem.AddFile("C:\\A\\thumbs.db");
   m_fileSystem.AddFile("C:\\A\\B\\thumbs.db");
   m_fileSystem.AddFile("C:\\A\\B\\C\\thumbs.db");
@@ -299,7 +299,7 @@ TEST_F(SearchEngineTest, ClearingContinueSearchWhileTheWindowRunsStopsTheWholeWa
   m_fileSystem.AddFile("C:\\E\\thumbs.db");
   m_progress.OnPump([this](int pump) {
     if (pump == 3) {
-      m_state.ContinueSearch = false;
+      m_state.stop.Request();
     }
   });
 
@@ -313,7 +313,7 @@ TEST_F(SearchEngineTest, ClearingContinueSearchWhileTheWindowRunsStopsTheWholeWa
 TEST_F(SearchEngineTest, AWalkEnteredAfterAnAbortStillShowsItsFolderAndFindsNothing) {
   m_fileSystem.AddFile("C:\\thumbs.db");
   m_fileSystem.AddFile("C:\\A\\thumbs.db");
-  m_state.ContinueSearch = false;
+  m_state.stop.Request();
 
   Search("C:\\", "thumbs.db");
 
@@ -418,7 +418,9 @@ class ChainFileSystem : public platform::FileSystem {
       return m_folder ? AttributeDirectory : AttributeArchive;
     }
     std::uint64_t Size() override { return 1; }
-    platform::FileIdentity Identity() override { return {}; }
+    platform::FileIdentity Identity() override {
+      return {platform::FileIdentity::Basis::SizeAndModificationTime, 1, 1, 1, 0, 0};
+    }
 
    private:
     ChainFileSystem& m_owner;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dirtree/DirTree.h"
 #include "tests/support/DirTreeMachine.h"
+#include "tests/support/HangingCall.h"
 
 namespace {
 
@@ -63,6 +66,32 @@ TEST_F(FolderReadingTest, ChildrenAreSortedByTheLocaleAndCaptionedAsStoredOnDisk
   EXPECT_EQ(tree.GetNodePath(drive->child(0)), "C:\\Alpha\\");
   EXPECT_EQ(tree.GetNodePath(drive->child(3)), "C:\\Été\\");
   QLocale::setDefault(previous);
+}
+
+// A drive that may hang whose listing does not answer in time: the node stays as it was, is drawn
+// as not readable for now, and is read at a later expansion once the listing has answered.
+TEST_F(FolderReadingTest, AFolderThatDoesNotAnswerStaysAsItWasAndIsReadAgainLater) {
+  machine.fileSystem.MarkMayHang('C');
+  machine.fileSystem.AddFolder("C:\\Share\\Photos");
+  const test_support::HangingCall hang;
+  machine.fileSystem.HangListing("C:", hang);
+
+  QTreeWidgetItem* drive = OpenDriveC();
+
+  EXPECT_FALSE(tree.IsNodeRead(drive));
+  EXPECT_EQ(drive->toolTip(0).toStdString(), "Ce dossier ne répond pas pour l'instant");
+  EXPECT_EQ(Child(drive, "Share"), nullptr);
+
+  hang.Release();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!tree.IsNodeRead(drive) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tree.collapseItem(drive);
+    tree.expandItem(drive);
+  }
+  EXPECT_TRUE(tree.IsNodeRead(drive));
+  EXPECT_EQ(ChildCaptions(drive), std::vector<std::string>{"Share"});
+  EXPECT_TRUE(drive->toolTip(0).isEmpty());
 }
 
 TEST_F(FolderReadingTest, AFolderIsReadOnceAndLaterChangesWaitForAReload) {

@@ -29,7 +29,7 @@ struct DirTreeMachine {
   FakeDeviceNotifier devices;
 
   dirtree::TDirTree::Machine Machine() {
-    return {fileSystem, shell, locale, process, icons, &shares, &devices, {}};
+    return {fileSystem, shell, locale, process, icons, &shares, &devices, {}, {}};
   }
 };
 

@@ -243,6 +243,7 @@ std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std
   if (!folderPath) {
     return nullptr;
   }
+  HangIfListed(m_hangingListings, *folderPath);
   const FakeEntry* folder = Lookup(*folderPath, true, matching);
   if (folder == nullptr || !IsFolder(*folder) || folder->listingFails) {
     return nullptr;
@@ -296,7 +297,33 @@ bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t at
 
 DeleteResult FakeFileSystem::DeleteFile(const std::string& path, NameMatching matching,
                                         const platform::FileIdentity& identity) {
+  HangIfListed(m_hangingDeletions, path);
   return Remove(path, true, matching, identity);
+}
+
+bool FakeFileSystem::MayHang(const std::string& root) {
+  return !root.empty() && m_lettersThatMayHang.find(UpperLetter(root[0])) != std::string::npos;
+}
+
+void FakeFileSystem::MarkMayHang(char letter) {
+  m_lettersThatMayHang += UpperLetter(letter);
+}
+
+void FakeFileSystem::HangListing(const std::string& folder, HangingCall call) {
+  m_hangingListings.emplace_back(folder, std::move(call));
+}
+
+void FakeFileSystem::HangDeletion(const std::string& file, HangingCall call) {
+  m_hangingDeletions.emplace_back(file, std::move(call));
+}
+
+void FakeFileSystem::HangIfListed(const std::vector<std::pair<std::string, HangingCall>>& hanging,
+                                  const std::string& path) {
+  for (const auto& [hangingPath, call] : hanging) {
+    if (hangingPath == path) {
+      call.Hang();
+    }
+  }
 }
 
 bool FakeFileSystem::DirectoryExists(const std::string& path) {

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "tests/support/HangingCall.h"
 
 namespace test_support {
 
@@ -79,6 +81,8 @@ class FakeFileSystem : public platform::FileSystem {
   using platform::FileSystem::SetFileAttributes;
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> GetStoredName(const std::string& path) override;
+  // True for the drives marked by MarkMayHang.
+  bool MayHang(const std::string& root) override;
 
   // --- Drives and media ---
   // Puts a drive at the letter, replacing whatever was there.
@@ -117,6 +121,13 @@ class FakeFileSystem : public platform::FileSystem {
   void FailStatus(const std::string& file);
   // The folder's listing ends after `count` entries, as when the folder vanishes while read.
   void EndListingAfter(const std::string& folder, std::size_t count);
+  // Listing the folder ("C:\DATA", or "D:" for a root), or deleting the file, waits on the call
+  // first, as on a share whose server stopped answering. The path is compared exactly; the call
+  // may come from any thread.
+  void HangListing(const std::string& folder, HangingCall call);
+  void HangDeletion(const std::string& file, HangingCall call);
+  // The drive is one whose calls may never return.
+  void MarkMayHang(char letter);
 
   // Removes a file as the desktop shell does: read-only files go too; a file whose deletion fails
   // on demand stays, and so does a folder, and with a known identity any other file. Counted as
@@ -133,6 +144,11 @@ class FakeFileSystem : public platform::FileSystem {
   void ResetAccessCounts();
 
  private:
+  std::vector<std::pair<std::string, HangingCall>> m_hangingListings;
+  std::string m_lettersThatMayHang;
+  std::vector<std::pair<std::string, HangingCall>> m_hangingDeletions;
+  static void HangIfListed(const std::vector<std::pair<std::string, HangingCall>>& hanging,
+                           const std::string& path);
   struct Drive {
     platform::DriveKind kind = platform::DriveNoRootDirectory;
     bool present = false;

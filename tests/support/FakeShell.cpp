@@ -35,15 +35,22 @@ FakeShell::FakeShell(FakeFileSystem* fileSystem) : m_fileSystem(fileSystem) {}
 
 platform::ShellDeleteResult FakeShell::DeleteWithUndo(
     const std::string& pathList, std::uint32_t flags,
-    std::span<const platform::FileIdentity> identities) {
+    std::span<const platform::FileIdentity> identities, platform::ShellDeletionProgress* progress) {
   ShellDeleteCall call{
       pathList, flags, SplitPathList(pathList), {identities.begin(), identities.end()}};
   platform::ShellDeleteResult result;
   using Outcome = platform::DeleteResult::Outcome;
   for (std::size_t index = 0; index < call.paths.size(); ++index) {
+    const bool stopped = progress != nullptr && progress->StopRequested();
     const Outcome outcome =
-        Removes(call.paths[index],
-                index < identities.size() ? identities[index] : platform::FileIdentity{});
+        stopped ? Outcome::Refused
+                : Removes(call.paths[index],
+                          index < identities.size() ? identities[index] : platform::FileIdentity{});
+    if (stopped) {
+      ++result.notReached;
+    } else if (progress != nullptr) {
+      progress->FileDone(index, outcome == Outcome::Removed);
+    }
     result.removed.push_back(outcome == Outcome::Removed);
     if (!identities.empty()) {
       result.changed.push_back(outcome == Outcome::Changed);

@@ -30,9 +30,9 @@ class FakeShell : public platform::Shell {
   explicit FakeShell(FakeFileSystem* fileSystem = nullptr);
 
   // --- platform::Shell ---
-  platform::ShellDeleteResult DeleteWithUndo(
-      const std::string& pathList, std::uint32_t flags,
-      std::span<const platform::FileIdentity> identities) override;
+  platform::ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
+                                             std::span<const platform::FileIdentity> identities,
+                                             platform::ShellDeletionProgress* progress) override;
   using platform::Shell::DeleteWithUndo;
   void OpenAddress(const std::string& address) override;
   std::optional<std::string> GetDriveDisplayName(const std::string& root) override;

@@ -33,8 +33,10 @@ class MainFormMachine {
         [this](const std::string& dosPath) { return ToUnixPath(dosPath); },
         &registry,
         &messages,
-        // Every pass the engines ask for runs, so that a test acts at a chosen folder or file.
+        // Every folder or file is shown, so that a test acts at a chosen one.
         std::chrono::microseconds(0),
+        // The workers use the fakes of the window.
+        {},
     };
     return std::make_unique<ui::TMainForm>(machine, options);
   }

@@ -1,7 +1,7 @@
 #include <QAction>
-#include <exception>
+#include <algorithm>
+#include <memory>
 
-#include "core/DeletionEngine.h"
 #include "core/Options.h"
 #include "core/StatusTexts.h"
 #include "core/TextHelpers.h"
@@ -54,17 +54,54 @@ void TMainForm::mnDetruireClick() {
   }
   {
     const DeletionScope scope(m_busy, *m_screenCursors);
-    // Errors while files are deleted are not reported; the menu states are set all the same.
-    try {
-      const std::int64_t removed =
-          core::DeleteSelectedEntries(*ListBox, m_options.UseRecycleBin, m_options.ReadOnlyFiles,
-                                      *m_progress, m_machine.tree.fileSystem, m_machine.tree.shell);
+    DeletionRequest request;
+    request.entries = std::make_shared<DeletionEntries>(*ListBox);
+    request.useRecycleBin = m_options.UseRecycleBin;
+    request.readOnlyFiles = m_options.ReadOnlyFiles;
+    request.sendInterval = m_machine.minimumEventPassInterval;
+    m_deletionEntries = request.entries;
+    m_deletionGeneration = ListBox->Generation();
+    m_deletionRemoved.reset();
+    WorkerChannel channel(*this, m_machine.minimumEventPassInterval.count() == 0);
+    StartDeletion(
+        std::move(request), [this] { return PlatformForWorker(); }, *this, channel.ForWorker());
+    AwaitWorker(channel);
+    m_deletionEntries.reset();
+    // Errors while files are deleted are not reported, and leave no summary; the menu states are
+    // set all the same.
+    if (m_deletionRemoved) {
       ListBox->RepaintNow();
-      StatusBar->SetText(core::DeletionSummary(removed));
-    } catch (const std::exception&) {
+      StatusBar->SetText(core::DeletionSummary(*m_deletionRemoved));
     }
   }
   SetListCommandsEnabled(ListBox->HasEnabledUnchecked());
+}
+
+void TMainForm::EntriesRemoved(const std::vector<std::size_t>& entries, const std::string& status) {
+  // Entries of a list replaced since the deletion began are not these files' any more.
+  if (ListBox->Generation() == m_deletionGeneration) {
+    for (const std::size_t entry : entries) {
+      ListBox->Disable(entry);
+    }
+    if (!status.empty()) {
+      m_progress->ShowStatus(status);
+    }
+  }
+}
+
+void TMainForm::DeletionEnded(std::int64_t removed) {
+  m_deletionRemoved = removed;
+}
+
+void TMainForm::FollowCheckMarks(int firstRow, int lastRow) {
+  if (!m_deletionEntries || ListBox->Generation() != m_deletionGeneration) {
+    return;
+  }
+  const std::size_t count = m_deletionEntries->Count();
+  for (auto row = static_cast<std::size_t>(std::max(firstRow, 0));
+       row <= static_cast<std::size_t>(std::max(lastRow, 0)) && row < count; ++row) {
+    m_deletionEntries->SetChecked(row, ListBox->Checked(row));
+  }
 }
 
 void TMainForm::mnSelectAllClick() {
@@ -87,8 +124,22 @@ void TMainForm::mnNouveauClick() {
   if (m_busy == BusyState::Searching) {
     return;
   }
-  if (ListBox->CountEnabled() > 0 &&
-      !m_messages->Confirm(UndeletedQuestion("Voulez-vous effacer la liste ?"))) {
+  // A deletion waits at its next file while the question is up, so that the count asked about
+  // stays true.
+  WorkerChannel* deletion = m_worker;
+  if (deletion != nullptr) {
+    deletion->Hold();
+  }
+  const bool confirmed = ListBox->CountEnabled() == 0 ||
+                         m_messages->Confirm(UndeletedQuestion("Voulez-vous effacer la liste ?"));
+  if (deletion != nullptr && m_worker == deletion) {
+    if (confirmed) {
+      // The pass ends after the file it is at; its summary counts exactly the files that left.
+      deletion->RequestStop();
+    }
+    deletion->Release();
+  }
+  if (!confirmed) {
     return;
   }
   ResetResults();

@@ -60,8 +60,11 @@ TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* p
   m_screenCursors = new ScreenCursors(this);
 
   CreateControls();
-  m_progress =
-      std::make_unique<WindowProgress>(*StatusBar, *ListBox, m_machine.minimumEventPassInterval);
+  m_progress = std::make_unique<WindowProgress>(*StatusBar, *ListBox);
+  connect(ListBox->model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            FollowCheckMarks(topLeft.row(), bottomRight.row());
+          });
   CreateMenu();
   Placement = new FormPlacement(*this, this);
   XPMenu = new MenuSkin(*menuBar(), this);
@@ -105,8 +108,8 @@ void TMainForm::ResetResults() {
   ListBox->Clear();
   StatusBar->SetText({});
   SetListCommandsEnabled(false);
-  m_searchState.FoundCount = 0;
-  m_searchState.FoundTotal = 0;
+  m_foundCount = 0;
+  m_foundTotal = 0;
   QCoreApplication::processEvents();
 }
 

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/IniFiles.h"
-#include "core/SearchState.h"
 #include "dirtree/DirTree.h"
 #include "platform/PathMapping.h"
+#include "ui/main_window/DeletionWorker.h"
+#include "ui/main_window/SearchWorker.h"
+#include "ui/main_window/WorkerPlatform.h"
 
 class QAction;
 class QComboBox;
@@ -46,18 +49,23 @@ struct MainFormMachine {
   platform::Registry* registry = nullptr;
   // Every message to the user; without one, real message boxes over the window.
   MessageBoxes* messages = nullptr;
-  // The shortest time between two passes of the event loop during a search or a deletion.
+  // The shortest time between two sendings of progress from a search or a deletion to the window.
+  // Zero: every folder or file is shown, and the worker waits each time until the window has run
+  // its pending events once, so that a test acts at a chosen folder or file.
   std::chrono::microseconds minimumEventPassInterval{1000};
+  // The platform of each worker thread; without one, workers use the window's file system and
+  // shell.
+  WorkerPlatformSource workerPlatform = {};
 };
 
 // The one long-running operation the window may be inside. Commands and the close request ask
-// it before they start anything: while a search or a deletion runs, the window keeps running
-// through the engine's message pumping.
+// it before they start anything: while a search or a deletion runs on its worker, the window
+// keeps running its events inside the command.
 enum class BusyState { Idle, Searching, Deleting };
 
 // The main window: the tree and filter selector on the left, the result list on the right, the
 // status bar below and the main menu.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private SearchReceiver, private DeletionReceiver {
   Q_OBJECT
 
  public:
@@ -104,7 +112,8 @@ class TMainForm : public QMainWindow {
   // --- State ---
   BusyState Busy() const { return m_busy; }
   bool Searching() const { return m_busy == BusyState::Searching; }
-  const core::SearchState& SearchState() const { return m_searchState; }
+  std::int64_t FoundCount() const { return m_foundCount; }
+  std::int64_t FoundTotal() const { return m_foundTotal; }
   bool SavedReadOnly = false;
   ScreenCursors& Cursors() { return *m_screenCursors; }
   const std::string& FiltersFilePath() const { return m_filtersFilePath; }
@@ -168,9 +177,19 @@ class TMainForm : public QMainWindow {
   void RunCommand(const std::function<void()>& command);
   bool IsOwnKeyTarget(QObject* watched) const;
 
-  void SearchSelectedFolder();
-  void SearchAllDrives();
   std::string SelectedPattern();
+  WorkerPlatform PlatformForWorker();
+  // Runs the window's events until the worker of `channel` has finished, or was abandoned.
+  void AwaitWorker(WorkerChannel& channel);
+
+  // --- News from the workers ---
+  void SearchWarning(const std::string& text) override;
+  void SearchBegins() override;
+  void SearchFound(const FoundFiles& found) override;
+  void SearchFailed(const std::string& message) override;
+  void EntriesRemoved(const std::vector<std::size_t>& entries, const std::string& status) override;
+  void DeletionEnded(std::int64_t removed) override;
+  void FollowCheckMarks(int firstRow, int lastRow);
   void WriteSearchSummary();
   void SetListCommandsEnabled(bool enabled);
   std::string UndeletedQuestion(const std::string& question);
@@ -185,7 +204,15 @@ class TMainForm : public QMainWindow {
   ScreenCursors* m_screenCursors = nullptr;
   std::unique_ptr<WindowProgress> m_progress;
   BusyState m_busy = BusyState::Idle;
-  core::SearchState m_searchState;
+  // The worker of the running search or deletion.
+  WorkerChannel* m_worker = nullptr;
+  std::int64_t m_foundCount = 0;
+  std::int64_t m_foundTotal = 0;
+  std::optional<std::string> m_searchError;
+  // The running deletion's entries, the list's generation it began on, and its count.
+  std::shared_ptr<DeletionEntries> m_deletionEntries;
+  std::uint64_t m_deletionGeneration = 0;
+  std::optional<std::int64_t> m_deletionRemoved;
   std::vector<std::string> m_filterEntries;
   std::string m_filtersFilePath;
   std::string m_optionsFilePath;

@@ -1,12 +1,13 @@
 #include <QAction>
 #include <QComboBox>
+#include <memory>
+#include <stdexcept>
 
 #include "core/Options.h"
-#include "core/SearchEngine.h"
 #include "core/StatusTexts.h"
-#include "core/SystemHelpers.h"
 #include "core/TextHelpers.h"
-#include "platform/DisplayText.h"
+#include "platform/FileSystem.h"
+#include "platform/Shell.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/ScreenCursors.h"
@@ -42,13 +43,66 @@ void TMainForm::mnRechercheClick() {
   }
   const SearchLock lock(*this);
   const WindowProgress::ThrottledList throttle(*m_progress);
-  m_searchState.ContinueSearch = true;
-  if (m_options.AllDrives) {
-    SearchAllDrives();
+  SearchRequest request;
+  request.allDrives = m_options.AllDrives;
+  if (request.allDrives) {
+    request.drives = DirTree->GetDriveMask();
   } else {
-    SearchSelectedFolder();
+    request.folder = DirTree->GetSelectedPath();
+  }
+  request.pattern = SelectedPattern();
+  request.options = m_options;
+  request.filterEntries = m_filterEntries;
+  request.sendInterval = m_machine.minimumEventPassInterval;
+  m_searchError.reset();
+  WorkerChannel channel(*this, m_machine.minimumEventPassInterval.count() == 0);
+  StartSearch(
+      std::move(request), [this] { return PlatformForWorker(); }, m_machine.tree.locale, *this,
+      channel.ForWorker());
+  AwaitWorker(channel);
+  if (m_searchError) {
+    throw std::runtime_error(*m_searchError);
   }
   WriteSearchSummary();
+}
+
+void TMainForm::AwaitWorker(WorkerChannel& channel) {
+  m_worker = &channel;
+  channel.RunUntilFinished();
+  m_worker = nullptr;
+}
+
+WorkerPlatform TMainForm::PlatformForWorker() {
+  if (m_machine.workerPlatform) {
+    return m_machine.workerPlatform();
+  }
+  // The window's own, which outlive every worker of the tests that use them.
+  return {std::shared_ptr<platform::FileSystem>(&m_machine.tree.fileSystem, [](auto*) {}),
+          std::shared_ptr<platform::Shell>(&m_machine.tree.shell, [](auto*) {})};
+}
+
+void TMainForm::SearchWarning(const std::string& text) {
+  m_messages->Warn(text);
+}
+
+void TMainForm::SearchBegins() {
+  ResetResults();
+}
+
+void TMainForm::SearchFound(const FoundFiles& found) {
+  for (const FoundFiles::File& file : found.files) {
+    ListBox->Append(file.path, m_options.FilesChecked, file.identity);
+  }
+  m_foundCount = found.foundCount;
+  m_foundTotal = found.foundTotal;
+  if (!found.status.empty()) {
+    m_progress->ShowStatus(found.status);
+  }
+  m_progress->RefreshList();
+}
+
+void TMainForm::SearchFailed(const std::string& message) {
+  m_searchError = message;
 }
 
 void TMainForm::LockForSearch() {
@@ -70,65 +124,35 @@ std::string TMainForm::SelectedPattern() {
       core::ExtractFilterPattern(edFilter->currentText().toStdString()));
 }
 
-void TMainForm::SearchSelectedFolder() {
-  const std::string path = DirTree->GetSelectedPath();
-  // A selected node without a path is no selection, as "?" is: the drive check reports it.
-  const char letter = path.empty() ? '?' : path.front();
-  if (!core::DriveAvailable(m_machine.tree.fileSystem, letter)) {
-    m_messages->Warn(LineBreak + core::DriveUnavailableMessage(letter));
-    return;
-  }
-  if (!m_machine.tree.fileSystem.DirectoryExists(path)) {
-    m_messages->Warn(LineBreak + core::FolderUnavailableMessage(platform::DisplayPath(path)));
-    return;
-  }
-  const std::string pattern = SelectedPattern();
-  if (pattern.empty()) {
-    m_messages->Warn(LineBreak + core::InvalidFilterMessage(pattern));
-    return;
-  }
-  ResetResults();
-  core::SearchEngine engine({m_machine.tree.fileSystem, m_machine.tree.locale, *ListBox,
-                             *m_progress, m_searchState, m_options, m_filterEntries});
-  engine.SearchFolderTree(path, pattern);
-}
-
-void TMainForm::SearchAllDrives() {
-  ResetResults();
-  const platform::DriveMask mask = DirTree->GetDriveMask();
-  core::SearchEngine engine({m_machine.tree.fileSystem, m_machine.tree.locale, *ListBox,
-                             *m_progress, m_searchState, m_options, m_filterEntries});
-  for (int index = 0; index < 26; ++index) {
-    if ((mask & (platform::DriveMask{1} << index)) == 0) {
-      continue;
-    }
-    const std::string root{static_cast<char>('A' + index), ':', '\\'};
-    if (!m_machine.tree.fileSystem.DirectoryExists(root)) {
-      continue;
-    }
-    const std::string pattern = SelectedPattern();
-    if (!pattern.empty()) {
-      engine.SearchFolderTree(root, pattern);
-    }
-  }
-}
-
 void TMainForm::WriteSearchSummary() {
   const bool empty = ListBox->Count() == 0;
   if (!empty) {
     SetListCommandsEnabled(true);
   }
-  StatusBar->SetText(core::SearchSummary(empty, m_searchState.FoundCount, m_searchState.FoundTotal,
-                                         m_machine.tree.locale));
+  StatusBar->SetText(core::SearchSummary(empty, m_foundCount, m_foundTotal, m_machine.tree.locale));
 }
 
 bool TMainForm::FormKeyPress(int key) {
   if (key != Qt::Key_Escape || !Searching()) {
     return false;
   }
+  // The search waits at its next folder while the question is up; a call that hangs meanwhile is
+  // left to its thread, so "Oui" ends the search at once with what the window shows.
+  WorkerChannel* search = m_worker;
+  if (search == nullptr) {
+    return false;
+  }
+  search->Hold();
   const bool abort = m_messages->Confirm(std::string(LineBreak) +
                                          "Voulez-vous abandonner la recherche en cours ?");
-  m_searchState.ContinueSearch = !abort;
+  if (m_worker != search) {
+    return true;
+  }
+  if (abort) {
+    search->Abandon();
+  } else {
+    search->Release();
+  }
   return true;
 }
 

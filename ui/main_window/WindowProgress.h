@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <chrono>
 #include <string>
-
-#include "core/ProgressHook.h"
 
 namespace core {
 class ResultList;
@@ -14,24 +11,19 @@ namespace ui {
 
 class StatusBar;
 
-// The progress hook the window hands to the engines: the status bar shows the text, and the
-// window's pending events run.
+// How the window shows the progress its workers send: the status bar shows the text, and the
+// result list's new entries are drawn.
 //
 // While a search runs, the result list grows folder by folder. Drawing it after every folder
 // would make painting the slow part of a search (a full repaint of the list per folder), so the
 // list's new entries are shown at most every ListRefreshMilliseconds, and at the end.
-//
-// The engines ask for a pass of the event loop after every folder or file. A pass costs a few
-// system calls even when nothing is pending, which on a tree of small folders would cost more than
-// the search itself; passes closer together than `minimumPassInterval` are skipped, which no
-// user can notice.
-class WindowProgress : public core::ProgressHook {
+class WindowProgress {
  public:
-  WindowProgress(StatusBar& statusBar, core::ResultList& results,
-                 std::chrono::microseconds minimumPassInterval);
+  WindowProgress(StatusBar& statusBar, core::ResultList& results);
 
-  void ShowStatus(const std::string& text) override;
-  void PumpMessages() override;
+  void ShowStatus(const std::string& text);
+  // Draws the list's new entries if the last drawing is old enough.
+  void RefreshList();
 
   static constexpr int ListRefreshMilliseconds = 100;
 
@@ -50,10 +42,8 @@ class WindowProgress : public core::ProgressHook {
  private:
   StatusBar& m_statusBar;
   core::ResultList& m_results;
-  std::chrono::nanoseconds m_minimumPassInterval;
   int m_throttles = 0;
   QElapsedTimer m_sinceListRefresh;
-  QElapsedTimer m_sincePass;
 };
 
 }  // namespace ui

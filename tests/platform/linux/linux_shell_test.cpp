@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/EntryStatus.h"
@@ -121,15 +122,20 @@ TEST_F(LinuxShellTest, StopsBeforeTheNextFileOnceAStopIsAsked) {
   for (const char* name : {"c/one.db", "c/two.db", "c/three.db"}) {
     MakeFile(name);
   }
-  LinuxShell shell = MakeShell();
-  int asked = 0;
-  shell.StopWhen([&asked] { return ++asked > 1; });
+  // Stops once the first file is done, as a pass told of it and then stopped does.
+  struct StopAfterFirst : platform::ShellDeletionProgress {
+    bool StopRequested() override { return !done.empty(); }
+    void FileDone(std::size_t index, bool removed) override { done.emplace_back(index, removed); }
+    std::vector<std::pair<std::size_t, bool>> done;
+  } progress;
 
-  const ShellDeleteResult outcome =
-      shell.DeleteWithUndo("C:\\one.db\0C:\\two.db\0C:\\three.db\0\0\0"s, 0x0054);
+  const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
+      "C:\\one.db\0C:\\two.db\0C:\\three.db\0\0\0"s, 0x0054, {}, &progress);
 
+  EXPECT_EQ(progress.done, (std::vector<std::pair<std::size_t, bool>>{{0, true}}));
   EXPECT_NE(outcome.result, 0);
   EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(outcome.notReached, 2u);
   EXPECT_TRUE(InTrash("one.db"));
   EXPECT_TRUE(Exists(m_root / "c" / "two.db"));
   EXPECT_TRUE(Exists(m_root / "c" / "three.db"));

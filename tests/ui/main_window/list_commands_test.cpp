@@ -337,14 +337,14 @@ TEST_F(ListCommandsTest, DuringADeletionOnlyANewListMayStopIt) {
   AddEntries({Checked, Checked, Checked});
   SetCommandStates(true);
   m_machine.messages.AnswerNextConfirm(true);
-  int pumps = 0;
   bool closed = true;
   std::size_t messagesDuring = 0;
   WhileWindowRuns during([&] {
     if (m_window->Busy() != ui::BusyState::Deleting) {
       return false;
     }
-    if (++pumps == 2) {
+    // The pass has reached the second file: the first is gone.
+    if (m_window->StatusBar->Text() == "C:\\DATA\\2.db") {
       m_window->mnDetruireClick();
       m_window->mnRechercheClick();
       closed = m_window->close();

@@ -220,7 +220,7 @@ TEST_F(SearchCommandTest, EscapeDuringASearchAsksAndStopsOnlyWhenTheAnswerIsYes)
                   {Kind::Confirm, "\n\rVoulez-vous abandonner la recherche en cours ?"}}));
     const std::size_t found = abort ? 2 : 4;
     EXPECT_EQ(window->ListBox->Count(), found) << abort;
-    EXPECT_EQ(window->SearchState().FoundCount, static_cast<std::int64_t>(found));
+    EXPECT_EQ(window->FoundCount(), static_cast<std::int64_t>(found));
     EXPECT_EQ(window->StatusBar->Text(), "Opération terminée : " + std::to_string(found) +
                                              " fichiers dans " + std::to_string(found * 10) +
                                              " octets");

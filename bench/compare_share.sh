@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# vignetrix-cli against fd -j16, bfs and find on a modelled network share (the latency_share FUSE
+# view, every metadata call delayed 0.5 ms then 2 ms) over 1,200 folders of 12 photos with a
+# Thumbs.db in half of them, and on the standard tree with a warm and a cold page cache. Ratios
+# are to fd -j16, one run each. As root: mounting and dropping the page cache need it.
+set -euo pipefail
+source "$(dirname "$0")/standard_tree.sh"
+prepare_benchmarks make_tree bare_walker vignetrix-cli latency_share
+missing=()
+command -v bfs >/dev/null || missing+=(bfs)
+command -v fdfind >/dev/null || missing+=(fd-find)
+command -v fusermount3 >/dev/null || missing+=(fuse3)
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+share_tree=${SHARE_TREE:-/tmp/vignetrix-share-tree}
+python3 - "$share_tree" <<'PYTHON'
+import os, sys
+root = sys.argv[1]
+if not os.path.isdir(root):
+    for folder in range(1200):
+        path = os.path.join(root, f"Album {folder // 30:02d}", f"Event {folder % 30:02d}")
+        os.makedirs(path)
+        for photo in range(12):
+            open(os.path.join(path, f"IMG_{photo:04d}.JPG"), "w").close()
+        if folder % 2 == 0:
+            open(os.path.join(path, "Thumbs.db" if folder % 4 else "thumbs.DB"), "w").close()
+PYTHON
+
+cli="$build_dir/cli/vignetrix-cli"
+share_model="$build_dir/tests/share_model/latency_share"
+mount_point=$(mktemp -d)
+counts=$(mktemp)
+trap 'fusermount3 -u -z "$mount_point" 2>/dev/null || true; rm -rf "$mount_point" "$counts"' EXIT
+
+mount_share() {
+  "$share_model" --delay-us "$1" ${2:+--count-file "$2"} "$share_tree" "$mount_point" &
+  share_pid=$!
+  until mountpoint -q "$mount_point"; do sleep 0.05; done
+}
+
+unmount_share() {
+  fusermount3 -u "$mount_point"
+  wait "$share_pid"
+}
+
+# The calls one walk makes, per folder, each on a share of its own so that no cache is shared.
+calls_per_folder() {
+  mount_share 500 "$counts"
+  "$@" >/dev/null
+  unmount_share
+  python3 - "$counts" "$(find "$share_tree" -type d | wc -l)" <<'PYTHON'
+import sys
+counts = dict(line.split() for line in open(sys.argv[1]))
+folders = int(sys.argv[2])
+metadata = sum(int(count) for kind, count in counts.items() if kind not in ("forget", "read"))
+print(f"{metadata / folders:5.2f} calls per folder  "
+      + " ".join(f"{kind} {count}" for kind, count in counts.items() if count != "0"))
+PYTHON
+}
+
+# What the share gives must be what the folder itself gives, in the same order.
+mount_share 0
+"$cli" -s "$share_tree" >"$counts.local"
+"$cli" -s "$mount_point" >"$counts.share"
+unmount_share
+python3 - "$counts.local" "$counts.share" "$(basename "$share_tree")" <<'PYTHON'
+import sys
+def below_root(path, marker):
+    return [line.split(marker, 1)[1] for line in open(path)]
+local = below_root(sys.argv[1], sys.argv[3] + "\\")
+share = below_root(sys.argv[2], ":\\")
+same = local == share and len(local) > 0
+print(f"share and local folder: {len(share)} and {len(local)} results,",
+      "identical and in the same order" if same else "DIFFERENT")
+PYTHON
+rm -f "$counts.local" "$counts.share"
+
+for delay in 500 2000; do
+  echo "== share, $delay µs per call"
+  mount_share "$delay"
+  # The share keeps what it looked up for a second: each walk starts after that.
+  hyperfine_options=(--runs 1 --warmup 0 --prepare 'sleep 1.5')
+  compare_commands \
+    "fdfind -j16 -u -i '^thumbs\\.db\$' $mount_point" \
+    "$cli -s $mount_point" \
+    "bfs $mount_point -iname thumbs.db" \
+    "find $mount_point -iname thumbs.db"
+  unmount_share
+done
+
+echo "== share, calls per folder"
+echo "vignetrix-cli: $(calls_per_folder "$cli" -s "$mount_point")"
+echo "find:          $(calls_per_folder find "$mount_point" -iname thumbs.db)"
+
+for cache in warm cold; do
+  echo "== standard tree, $cache page cache"
+  hyperfine_options=(--runs 1 --warmup 1)
+  [ "$cache" = cold ] && hyperfine_options=(--runs 1 --warmup 0 --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches')
+  compare_commands \
+    "fdfind -j16 -u -i '^thumbs\\.db\$' $tree" \
+    "$cli -s $tree" \
+    "$build_dir/bench/bare_walker $tree thumbs.db" \
+    "bfs $tree -iname thumbs.db" \
+    "find $tree -iname thumbs.db"
+done

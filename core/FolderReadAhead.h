@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/FolderScanner.h"
+
+namespace platform {
+class Locale;
+class WalkedFolder;
+}  // namespace platform
+
+namespace core {
+
+// The folders of a walk, scanned ahead of the one that visits them in order. Readers take the
+// folders in the order a depth-first walk visits them, many at once while calls wait (a share, a
+// cold disk), none while listings come from memory: then the visitor scans each folder itself, as
+// extra threads would only compete for the processor. Which of the two is decided by how long
+// the scans wait for the system, measured as they go. On a drive that may hang the visitor never
+// calls the file system itself, so that it can always give up waiting; a reader caught in a call
+// that never returns is abandoned, and its late answer dropped.
+class FolderReadAhead {
+ public:
+  struct Folder {
+    std::shared_ptr<platform::WalkedFolder> folder;
+    std::shared_ptr<const std::vector<std::string>> patterns;
+    FolderScan scan;
+    // One per subfolder of the scan, in its order, once scanned.
+    std::vector<std::shared_ptr<Folder>> subfolders;
+
+   private:
+    friend class FolderReadAhead;
+    enum class State { Waiting, Queued, Running, Scanned, Visited } state = State::Waiting;
+    bool urgent = false;   // the visitor waits for it
+    bool counted = false;  // scanned by a reader, counted among the folders ahead
+  };
+
+  FolderReadAhead(platform::Locale& locale, const platform::WalkedFolder& top);
+  ~FolderReadAhead();
+
+  FolderReadAhead(const FolderReadAhead&) = delete;
+  FolderReadAhead& operator=(const FolderReadAhead&) = delete;
+
+  std::shared_ptr<Folder> Top(std::unique_ptr<platform::WalkedFolder> top,
+                              std::vector<std::string> patterns);
+
+  // Waits until the folder is scanned with these patterns (scanning it again if it was scanned
+  // with others), asking `keepWaiting` now and then while it waits; false when that said no.
+  bool Await(const std::shared_ptr<Folder>& folder, const std::vector<std::string>& patterns,
+             const std::function<bool()>& keepWaiting);
+
+ private:
+  struct Shared;
+  static void Read(std::shared_ptr<Shared> shared, std::size_t index);
+  static void Scanned(Shared& shared, Folder& folder, bool waited,
+                      std::unique_lock<std::mutex>& lock);
+
+  std::shared_ptr<Shared> m_shared;
+  FolderScanner m_scanner;
+  std::uint64_t m_waits = 0;  // the visitor's, as of its last scan
+};
+
+}  // namespace core

@@ -1,0 +1,29 @@
+#include "platform/linux/LinuxWalkedFolder.h"
+
+#include <sys/resource.h>
+
+#include "platform/linux/NameMapping.h"
+
+namespace platform::linux_fs {
+
+std::unique_ptr<WalkedFolder> LinuxWalkedFolder::Subfolder(const std::string& name) {
+  // A name that cannot be mapped back names no folder: its listing fails.
+  std::optional<std::string> unixName =
+      IsPlainName(name) ? std::optional<std::string>(name) : DosNameToUnix(name);
+  return std::make_unique<LinuxWalkedFolder>(
+      m_node->Child(unixName ? std::move(*unixName) : std::string()));
+}
+
+// Reads from a disk are counted as such. A server's answers are not: there, every time the thread
+// gave up the processor of its own accord counts (one pre-empted by a busy machine does not), as
+// would a wait on a lock of our own, harmless on a drive that is read in parallel anyway.
+std::uint64_t LinuxWalkedFolder::ThreadWaits() const {
+  struct rusage usage {};
+  if (::getrusage(RUSAGE_THREAD, &usage) != 0) {
+    return 0;
+  }
+  const auto diskReads = static_cast<std::uint64_t>(usage.ru_inblock);
+  return MayHang() ? diskReads + static_cast<std::uint64_t>(usage.ru_nvcsw) : diskReads;
+}
+
+}  // namespace platform::linux_fs

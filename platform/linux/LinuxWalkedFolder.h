@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "platform/linux/WalkNode.h"
+
+namespace platform::linux_fs {
+
+// A folder of a walk on a Linux drive: opened relative to its parent, listed on any thread.
+class LinuxWalkedFolder final : public WalkedFolder {
+ public:
+  explicit LinuxWalkedFolder(std::shared_ptr<WalkNode> node) : m_node(std::move(node)) {}
+
+  std::unique_ptr<FolderEnumeration> List() override { return m_node->List(); }
+  std::unique_ptr<WalkedFolder> Subfolder(const std::string& name) override;
+  std::size_t ParallelListings() const override { return m_node->Setting().descriptors.Readers(); }
+  std::uint64_t ThreadWaits() const override;
+  bool MayHang() const override { return m_node->Setting().mayHang; }
+
+ private:
+  std::shared_ptr<WalkNode> m_node;
+};
+
+}  // namespace platform::linux_fs

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/FileSystem.h"
+#include "platform/linux/DosAttributes.h"
+#include "platform/linux/DriveTable.h"
+#include "platform/linux/UniqueFd.h"
+#include "platform/linux/WalkDescriptors.h"
+
+namespace platform::linux_fs {
+
+// What the folders of one walk share.
+struct WalkSetting {
+  WalkSetting(std::size_t openFileLimit) : descriptors(openFileLimit) {}
+
+  const Drive* drive = nullptr;
+  DosAttributeStore store = DosAttributeStore::None;
+  bool mayHang = false;
+  // Names of mount points of other volumes, by the Unix path of the folder holding them, and
+  // every folder on the way to such a folder: only those folders need their Unix path.
+  std::unordered_map<std::string, std::unordered_set<std::string>> mountedNames;
+  std::unordered_set<std::string> towardsMounts;
+  WalkDescriptors descriptors;
+};
+
+// One folder of a walk. The top folder holds, for the whole walk, a descriptor that opens nothing
+// (O_PATH), so that even its listing happens in List, on whatever thread calls it.
+class WalkNode : public std::enable_shared_from_this<WalkNode> {
+ public:
+  WalkNode(std::shared_ptr<WalkSetting> setting, std::shared_ptr<WalkNode> parent,
+           std::string unixName, std::string unixPath);
+  ~WalkNode();
+
+  static std::shared_ptr<WalkNode> Top(std::shared_ptr<WalkSetting> setting, SharedFd anchor,
+                                       std::string unixPath);
+
+  std::unique_ptr<FolderEnumeration> List();
+  std::shared_ptr<WalkNode> Child(std::string unixName);
+  const WalkSetting& Setting() const { return *m_setting; }
+
+ private:
+  friend class WalkDescriptors;
+
+  // A descriptor of this folder to open its subfolders from; invalid when it cannot be opened
+  // again or is no longer the folder it was.
+  SharedFd Descriptor();
+  SharedFd Reopen();
+
+  std::shared_ptr<WalkSetting> m_setting;
+  std::shared_ptr<WalkNode> m_parent;
+  std::string m_unixName;
+  std::string m_unixPath;  // only for the folders towards mount points
+  // Guarded by the setting's descriptors' mutex.
+  SharedFd m_fd;
+  bool m_held = false;
+  std::list<WalkNode*>::iterator m_heldAt;
+  bool m_identified = false;
+  dev_t m_device = 0;
+  ino_t m_inode = 0;
+};
+
+}  // namespace platform::linux_fs

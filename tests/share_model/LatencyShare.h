@@ -1,0 +1,93 @@
+#pragma once
+
+#include <fuse3/fuse_lowlevel.h>
+
+#include <sys/stat.h>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HungRequests.h"
+#include "ShareNodes.h"
+
+namespace share_model {
+
+enum class CallKind {
+  Lookup,
+  Forget,
+  Getattr,
+  Readlink,
+  Open,
+  Read,
+  Release,
+  Opendir,
+  Readdir,
+  Releasedir,
+  Statfs,
+  Count
+};
+
+struct ShareSettings {
+  std::chrono::microseconds delay{0};
+  // Folders, relative to the source, whose listings and lookups never answer.
+  std::vector<std::string> hangFolders;
+};
+
+// A read-only view of a folder that answers every metadata call after a fixed delay, as a share
+// over a network does, and leaves the calls inside the hanging folders without an answer.
+class LatencyShare {
+ public:
+  LatencyShare(int sourceFolder, ShareSettings settings);
+
+  static const fuse_lowlevel_ops& Operations();
+
+  HungRequests& Hung() { return m_hung; }
+  // "kind count" lines, one per kind of call.
+  std::string CountsText() const;
+
+ private:
+  struct Listing {
+    struct Entry {
+      std::string name;
+      ino_t inode;
+      mode_t type;
+    };
+    std::vector<Entry> entries;
+  };
+
+  static LatencyShare& Of(fuse_req_t request);
+  static void Lookup(fuse_req_t request, fuse_ino_t parent, const char* name);
+  static void Forget(fuse_req_t request, fuse_ino_t node, std::uint64_t lookups);
+  static void ForgetMany(fuse_req_t request, std::size_t count, fuse_forget_data* nodes);
+  static void Getattr(fuse_req_t request, fuse_ino_t node, fuse_file_info* file);
+  static void Readlink(fuse_req_t request, fuse_ino_t node);
+  static void Open(fuse_req_t request, fuse_ino_t node, fuse_file_info* file);
+  static void Read(fuse_req_t request, fuse_ino_t node, std::size_t size, off_t offset,
+                   fuse_file_info* file);
+  static void Release(fuse_req_t request, fuse_ino_t node, fuse_file_info* file);
+  static void Opendir(fuse_req_t request, fuse_ino_t node, fuse_file_info* file);
+  static void Readdir(fuse_req_t request, fuse_ino_t node, std::size_t size, off_t offset,
+                      fuse_file_info* file);
+  static void Releasedir(fuse_req_t request, fuse_ino_t node, fuse_file_info* file);
+  static void Statfs(fuse_req_t request, fuse_ino_t node);
+
+  // Counts the call, waits the delay and gives the node's path; nothing when the request was
+  // answered (an unknown node) or is held (a hanging folder).
+  std::optional<std::string> Begin(fuse_req_t request, CallKind kind, fuse_ino_t node);
+  void Count(CallKind kind);
+  bool Hangs(const std::string& path) const;
+  int StatusOf(const std::string& path, struct stat& status) const;
+  const char* Relative(const std::string& path) const;
+
+  int m_source;
+  ShareSettings m_settings;
+  ShareNodes m_nodes;
+  HungRequests m_hung;
+  std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(CallKind::Count)> m_counts{};
+};
+
+}  // namespace share_model

@@ -1,0 +1,175 @@
+// A read-only view of SOURCE mounted at MOUNTPOINT that waits a fixed delay on every metadata
+// call, as a share over a network does: the model on which walks over shares are measured and
+// tested. It runs in the foreground until the mount is taken away (fusermount3 -u -z, umount -l)
+// or it is signalled.
+//
+//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--count-file PATH] SOURCE MOUNTPOINT
+//
+// --hang: the listings and lookups inside that folder ("." for the whole share) never answer,
+// as a server that went away; the mount's teardown answers them with ENOTCONN.
+// --count-file: the number of calls of each kind, "kind count" per line, written at exit.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LatencyShare.h"
+
+namespace {
+
+struct Arguments {
+  share_model::ShareSettings settings;
+  std::string countFile;
+  std::string source;
+  std::string mountPoint;
+};
+
+std::string FolderRelative(std::string folder) {
+  while (folder.starts_with("./")) {
+    folder.erase(0, 2);
+  }
+  while (!folder.empty() && folder.back() == '/') {
+    folder.pop_back();
+  }
+  return folder == "." ? std::string() : folder;
+}
+
+std::optional<Arguments> ParseArguments(int argc, char** argv) {
+  Arguments arguments;
+  std::vector<std::string> positional;
+  for (int index = 1; index < argc; ++index) {
+    const std::string argument = argv[index];
+    const bool hasValue = index + 1 < argc;
+    if (argument == "--delay-us" && hasValue) {
+      const std::string value = argv[++index];
+      long long microseconds = 0;
+      const auto [end, error] =
+          std::from_chars(value.data(), value.data() + value.size(), microseconds);
+      if (error != std::errc() || end != value.data() + value.size() || microseconds < 0) {
+        return std::nullopt;
+      }
+      arguments.settings.delay = std::chrono::microseconds(microseconds);
+    } else if (argument == "--hang" && hasValue) {
+      arguments.settings.hangFolders.push_back(FolderRelative(argv[++index]));
+    } else if (argument == "--count-file" && hasValue) {
+      arguments.countFile = argv[++index];
+    } else if (argument.starts_with("--")) {
+      return std::nullopt;
+    } else {
+      positional.push_back(argument);
+    }
+  }
+  if (positional.size() != 2) {
+    return std::nullopt;
+  }
+  arguments.source = positional[0];
+  arguments.mountPoint = positional[1];
+  return arguments;
+}
+
+bool Mounted(const std::string& fileSystemName) {
+  std::ifstream table("/proc/self/mountinfo");
+  const std::string source = " - fuse.latency_share " + fileSystemName + ' ';
+  std::string line;
+  while (std::getline(table, line)) {
+    if (line.find(source) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A lazy unmount leaves the share alive while a caller waits in it, so the held requests are
+// answered once the mount has left the table; the last caller then lets the kernel end the
+// session.
+void WatchTeardown(const std::string& fileSystemName, share_model::HungRequests& hung,
+                   int stopEvent) {
+  const int table = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (table < 0) {
+    return;
+  }
+  while (Mounted(fileSystemName)) {
+    pollfd events[] = {{table, POLLPRI, 0}, {stopEvent, POLLIN, 0}};
+    if (poll(events, std::size(events), -1) < 0 && errno != EINTR) {
+      break;
+    }
+    if ((events[1].revents & POLLIN) != 0) {
+      close(table);
+      return;
+    }
+  }
+  close(table);
+  hung.TearDown(ENOTCONN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Arguments> arguments = ParseArguments(argc, argv);
+  if (!arguments) {
+    std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
+                 "[--count-file PATH] SOURCE MOUNTPOINT\n";
+    return 2;
+  }
+  const int source = open(arguments->source.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (source < 0) {
+    std::cerr << "latency_share: " << arguments->source << ": " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  // Sleeps of half a millisecond must not be stretched by the default 50 µs of slack; the
+  // session's threads inherit this.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+
+  share_model::LatencyShare share(source, arguments->settings);
+  const std::string fileSystemName = "latency-share-" + std::to_string(getpid());
+  const std::string options =
+      "ro,allow_other,default_permissions,subtype=latency_share,fsname=" + fileSystemName;
+  std::vector<const char*> sessionArguments = {argv[0], "-o", options.c_str()};
+  fuse_args fuseArguments = FUSE_ARGS_INIT(static_cast<int>(sessionArguments.size()),
+                                           const_cast<char**>(sessionArguments.data()));
+  const fuse_lowlevel_ops& operations = share_model::LatencyShare::Operations();
+  fuse_session* const session =
+      fuse_session_new(&fuseArguments, &operations, sizeof(operations), &share);
+  if (session == nullptr) {
+    return 1;
+  }
+  if (fuse_set_signal_handlers(session) != 0 ||
+      fuse_session_mount(session, arguments->mountPoint.c_str()) != 0) {
+    fuse_session_destroy(session);
+    return 1;
+  }
+
+  const int stopEvent = eventfd(0, EFD_CLOEXEC);
+  std::thread watcher(WatchTeardown, fileSystemName, std::ref(share.Hung()), stopEvent);
+  fuse_loop_config* const loop = fuse_loop_cfg_create();
+  // Many calls in flight at once, as a server takes them: one thread waits out each delay.
+  fuse_loop_cfg_set_max_threads(loop, 256);
+  fuse_loop_cfg_set_idle_threads(loop, 64);
+  const int outcome = fuse_session_loop_mt(session, loop);
+  fuse_loop_cfg_destroy(loop);
+
+  share.Hung().TearDown(ENOTCONN);
+  const std::uint64_t stop = 1;
+  static_cast<void>(write(stopEvent, &stop, sizeof(stop)));
+  watcher.join();
+  fuse_session_unmount(session);
+  fuse_remove_signal_handlers(session);
+  fuse_session_destroy(session);
+  if (!arguments->countFile.empty()) {
+    std::ofstream(arguments->countFile) << share.CountsText();
+  }
+  return outcome < 0 ? 1 : 0;
+}

@@ -1,0 +1,95 @@
+#include "tests/support/LatencyShareMount.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace test_support {
+namespace {
+
+bool IsMountedOver(const std::filesystem::path& mountPoint) {
+  struct stat point {};
+  struct stat parent {};
+  return ::stat(mountPoint.c_str(), &point) == 0 &&
+         ::stat(mountPoint.parent_path().c_str(), &parent) == 0 && point.st_dev != parent.st_dev;
+}
+
+}  // namespace
+
+LatencyShareMount::LatencyShareMount(const std::filesystem::path& source,
+                                     const std::vector<std::string>& options) {
+  char pattern[] = "/tmp/vignetrix-share-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) {
+    m_failure = "no mount point";
+    return;
+  }
+  m_mountPoint = pattern;
+  std::vector<std::string> arguments{VIGNETRIX_LATENCY_SHARE_PATH};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(source.string());
+  arguments.push_back(m_mountPoint.string());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+  if (::posix_spawn(&m_daemon, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    m_failure = "latency_share could not be started";
+    m_daemon = -1;
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!IsMountedOver(m_mountPoint)) {
+    int status = 0;
+    if (::waitpid(m_daemon, &status, WNOHANG) == m_daemon) {
+      m_daemon = -1;
+      m_failure = "latency_share ended before mounting (no /dev/fuse, or not root?)";
+      return;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      m_failure = "latency_share did not mount within 10 s";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+LatencyShareMount::~LatencyShareMount() {
+  Unmount();
+  std::error_code ignored;
+  std::filesystem::remove(m_mountPoint, ignored);
+}
+
+void LatencyShareMount::Unmount() {
+  if (m_daemon < 0) {
+    return;
+  }
+  const std::string command = "fusermount3 -u -z '" + m_mountPoint.string() + "' 2>/dev/null";
+  static_cast<void>(std::system(command.c_str()));
+  int status = 0;
+  ::waitpid(m_daemon, &status, 0);
+  m_daemon = -1;
+}
+
+long MetadataCalls(const std::filesystem::path& countFile) {
+  std::ifstream counts(countFile);
+  std::string kind;
+  long count = 0;
+  long total = 0;
+  while (counts >> kind >> count) {
+    if (kind != "forget" && kind != "read") {
+      total += count;
+    }
+  }
+  return total;
+}
+
+}  // namespace test_support

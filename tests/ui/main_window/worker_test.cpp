@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "tests/support/HangingCall.h"
+#include "tests/support/MainFormMachine.h"
+#include "tests/support/ResultListTexts.h"
+#include "tests/support/WindowDriving.h"
+#include "ui/components/CheckListBox.h"
+#include "ui/components/ScreenCursors.h"
+#include "ui/components/StatusBar.h"
+
+// The window while its search or deletion waits on a drive that stopped answering: it keeps
+// running its events, answers Escape, refuses to close, and never takes a late answer.
+namespace {
+
+using test_support::EntryTexts;
+using test_support::HangingCall;
+using test_support::MainFormMachine;
+using test_support::PressKey;
+using test_support::WhileWindowRuns;
+using Kind = test_support::ScriptedMessageBoxes::Kind;
+using Message = test_support::ScriptedMessageBoxes::Message;
+
+const Message AbortQuestion{Kind::Confirm, "\n\rVoulez-vous abandonner la recherche en cours ?"};
+
+struct HungSearch {
+  HungSearch() {
+    machine.tree.fileSystem.AddFile("C:\\DATA\\A\\thumbs.db", 10);
+    machine.tree.fileSystem.AddFile("C:\\DATA\\B\\thumbs.db", 20);
+    machine.tree.fileSystem.AddFile("C:\\DATA\\C\\thumbs.db", 40);
+    machine.tree.fileSystem.HangListing("C:\\DATA\\B", hang);
+    window = machine.CreateWindow();
+    window->show();
+    window->DirTree->SelectPath("C:\\DATA\\");
+  }
+
+  HangingCall hang;
+  MainFormMachine machine;
+  std::unique_ptr<ui::TMainForm> window;
+};
+
+TEST(WindowWorkerTest, EscapeWhileAListingHangsAsksAndYesEndsTheSearchAtOnce) {
+  for (const bool abort : {true, false}) {
+    SCOPED_TRACE(abort ? "Oui" : "Non");
+    HungSearch search;
+    ui::TMainForm& window = *search.window;
+    search.machine.messages.AnswerNextConfirm(abort);
+    bool closed = true;
+    WhileWindowRuns whileHung([&] {
+      if (search.hang.Calls() == 0) {
+        return false;
+      }
+      closed = window.close();
+      window.mnQuitter->trigger();
+      PressKey(window, Qt::Key_Escape);
+      if (!abort) {
+        search.hang.Release();
+      }
+      return true;
+    });
+
+    window.mnRecherche->trigger();
+
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(search.machine.messages.Messages(), std::vector<Message>{AbortQuestion});
+    const std::vector<std::string> found =
+        abort ? std::vector<std::string>{"C:\\DATA\\A\\thumbs.db"}
+              : std::vector<std::string>{"C:\\DATA\\A\\thumbs.db", "C:\\DATA\\B\\thumbs.db",
+                                         "C:\\DATA\\C\\thumbs.db"};
+    EXPECT_EQ(EntryTexts(*window.ListBox), found);
+    EXPECT_EQ(window.StatusBar->Text(), abort ? "Opération terminée : 1 fichier dans 10 octets"
+                                              : "Opération terminée : 3 fichiers dans 70 octets");
+    EXPECT_EQ(window.Busy(), ui::BusyState::Idle);
+    EXPECT_EQ(window.Cursors().Current(), 0);
+    EXPECT_TRUE(window.DirTree->isEnabled());
+
+    // The listing answers late: the abandoned search shows nothing of it.
+    search.hang.Release();
+    QTest::qWait(50);
+    EXPECT_EQ(EntryTexts(*window.ListBox), found);
+  }
+}
+
+TEST(WindowWorkerTest, TheEveryDriveSearchLeavesOutADriveWhoseRootDoesNotAnswer) {
+  MainFormMachine machine;
+  machine.tree.fileSystem.AddFile("C:\\thumbs.db", 1);
+  machine.tree.fileSystem.AddDrive('D', platform::DriveFixed, "SHARE");
+  machine.tree.fileSystem.AddFile("D:\\thumbs.db", 2);
+  machine.tree.fileSystem.AddDrive('E', platform::DriveFixed, "DATA");
+  machine.tree.fileSystem.AddFile("E:\\thumbs.db", 4);
+  auto window = machine.CreateWindow();
+  window->show();
+  window->mnAllDrive->trigger();
+  // D: stops answering once the tree has shown it; the tree, should it look again, waits a
+  // limited time.
+  machine.tree.fileSystem.MarkMayHang('D');
+  const HangingCall hang;
+  machine.tree.fileSystem.HangListing("D:", hang);
+
+  window->mnRecherche->trigger();
+
+  EXPECT_EQ(EntryTexts(*window->ListBox),
+            (std::vector<std::string>{"C:\\thumbs.db", "E:\\thumbs.db"}));
+  EXPECT_EQ(window->StatusBar->Text(), "Opération terminée : 2 fichiers dans 5 octets");
+  hang.Release();
+}
+
+struct DeletionWindow {
+  explicit DeletionWindow(bool recycle) {
+    machine.options.UseRecycleBin = recycle;
+    window = machine.CreateWindow();
+    window->show();
+    for (const char* name : {"1.db", "2.db", "3.db", "4.db"}) {
+      const std::string path = std::string("C:\\DATA\\") + name;
+      machine.tree.fileSystem.AddFile(path, 1);
+      window->ListBox->Append(path, true);
+    }
+    window->mnDetruire->setEnabled(true);
+  }
+
+  bool Exists(const char* name) {
+    return machine.tree.fileSystem.Find(std::string("C:\\DATA\\") + name) != nullptr;
+  }
+
+  MainFormMachine machine;
+  std::unique_ptr<ui::TMainForm> window;
+};
+
+const Message NewListQuestion{Kind::Confirm,
+                              "La liste contient 3 fichiers non détruits\n\rVoulez-vous effacer "
+                              "la liste ?"};
+
+// "Nouveau" while a file's deletion hangs: the window asks, empties the list, and the pass ends
+// after that file; the summary counts the two files that left.
+TEST(WindowWorkerTest, ANewListDuringAHungDeletionEndsThePassAfterThatFile) {
+  DeletionWindow deletion(false);
+  ui::TMainForm& window = *deletion.window;
+  const HangingCall hang;
+  deletion.machine.tree.fileSystem.HangDeletion("C:\\DATA\\2.db", hang);
+  deletion.machine.messages.AnswerNextConfirm(true);
+  bool closed = true;
+  std::string statusWhileHung;
+  WhileWindowRuns whileHung([&] {
+    if (hang.Calls() == 0) {
+      return false;
+    }
+    closed = window.close();
+    statusWhileHung = window.StatusBar->Text();
+    deletion.machine.messages.AnswerNextConfirm(true);
+    window.mnNouveauClick();
+    hang.Release();
+    return true;
+  });
+
+  window.mnDetruireClick();
+
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(statusWhileHung, "C:\\DATA\\2.db");
+  EXPECT_EQ(deletion.machine.messages.Messages().back(), NewListQuestion);
+  EXPECT_EQ(window.ListBox->Count(), 0u);
+  EXPECT_FALSE(deletion.Exists("1.db"));
+  EXPECT_FALSE(deletion.Exists("2.db"));
+  EXPECT_TRUE(deletion.Exists("3.db"));
+  EXPECT_TRUE(deletion.Exists("4.db"));
+  EXPECT_EQ(window.StatusBar->Text(), "Opération terminée : 2 fichiers supprimés");
+  EXPECT_EQ(window.Busy(), ui::BusyState::Idle);
+}
+
+// The recycle bin's pass greys each entry as its file leaves, shows that file, and stops between
+// files when the list is replaced.
+TEST(WindowWorkerTest, TheTrashPassShowsProgressAndStopsBetweenFiles) {
+  DeletionWindow deletion(true);
+  ui::TMainForm& window = *deletion.window;
+  deletion.machine.messages.AnswerNextConfirm(true);
+  std::vector<bool> enabledAtFirstFile;
+  WhileWindowRuns progress([&] {
+    if (window.Busy() != ui::BusyState::Deleting || window.StatusBar->Text() != "C:\\DATA\\1.db") {
+      return false;
+    }
+    for (std::size_t index = 0; index < window.ListBox->Count(); ++index) {
+      enabledAtFirstFile.push_back(window.ListBox->Enabled(index));
+    }
+    deletion.machine.messages.AnswerNextConfirm(true);
+    window.mnNouveauClick();
+    return true;
+  });
+
+  window.mnDetruireClick();
+
+  EXPECT_EQ(enabledAtFirstFile, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(deletion.machine.messages.Messages().back(), NewListQuestion);
+  EXPECT_FALSE(deletion.Exists("1.db"));
+  EXPECT_TRUE(deletion.Exists("2.db"));
+  EXPECT_TRUE(deletion.Exists("3.db"));
+  EXPECT_EQ(window.StatusBar->Text(), "Opération terminée : 1 fichier supprimé");
+}
+
+}  // namespace

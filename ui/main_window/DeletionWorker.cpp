@@ -1,0 +1,148 @@
+#include "ui/main_window/DeletionWorker.h"
+
+#include <exception>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "core/DeletionEngine.h"
+#include "core/ProgressHook.h"
+#include "core/ResultList.h"
+#include "platform/FileSystem.h"
+#include "platform/Shell.h"
+
+namespace ui {
+namespace {
+
+// The deletion engine's list on the worker: removals are kept until they are sent.
+class WorkerList final : public core::ResultList {
+ public:
+  explicit WorkerList(DeletionEntries& entries) : m_entries(entries) {}
+
+  std::size_t Count() const override { return m_entries.Count(); }
+  std::string Text(std::size_t index) const override { return m_entries.Path(At(index)); }
+  bool Checked(std::size_t index) const override { return m_entries.Checked(At(index)); }
+  bool Enabled(std::size_t index) const override {
+    return m_entries.Enabled(At(index)) && !m_disabled[index];
+  }
+  platform::FileIdentity Identity(std::size_t index) const override {
+    return m_entries.Identity(At(index));
+  }
+  void Append(const std::string&, bool, const platform::FileIdentity&) override {
+    throw std::logic_error("a deletion adds no entry");
+  }
+  using core::ResultList::Append;
+  void SetChecked(std::size_t index, bool checked) override {
+    m_entries.SetChecked(At(index), checked);
+  }
+  void Disable(std::size_t index) override {
+    if (!m_disabled[At(index)]) {
+      m_disabled[index] = true;
+      m_removed.push_back(index);
+    }
+  }
+  void Clear() override { throw std::logic_error("a deletion removes no entry"); }
+  std::uint64_t Generation() const override { return 0; }
+  void SuspendPainting() override {}
+  void ResumePainting() override {}
+
+  std::vector<std::size_t> TakeRemoved() { return std::exchange(m_removed, {}); }
+
+ private:
+  std::size_t At(std::size_t index) const {
+    if (index >= m_entries.Count()) {
+      throw std::out_of_range("result list index");
+    }
+    return index;
+  }
+
+  DeletionEntries& m_entries;
+  std::vector<bool> m_disabled = std::vector<bool>(m_entries.Count(), false);
+  std::vector<std::size_t> m_removed;
+};
+
+class DeletionSending final : public core::ProgressHook {
+ public:
+  // The recycle bin's pass names every file before the first moves: its progress is the file
+  // that left last.
+  DeletionSending(DeletionReceiver& receiver, WorkerChannel::Sender sender, WorkerList& list,
+                  std::chrono::microseconds interval, bool showRemoved)
+      : m_receiver(receiver),
+        m_sender(std::move(sender)),
+        m_list(list),
+        m_interval(interval),
+        m_showRemoved(showRemoved) {}
+
+  void ShowStatus(const std::string& text) override {
+    if (!m_showRemoved) {
+      m_status = text;
+    }
+  }
+
+  void PumpMessages() override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastSent >= m_interval) {
+      Send();
+      m_lastSent = now;
+    }
+    m_sender.Pass();
+  }
+
+  void Send() {
+    std::vector<std::size_t> removed = m_list.TakeRemoved();
+    if (m_showRemoved && !removed.empty()) {
+      m_status = m_list.Text(removed.back());
+    }
+    m_sender.Post([&receiver = m_receiver, removed = std::move(removed), status = m_status] {
+      receiver.EntriesRemoved(removed, status);
+    });
+  }
+
+ private:
+  DeletionReceiver& m_receiver;
+  WorkerChannel::Sender m_sender;
+  WorkerList& m_list;
+  std::chrono::microseconds m_interval;
+  bool m_showRemoved;
+  std::chrono::steady_clock::time_point m_lastSent{};
+  std::string m_status;
+};
+
+void RunDeletion(const DeletionRequest& request, const WorkerPlatform& platform,
+                 DeletionReceiver& receiver, const WorkerChannel::Sender& sender) {
+  WorkerList list(*request.entries);
+  DeletionSending sending(receiver, sender, list, request.sendInterval, request.useRecycleBin);
+  // An error ends the pass without a summary; what left before it is shown all the same.
+  try {
+    const std::int64_t removed =
+        core::DeleteSelectedEntries(list, request.useRecycleBin, request.readOnlyFiles, sending,
+                                    *platform.fileSystem, *platform.shell, sender.Stop());
+    sending.Send();
+    sender.Post([&receiver, removed] { receiver.DeletionEnded(removed); });
+  } catch (const std::exception&) {
+    sending.Send();
+  }
+  sender.Finish();
+}
+
+}  // namespace
+
+DeletionEntries::DeletionEntries(const core::ResultList& list)
+    : m_checked(std::make_unique<std::atomic<bool>[]>(list.Count())) {
+  const std::size_t count = list.Count();
+  m_entries.reserve(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    m_entries.push_back({list.Text(index), list.Identity(index), list.Enabled(index)});
+    m_checked[index].store(list.Checked(index), std::memory_order_relaxed);
+  }
+}
+
+void StartDeletion(DeletionRequest request, WorkerPlatformSource platforms,
+                   DeletionReceiver& receiver, WorkerChannel::Sender sender) {
+  std::thread([request = std::move(request), platform = platforms(), &receiver,
+               sender = std::move(sender)] {
+    RunDeletion(request, platform, receiver, sender);
+  }).detach();
+}
+
+}  // namespace ui
