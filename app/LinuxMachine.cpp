@@ -1,5 +1,8 @@
 #include "app/LinuxMachine.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/desktop/DesktopAddress.h"
 #include "platform/linux/Trash.h"
 
@@ -22,6 +25,20 @@ LinuxMachine::LinuxMachine(int argc, char** argv)
       m_icons(m_fileSystem),
       m_shares([this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
       m_devices(m_drives) {}
+
+std::string LinuxMachine::DosFolder(const std::string& typed) {
+  if (typed.empty() || (typed.size() >= 2 && typed[1] == ':')) {
+    return typed;
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(typed, error);
+  if (error) {
+    return typed;
+  }
+  const std::filesystem::path target = std::filesystem::canonical(absolute, error);
+  return m_fileSystem.ToDosPath(error ? absolute.lexically_normal().string() : target.string())
+      .value_or(typed);
+}
 
 ui::MainFormMachine LinuxMachine::Machine() {
   const auto toDosPath = [this](const std::string& path) { return m_fileSystem.ToDosPath(path); };

@@ -35,6 +35,7 @@ class MainFormMachine {
         &messages,
         // Every pass the engines ask for runs, so that a test acts at a chosen folder or file.
         std::chrono::microseconds(0),
+        startFolder,
     };
     return std::make_unique<ui::TMainForm>(machine, options);
   }
@@ -63,6 +64,8 @@ class MainFormMachine {
   ScriptedMessageBoxes messages;
   FakeRegistry registry;
   core::Options options;
+  // The folder named on the program's command line.
+  std::string startFolder;
 
  private:
   QTemporaryDir m_disk;
