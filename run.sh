@@ -1,31 +1,51 @@
 #!/usr/bin/env bash
-# Installs what the build needs from Debian's packages, builds Vignetrix and starts it in the
-# caller's own folder. Everything the build prints goes to standard error, and only when
-# something was built.
+# Installs what the programs need from Debian's packages, builds vignetrix and vignetrix-cli and
+# starts the window in the caller's own folder, passing on the arguments (a folder to open).
+# A first build says so at once; any build shows its progress on one line of standard error; a
+# run with nothing to build prints nothing. A failed build prints its whole output.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")" && pwd)
-build_output=$(mktemp)
+cd "$source_dir"
+source ./scripts/dependencies.sh
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 
-build() {
-  cd "$source_dir"
-  source ./scripts/dependencies.sh
-  install_dependencies >&2
-  build_dir=${BUILD_DIR:-build}
-  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  fi
-  cmake --build "$build_dir" --parallel "$(nproc)" --target vignetrix
-  echo "$source_dir/$build_dir/app/vignetrix" >"$build_output.program"
-}
-
-if ! (build >"$build_output" 2>&1); then
-  cat "$build_output" >&2
-  rm -f "$build_output"
+program=$(realpath -m "$build_dir/app/vignetrix")
+if [ ! -x "$program" ]; then
+  echo "Vignetrix : première compilation, quelques minutes…" >&2
+fi
+if ! install_dependencies program >"$log"; then
+  cat "$log" >&2
   exit 1
 fi
-if grep -qE 'Building|Linking|Configuring|Generating' "$build_output"; then
-  cat "$build_output" >&2
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  # The tests and benchmarks are configured by test.sh, with the same compiler flags.
+  if ! cmake -S . -B "$build_dir" "${build_flags[@]}" -DBUILD_TESTING=OFF \
+    -DVIGNETRIX_BENCHMARKS=OFF >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
 fi
-program=$(cat "$build_output.program")
-rm -f "$build_output" "$build_output.program"
+
+# One line, rewritten as the build goes: the share of the build done.
+show_progress() {
+  local line shown=
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    if [[ $line =~ ^\[\ *([0-9]+)%\]\ (Building|Linking) ]]; then
+      printf '\rCompilation : %3d %%' "${BASH_REMATCH[1]}" >&2
+      shown=1
+    fi
+  done
+  [ -z "$shown" ] || printf '\n' >&2
+}
+
+: >"$log"
+if ! cmake --build "$build_dir" --parallel "$(nproc)" --target vignetrix vignetrix-cli 2>&1 |
+  show_progress; then
+  cat "$log" >&2
+  exit 1
+fi
+trap - EXIT
+rm -f "$log"
 exec "$program" "$@"

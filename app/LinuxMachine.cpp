@@ -1,8 +1,10 @@
 #include "app/LinuxMachine.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "platform/desktop/DesktopAddress.h"
 #include "platform/linux/Trash.h"
@@ -53,6 +55,19 @@ struct WorkerMachine {
 };
 
 }  // namespace
+std::string LinuxMachine::DosFolder(const std::string& typed) {
+  if (typed.empty() || (typed.size() >= 2 && typed[1] == ':')) {
+    return typed;
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(typed, error);
+  if (error) {
+    return typed;
+  }
+  const std::filesystem::path target = std::filesystem::canonical(absolute, error);
+  return m_fileSystem.ToDosPath(error ? absolute.lexically_normal().string() : target.string())
+      .value_or(typed);
+}
 
 ui::MainFormMachine LinuxMachine::Machine() {
   const auto toDosPath = [this](const std::string& path) { return m_fileSystem.ToDosPath(path); };

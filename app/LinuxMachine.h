@@ -25,6 +25,9 @@ class LinuxMachine {
 
   ui::MainFormMachine Machine();
   platform::linux_fs::LinuxFileSystem& FileSystem() { return m_fileSystem; }
+  // The DOS path of a folder typed as a DOS path or a Unix one (relative to the current folder,
+  // links followed); the text as typed when no drive holds it, so that the window names it.
+  std::string DosFolder(const std::string& typed);
 
  private:
   platform::linux_fs::DriveTable m_drives;

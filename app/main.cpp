@@ -1,14 +1,46 @@
 #include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/LinuxMachine.h"
+#include "app/StartArguments.h"
 #include "core/Options.h"
 #include "ui/main_window/MainForm.h"
 
+namespace {
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Help and version are answered before any display is needed.
+  const app::StartArguments asked = app::ReadStartArguments(ArgumentsOf(argc, argv));
+  if (asked.help) {
+    std::fputs(app::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (asked.version) {
+    std::fputs(app::VersionText().c_str(), stdout);
+    return 0;
+  }
   QApplication application(argc, argv);
+  // Qt has taken out its own options (-platform, -style...): what is left is ours.
+  const app::StartArguments arguments = app::ReadStartArguments(ArgumentsOf(argc, argv));
+  if (!arguments.error.empty()) {
+    std::fprintf(stderr,
+                 "vignetrix: %s\nSaisissez « vignetrix --help » pour plus d'informations.\n",
+                 arguments.error.c_str());
+    return 2;
+  }
   QApplication::setApplicationName("Vignetrix");
   app::LinuxMachine machine(argc, argv);
-  ui::TMainForm window(machine.Machine(), core::CurrentOptions());
+  ui::MainFormMachine windowMachine = machine.Machine();
+  windowMachine.startFolder = machine.DosFolder(arguments.folder);
+  ui::TMainForm window(windowMachine, core::CurrentOptions());
   window.show();
   return QApplication::exec();
 }

@@ -181,7 +181,10 @@ std::string UsageText() {
   return "Utilisation : vignetrix-cli [OPTION]... [DOSSIER]...\n"
          "Cherche dans chaque DOSSIER (par défaut, le dossier courant) et ses sous-dossiers les\n"
          "fichiers qui répondent au filtre, et les supprime sur demande.\n"
-         "DOSSIER s'écrit en chemin DOS (C:\\DATA) ou Unix (/home/moi/Images).\n"
+         "DOSSIER s'écrit en chemin DOS (C:\\DATA) ou Unix (/home/moi/Images). Les lettres\n"
+         "d'unité suivent les montages et changent quand une unité arrive ou part : dans un\n"
+         "script, préférez les chemins Unix.\n"
+         "Les motifs ont leurs propres règles, pas celles du shell (voir le README).\n"
          "\n" +
          options +
          "\n"

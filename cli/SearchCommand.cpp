@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "cli/FilterArgument.h"
 #include "cli/FolderArguments.h"
 #include "cli/PrintingResultList.h"
 #include "cli/ProgressReports.h"
@@ -50,6 +52,25 @@ std::string FiltersFileUnixPath(const std::string& path) {
     throw UsageFailure("« " + path + " » ne nomme aucun fichier des filtres");
   }
   return absolute.lexically_normal().string();
+}
+
+void RequireReadableFiltersFile(const std::string& given,
+                                const std::optional<std::string>& unixPath) {
+  std::error_code error;
+  const std::filesystem::file_status status =
+      unixPath ? std::filesystem::status(*unixPath, error) : std::filesystem::file_status();
+  std::string problem;
+  if (!unixPath || status.type() == std::filesystem::file_type::not_found) {
+    problem = "il n'existe pas";
+  } else if (status.type() == std::filesystem::file_type::directory) {
+    problem = "c'est un dossier";
+  } else if (!std::ifstream(*unixPath).good()) {
+    problem = "il ne peut pas être lu";
+  }
+  if (!problem.empty()) {
+    throw UsageFailure("le fichier des filtres « " + given +
+                       " » n'est pas utilisable : " + problem);
+  }
 }
 
 void PrintDrives(const platform::linux_fs::DriveTable& drives, LinuxFileSystem& fileSystem) {
@@ -134,15 +155,16 @@ core::FilterList Command::Filters() {
   std::optional<std::string> unixPath;
   if (!m_line.filtersFile) {
     dosPath = core::LocateSettingsFiles(m_process, m_fileSystem).filtersFile;
-  } else if (IsDosPath(*m_line.filtersFile)) {
-    dosPath = *m_line.filtersFile;
   } else {
     dosPath = *m_line.filtersFile;
-    unixPath = FiltersFileUnixPath(*m_line.filtersFile);
+    unixPath = IsDosPath(dosPath) ? m_fileSystem.ToUnixPath(dosPath) : FiltersFileUnixPath(dosPath);
+    // A file named on the command line is wanted: searching without its filters would answer
+    // another question than the one asked.
+    RequireReadableFiltersFile(dosPath, unixPath);
   }
   const platform::TIniFile file =
       core::OpenIniFile(dosPath, [&](const std::string& path) -> std::optional<std::string> {
-        return unixPath ? unixPath : m_fileSystem.ToUnixPath(path);
+        return m_line.filtersFile ? unixPath : m_fileSystem.ToUnixPath(path);
       });
   return core::FillFilterList(options, file);
 }
@@ -151,11 +173,11 @@ std::string Command::Pattern(const core::FilterList& filters) {
   // Each -f is an entry "description (pattern)" or a pattern alone.
   std::vector<std::string> given;
   for (const std::string& entry : m_line.filters) {
-    const bool isEntry = entry.find('(') != std::string::npos;
-    const std::string pattern = isEntry ? core::ExtractFilterPattern(entry) : entry;
-    if (pattern.empty()) {
-      throw UsageFailure(core::InvalidFilterMessage(pattern) + " : « " + entry + " »");
+    const std::string problem = FilterArgumentProblem(entry);
+    if (!problem.empty()) {
+      throw UsageFailure(InvalidFilterArgumentMessage(entry, problem));
     }
+    const bool isEntry = entry.find('(') != std::string::npos;
     given.push_back(isEntry ? entry : "(" + entry + ")");
   }
   const bool useFileFilters = m_line.allFilters && !filters.allFiltersCommandUnchecked;
@@ -212,14 +234,7 @@ int Command::Delete(PrintingResultList& results) {
   options.UseRecycleBin = m_line.recycle;
   options.ReadOnlyFiles = m_line.readOnlyFiles;
   if (!m_line.assumeYes) {
-    const std::string question = core::DeletionQuestion(options.UseRecycleBin, false);
-    if (!StandardInputIsTerminal()) {
-      std::fprintf(stderr,
-                   "vignetrix-cli: rien n'a été supprimé : confirmez avec « --yes » quand "
-                   "l'entrée standard n'est pas un terminal\n");
-      return ExitBadUsage;
-    }
-    const Answer answer = AskYesNo(question);
+    const Answer answer = AskYesNo(core::DeletionQuestion(options.UseRecycleBin, false));
     if (answer != Answer::Yes) {
       std::fprintf(stderr, "Suppression annulée\n");
       return answer == Answer::Interrupted ? ExitInterrupted : ExitFound;
@@ -267,6 +282,12 @@ int Command::Run() {
       std::printf("%s\n", entry.c_str());
     }
     return ExitFound;
+  }
+  // A deletion that could not be confirmed is refused before a search it would waste.
+  if (m_line.deleteFound && !m_line.assumeYes && !StandardInputIsTerminal()) {
+    throw UsageFailure(
+        "rien n'a été supprimé : confirmez avec « --yes » quand l'entrée standard n'est pas un "
+        "terminal");
   }
   const std::string pattern = Pattern(filters);
   const std::vector<std::string> folders = Folders();

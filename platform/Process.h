@@ -26,8 +26,9 @@ class Process {
   // True on a system recent enough for the modern interface font.
   virtual bool IsModernSystem() = 0;
 
-  // True when this user may create files in the executable's folder.
-  virtual bool CanWriteProgramFolder() = 0;
+  // True when this user may write the named file in the executable's folder: create it there, or
+  // replace the one already there.
+  virtual bool CanWriteProgramFolder(const std::string& fileName) = 0;
 
   // The user's own folder for the program's settings, as a DOS path without trailing backslash,
   // created when missing; empty when it cannot be had.

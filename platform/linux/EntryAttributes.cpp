@@ -47,6 +47,10 @@ std::uint32_t ComputeAttributes(EntryFacts& facts, DosAttributeStore store, std:
   if (facts.name[0] == '.') {
     bits |= AttributeHidden;
   }
+  if (facts.type == DT_DIR && facts.trashFolders != nullptr &&
+      facts.trashFolders->IsTrash(facts.name)) {
+    bits |= AttributeSystem;
+  }
   const auto dosBits = ReadDosAttributes(store, facts.folderFd, facts.name);
   if (dosBits) {
     bits |= *dosBits;

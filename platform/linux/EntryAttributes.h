@@ -6,6 +6,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/linux/DosAttributes.h"
 #include "platform/linux/EntryStatus.h"
+#include "platform/linux/TrashFolders.h"
 
 namespace platform::linux_fs {
 
@@ -17,6 +18,8 @@ struct EntryFacts {
   bool statusRead = false;
   bool statusValid = false;
   EntryStatus status;
+  // The trash folders of the entry's folder; none are known without it.
+  const TrashFolderNames* trashFolders = nullptr;
 };
 
 // The entry's DOS attribute bits, doing only the work that the bits in `wanted` need: the

@@ -14,6 +14,7 @@
 #include "platform/linux/LinuxFolderEnumeration.h"
 #include "platform/linux/LinuxWalkedFolder.h"
 #include "platform/linux/NameMapping.h"
+#include "platform/linux/Trash.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -68,7 +69,10 @@ bool EndsWithSeparator(const std::string& path) {
 }  // namespace
 
 LinuxFileSystem::LinuxFileSystem(DriveTable& drives, VolumeProbe volumes)
-    : m_drives(drives), m_resolver(drives), m_volumes(drives, std::move(volumes)) {
+    : m_drives(drives),
+      m_resolver(drives),
+      m_volumes(drives, std::move(volumes)),
+      m_homeTrash(DefaultHomeTrashPath()) {
   PrepareProcessForWalks();
 }
 
@@ -121,7 +125,7 @@ std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string&
   }
   const DosAttributeStore store = StoreOf(*folder->drive);
   const auto* mounted = m_resolver.MountedNamesIn(folder->unixPath);
-  return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted);
+  return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted, m_homeTrash);
 }
 
 std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,
@@ -150,9 +154,12 @@ std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMa
     // A drive's root is a folder and never hidden, whatever its mount point is called.
     return AttributeDirectory;
   }
+  const TrashFolderNames trashFolders(entry->parent.unixPath, entry->parent.drive->mount.mountPoint,
+                                      m_homeTrash);
   EntryFacts facts;
   facts.folderFd = entry->parent.fd.Get();
   facts.name = entry->name.c_str();
+  facts.trashFolders = &trashFolders;
   const std::uint32_t bits = ComputeAttributes(facts, StoreOf(*entry->parent.drive), AllAttributes);
   return facts.statusValid ? bits : InvalidFileAttributes;
 }

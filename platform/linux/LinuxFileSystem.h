@@ -58,6 +58,8 @@ class LinuxFileSystem : public FileSystem {
   DriveTable& m_drives;
   PathResolver m_resolver;
   VolumeCache m_volumes;
+  // This user's home trash, a system folder as the recycle bin is on Windows.
+  std::string m_homeTrash;
 };
 
 }  // namespace platform::linux_fs

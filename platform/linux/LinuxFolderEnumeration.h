@@ -16,8 +16,10 @@ namespace platform::linux_fs {
 // name, ties broken by the exact name.
 class LinuxFolderEnumeration : public FolderEnumeration {
  public:
+  // `homeTrash` is the Unix path of this user's home trash.
   LinuxFolderEnumeration(ResolvedFolder folder, DosAttributeStore store,
-                         const std::unordered_set<std::string>* mountedNames);
+                         const std::unordered_set<std::string>* mountedNames,
+                         const std::string& homeTrash);
 
   bool Next() override;
   const std::string& Name() const override;
@@ -53,6 +55,7 @@ class LinuxFolderEnumeration : public FolderEnumeration {
   std::vector<Entry> m_entries;
   std::size_t m_next = 0;
   std::string m_currentName;
+  TrashFolderNames m_trashFolders;
   EntryFacts m_current;
 };
 

@@ -113,13 +113,28 @@ std::string LinuxProcess::TemporaryFolder() {
   return mapped ? WithoutTrailingBackslashes(*mapped) + "\\" : RootDrive;
 }
 
-bool LinuxProcess::CanWriteProgramFolder() {
+bool LinuxProcess::CanWriteProgramFolder(const std::string& fileName) {
   const std::optional<std::string> executable = ExecutableUnixPath();
   if (!executable) {
     return false;
   }
   const std::string folder = std::filesystem::path(*executable).parent_path().string();
-  return access(folder.c_str(), W_OK | X_OK) == 0;
+  struct stat folderStatus {};
+  if (access(folder.c_str(), W_OK | X_OK) != 0 || stat(folder.c_str(), &folderStatus) != 0) {
+    return false;
+  }
+  const std::string file = folder + "/" + fileName;
+  struct stat fileStatus {};
+  if (lstat(file.c_str(), &fileStatus) != 0) {
+    return errno == ENOENT;
+  }
+  // A file without any write bit is read-only and is never written, even by root; a sticky
+  // folder refuses the rename that replaces another user's file.
+  const uid_t user = geteuid();
+  const bool stickyRefusal = (folderStatus.st_mode & S_ISVTX) != 0 && user != 0 &&
+                             fileStatus.st_uid != user && folderStatus.st_uid != user;
+  return S_ISREG(fileStatus.st_mode) && (fileStatus.st_mode & 0222) != 0 &&
+         access(file.c_str(), W_OK) == 0 && !stickyRefusal;
 }
 
 std::string LinuxProcess::UserSettingsFolder() {

@@ -28,8 +28,9 @@ class LinuxProcess final : public platform::Process {
   std::string CurrentDirectory() override;
   std::string TemporaryFolder() override;
   bool IsModernSystem() override { return true; }
-  // Whether the folder of /proc/self/exe is writable by this user.
-  bool CanWriteProgramFolder() override;
+  // Whether this user may make files in the folder of /proc/self/exe and, when the named file is
+  // there already, replace it.
+  bool CanWriteProgramFolder(const std::string& fileName) override;
   // $XDG_CONFIG_HOME/Vignetrix (by default ~/.config/Vignetrix), made private to the user when
   // it has to be created.
   std::string UserSettingsFolder() override;

@@ -83,7 +83,7 @@ TEST_F(FolderArgumentsTest, ArgumentsGiveTheirMessageAndExitStatus) {
       {{"-y", x}, 2, {}, "l'option « --yes » ne s'emploie qu'avec « --delete »"},
       {{"--removable", x}, 2, {}, "l'option « --removable » ne s'emploie qu'avec « --all-drives »"},
       {{"--network", x}, 2, {}, "l'option « --network » ne s'emploie qu'avec « --all-drives »"},
-      {{"-f", "", x}, 2, {}, "Le filtre () n'est pas valide"},
+      {{"-f", "", x}, 2, {}, "Le filtre «  » n'est pas valide : le motif est vide"},
       {{link}, 0, bothFiles, "Opération terminée : 2 fichiers dans 5 octets\n"},
       {{x, x + "/sub"}, 0, bothFiles, "Opération terminée : 2 fichiers dans 5 octets\n"},
       {{x + "/sub", x, x}, 0, bothFiles, "Opération terminée : 2 fichiers dans 5 octets\n"},

@@ -84,7 +84,8 @@ TEST_F(VignetrixCliTest, WritesTheSummariesAndExitStatuses) {
   const Failure failures[] = {
       {{"--no-such-option"}, "option non reconnue « --no-such-option »"},
       {{"-f"}, "l'option « -f » requiert un argument"},
-      {{"-f", "Rien (", m_folder.string()}, "Le filtre () n'est pas valide"},
+      {{"-f", "Rien (", m_folder.string()},
+       "Le filtre « Rien ( » n'est pas valide : la parenthèse ouverte n'est pas refermée"},
       {{(m_folder / "missing").string()}, "n'est pas disponible"},
       {{"?:\\"}, "L'unité n'est pas valide"},
       {{"Z:\\"}, "L'unité Z: n'est pas disponible"},
@@ -97,6 +98,56 @@ TEST_F(VignetrixCliTest, WritesTheSummariesAndExitStatuses) {
         << result.standardError;
     EXPECT_EQ(result.standardOutput, "");
   }
+}
+
+// Each of these commands could only search in vain or delete what was not asked for: it is
+// refused before any folder is read, so nothing is listed and no summary is written.
+TEST_F(VignetrixCliTest, RefusesBeforeSearching) {
+  const fs::path cache = MakeFile("a/Thumbs.db");
+  const fs::path unreadable = m_folder / "unreadable.ini";
+  std::ofstream(unreadable) << "[Filtres]\nImages=*.jpg\n";
+  ::chmod(unreadable.c_str(), 0);
+  const bool root = ::geteuid() == 0;
+  struct Refusal {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  std::vector<Refusal> refusals = {
+      {{"-d", m_folder.string()},
+       "rien n'a été supprimé : confirmez avec « --yes » quand l'entrée standard n'est pas un "
+       "terminal"},
+      {{"-d", "-r", "-f", "*.db", m_folder.string()}, "confirmez avec « --yes »"},
+      {{"--filters-file", (m_folder / "missing.ini").string(), m_folder.string()},
+       "le fichier des filtres « " + (m_folder / "missing.ini").string() +
+           " » n'est pas utilisable : il n'existe pas"},
+      {{"--filters-file", m_dosFolder + "\\missing.ini", "-a", m_folder.string()},
+       "il n'existe pas"},
+      {{"--filters-file", (m_folder / "a").string(), "--list-filters"}, "c'est un dossier"},
+      {{"-f", "Vignettes ()", m_folder.string()},
+       "Le filtre « Vignettes () » n'est pas valide : aucun motif entre les parenthèses"},
+      {{"-f", "", m_folder.string()}, "Le filtre «  » n'est pas valide : le motif est vide"},
+      {{"-f", "a/Thumbs.db", m_folder.string()},
+       "Le filtre « a/Thumbs.db » n'est pas valide : un motif ne porte que sur le nom d'un "
+       "fichier et ne peut pas contenir « / »"},
+      {{"-f", "Caches (a\\*.db)", m_folder.string()}, "ne peut pas contenir « \\ »"},
+      {{"-f", "thumbs.db", "-f", "*/x", "-d", "-y", m_folder.string()}, "« / »"},
+  };
+  // Root reads every file whatever its mode.
+  if (!root) {
+    refusals.push_back(
+        {{"--filters-file", unreadable.string(), m_folder.string()}, "il ne peut pas être lu"});
+  }
+  for (const Refusal& refusal : refusals) {
+    const ProcessResult result = Run(refusal.arguments);
+    EXPECT_EQ(result.exitStatus, 2) << refusal.message;
+    EXPECT_EQ(result.standardError.find("vignetrix-cli: "), 0u) << result.standardError;
+    EXPECT_NE(result.standardError.find(refusal.message), std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardError.find("Opération terminée"), std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(result.standardOutput, "") << refusal.message;
+  }
+  EXPECT_TRUE(fs::exists(cache));
 }
 
 TEST_F(VignetrixCliTest, StopsAtCtrlCWithWhatItFound) {
@@ -154,6 +205,28 @@ TEST_F(VignetrixCliTest, RecyclesIntoTheTrash) {
   std::ifstream info(home / "Trash" / "info" / "Thumbs.db.trashinfo");
   std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Path=" + cache.string() + "\n"), std::string::npos) << text;
+}
+
+// What the user threw away is not found again: the home trash, wherever XDG_DATA_HOME puts it,
+// and any home's default one are left out of the walk.
+TEST_F(VignetrixCliTest, LeavesTheTrashOut) {
+  MakeFile("home/.local/share/Trash/files/Thumbs.db");
+  MakeFile("other/.local/share/Trash/files/Thumbs.db");
+  MakeFile("photos/Thumbs.db");
+  const fs::path dataHome = m_folder / "data";
+  const std::vector<std::pair<std::string, std::string>> environment = {
+      {"XDG_DATA_HOME", dataHome.string()}, {"HOME", (m_folder / "home").string()}};
+
+  const ProcessResult recycled =
+      Run({"-d", "-r", "-y", (m_folder / "photos").string()}, environment);
+  ASSERT_EQ(recycled.exitStatus, 0) << recycled.standardError;
+  ASSERT_TRUE(fs::exists(dataHome / "Trash" / "files" / "Thumbs.db"));
+  MakeFile("photos/Thumbs.db");
+
+  const ProcessResult found = Run({"-u", m_folder.string()}, environment);
+  EXPECT_EQ(found.exitStatus, 0) << found.standardError;
+  EXPECT_EQ(Lines(found.standardOutput),
+            std::vector<std::string>{(m_folder / "photos" / "Thumbs.db").string()});
 }
 
 TEST_F(VignetrixCliTest, FindsAndDeletesNamesDosCannotHold) {

@@ -10,53 +10,70 @@ namespace {
 using test_support::FakeFileSystem;
 using test_support::FakeProcess;
 
-TEST(SettingsLocationTest, FilesStayBesideTheProgramUnlessItsFolderBelongsToTheSystem) {
+TEST(SettingsLocationTest, OnlyACopyThatIsNotInstalledKeepsItsFilesBesideItself) {
   struct Case {
     const char* name;
+    bool installed;
     bool programFolderWritable;
     bool optionsBesideProgram;
+    bool optionsReadOnly;
     bool filtersBesideProgram;
     bool sampleInstalled;
     bool filtersInUserFolder;
     const char* optionsFile;
     const char* filtersFile;
   };
+  constexpr const char* Beside = "C:\\opt\\bin\\Vignetrix.cfg";
+  constexpr const char* BesideFilters = "C:\\opt\\bin\\Vignetrix.ini";
+  constexpr const char* User = "C:\\home\\.config\\Vignetrix\\Vignetrix.cfg";
+  constexpr const char* UserFilters = "C:\\home\\.config\\Vignetrix\\Vignetrix.ini";
+  constexpr const char* Sample = "C:\\opt\\share\\vignetrix\\Vignetrix.ini";
   const Case cases[] = {
-      {"portable copy", true, false, false, false, false, "C:\\opt\\bin\\Vignetrix.cfg",
-       "C:\\opt\\bin\\Vignetrix.ini"},
-      {"options kept where they already are", false, true, true, false, false,
-       "C:\\opt\\bin\\Vignetrix.cfg", "C:\\opt\\bin\\Vignetrix.ini"},
-      {"installed copy", false, false, false, false, false,
-       "C:\\home\\.config\\Vignetrix\\Vignetrix.cfg",
-       "C:\\home\\.config\\Vignetrix\\Vignetrix.ini"},
-      {"installed copy offers the sample", false, false, false, true, false,
-       "C:\\home\\.config\\Vignetrix\\Vignetrix.cfg", "C:\\opt\\share\\vignetrix\\Vignetrix.ini"},
-      {"the user's own filters win over the sample", false, false, false, true, true,
-       "C:\\home\\.config\\Vignetrix\\Vignetrix.cfg",
-       "C:\\home\\.config\\Vignetrix\\Vignetrix.ini"},
-      {"portable copy without filters offers the sample", true, false, false, true, false,
-       "C:\\opt\\bin\\Vignetrix.cfg", "C:\\opt\\share\\vignetrix\\Vignetrix.ini"},
+      {"portable copy", false, true, false, false, false, false, false, Beside, BesideFilters},
+      {"portable copy keeps the options it has", false, true, true, false, true, false, false,
+       Beside, BesideFilters},
+      {"options in a folder the user cannot write are left alone, its filters still read", false,
+       false, true, false, true, false, false, User, BesideFilters},
+      {"a read-only options file is left alone", false, true, true, true, false, false, false, User,
+       UserFilters},
+      {"copy in a system folder", false, false, false, false, false, false, false, User,
+       UserFilters},
+      {"installed copy", true, false, false, false, false, true, false, User, Sample},
+      {"installed copy run by root, who may write beside it", true, true, false, false, false, true,
+       false, User, Sample},
+      {"options left beside an installed copy are ignored", true, true, true, false, true, true,
+       false, User, Sample},
+      {"the user's own filters win over the sample", true, false, false, false, false, true, true,
+       User, UserFilters},
+      {"portable copy without filters offers the sample", false, true, false, false, false, true,
+       false, Beside, Sample},
   };
   for (const Case& test : cases) {
     FakeFileSystem fileSystem;
     fileSystem.AddDrive('C', platform::DriveFixed);
     fileSystem.AddFile("C:\\opt\\bin\\vignetrix");
     fileSystem.AddFolder("C:\\home\\.config\\Vignetrix");
+    if (test.installed) {
+      fileSystem.AddFile("C:\\opt\\share\\vignetrix\\installed");
+    }
     if (test.optionsBesideProgram) {
-      fileSystem.AddFile("C:\\opt\\bin\\Vignetrix.cfg");
+      fileSystem.AddFile(Beside);
     }
     if (test.filtersBesideProgram) {
-      fileSystem.AddFile("C:\\opt\\bin\\Vignetrix.ini");
+      fileSystem.AddFile(BesideFilters);
     }
     if (test.sampleInstalled) {
-      fileSystem.AddFile("C:\\opt\\share\\vignetrix\\Vignetrix.ini");
+      fileSystem.AddFile(Sample);
     }
     if (test.filtersInUserFolder) {
-      fileSystem.AddFile("C:\\home\\.config\\Vignetrix\\Vignetrix.ini");
+      fileSystem.AddFile(UserFilters);
     }
     FakeProcess process;
     process.SetExecutablePath("C:\\opt\\bin\\vignetrix");
     process.SetProgramFolderWritable(test.programFolderWritable);
+    if (test.optionsReadOnly) {
+      process.SetProgramFileReadOnly("Vignetrix.cfg");
+    }
     process.SetUserSettingsFolder("C:\\home\\.config\\Vignetrix");
 
     const core::SettingsFiles files = core::LocateSettingsFiles(process, fileSystem);

@@ -43,7 +43,7 @@ class MockProcess : public platform::Process {
   MOCK_METHOD(std::string, CurrentDirectory, (), (override));
   MOCK_METHOD(std::string, TemporaryFolder, (), (override));
   MOCK_METHOD(bool, IsModernSystem, (), (override));
-  MOCK_METHOD(bool, CanWriteProgramFolder, (), (override));
+  MOCK_METHOD(bool, CanWriteProgramFolder, (const std::string&), (override));
   MOCK_METHOD(std::string, UserSettingsFolder, (), (override));
 };
 

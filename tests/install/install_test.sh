@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks it file by file, validates the desktop
-# entry and the metainfo, builds the Debian package, and runs the installed programs as an
-# unprivileged user. Usage: install_test.sh BUILD_DIR
+# entry and the metainfo, builds the Debian package and runs lintian on it, and runs the installed
+# programs as root and as an unprivileged user. Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 work=$(mktemp -d /tmp/vignetrix-install.XXXXXX)
@@ -27,15 +27,18 @@ expected=(
   share/metainfo/$application_id.metainfo.xml
   share/icons/hicolor/scalable/apps/$application_id.svg
   share/vignetrix/Vignetrix.ini
-  share/man/man1/vignetrix-cli.1
-  share/doc/Vignetrix/README.md
-  share/doc/Vignetrix/examples/vignetrix-clean@.service
-  share/doc/Vignetrix/examples/vignetrix-clean@.timer
+  share/vignetrix/installed
+  share/man/man1/vignetrix-cli.1.gz
+  share/doc/vignetrix/README.md
+  share/doc/vignetrix/copyright
+  share/doc/vignetrix/changelog.gz
+  share/doc/vignetrix/examples/vignetrix-clean@.service
+  share/doc/vignetrix/examples/vignetrix-clean@.timer
 )
 for size in 16 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x$size/apps/$application_id.png")
 done
-[ ! -e "$build_dir/app/vignetrix" ] || expected+=(bin/vignetrix)
+[ ! -e "$build_dir/app/vignetrix" ] || expected+=(bin/vignetrix share/man/man1/vignetrix.1.gz)
 for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
@@ -65,17 +68,33 @@ else
   contents=$(dpkg-deb -c "$package")
   grep -q "\./usr/bin/vignetrix-cli$" <<<"$contents" || fail "the package lacks vignetrix-cli"
   for unit in vignetrix-clean@.service vignetrix-clean@.timer; do
-    grep -q "\./usr/share/doc/Vignetrix/examples/$unit$" <<<"$contents" ||
+    grep -q "\./usr/share/doc/vignetrix/examples/$unit$" <<<"$contents" ||
       fail "the package lacks the example $unit"
   done
   packaged_start=$(dpkg-deb --fsys-tarfile "$package" |
-    tar -xOf - ./usr/share/doc/Vignetrix/examples/vignetrix-clean@.service | grep '^ExecStart=' || true)
+    tar -xOf - ./usr/share/doc/vignetrix/examples/vignetrix-clean@.service | grep '^ExecStart=' || true)
   [[ "$packaged_start" == "ExecStart=/usr/bin/vignetrix-cli "* ]] ||
     fail "the packaged example service does not start /usr/bin/vignetrix-cli: $packaged_start"
   version=$(dpkg-deb -f "$package" Version)
   reported=$("$prefix/bin/vignetrix-cli" --version)
   [ "$reported" = "vignetrix-cli $version" ] ||
     fail "the installed vignetrix-cli says \"$reported\", the package is version $version"
+  if [ -x "$prefix/bin/vignetrix" ]; then
+    reported=$("$prefix/bin/vignetrix" --version)
+    [ "$reported" = "vignetrix $version" ] ||
+      fail "the installed vignetrix says \"$reported\", the package is version $version"
+  fi
+  grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$application_id.metainfo.xml" ||
+    fail "the metainfo's release is not the package's version $version"
+  echo "package: $(basename "$package"), $(stat -c %s "$package") bytes"
+  # Debian's own checker, which must find nothing to say but notes.
+  if ! command -v lintian >/dev/null; then
+    fail "lintian is missing"
+  else
+    report=$(lintian --allow-root --no-tag-display-limit "$package" 2>&1 | grep -E '^[EW]: ' || true)
+    [ -z "$report" ] || fail "lintian reports:
+$report"
+  fi
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -106,17 +125,49 @@ else
       sleep 0.1
     done
     display=:$(head -n 1 "$work/display")
+    # Runs the program in a window as the user ("as_user" or "as_root") and closes it with Ctrl+Q;
+    # a close that cannot write the options shows an error and does not end the program.
     run_window() {
-      local program=$1 window
-      as_user env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+      local program=$1 runner=${2:-as_user} window
+      "$runner" env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
       local pid=$!
       window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --name '^Vignetrix$' | head -n 1)
       DISPLAY=$display xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+q
       timeout 30 tail --pid="$pid" -f /dev/null || fail "$program did not close on Ctrl+Q"
     }
+    # Root may write beside the installed program, and still keeps its options in its own folder.
+    root_home=$work/root
+    mkdir -p "$root_home/config"
+    as_root() {
+      env HOME="$root_home" XDG_CONFIG_HOME="$root_home/config" "$@"
+    }
+    run_window "$prefix/bin/vignetrix" as_root
+    [ -s "$root_home/config/Vignetrix/Vignetrix.cfg" ] ||
+      fail "the installed window run by root kept no options in root's settings folder"
+    [ ! -e "$prefix/bin/Vignetrix.cfg" ] || fail "the installed window run by root wrote beside itself"
+
+    # An options file left beside the installed program (an older version run by root) is not
+    # the user's: it is neither read nor written.
+    printf '[OPTIONS]\nSplitter=123\n' >"$prefix/bin/Vignetrix.cfg"
     run_window "$prefix/bin/vignetrix"
     [ -s "$home/config/Vignetrix/Vignetrix.cfg" ] ||
       fail "the installed window kept no options in the user's settings folder"
+    grep -q 'Splitter=123' "$home/config/Vignetrix/Vignetrix.cfg" &&
+      fail "the installed window read the options left beside it"
+    rm "$prefix/bin/Vignetrix.cfg"
+
+    # A copy that is not installed, in a folder of root's with root's options file: the user
+    # cannot write there, and keeps the options in the user's settings folder instead.
+    locked=$work/locked
+    mkdir -p "$locked"
+    cp "$prefix/bin/vignetrix" "$locked/"
+    printf '[OPTIONS]\nSplitter=200\n' >"$locked/Vignetrix.cfg"
+    rm -f "$home/config/Vignetrix/Vignetrix.cfg"
+    run_window "$locked/vignetrix"
+    [ "$(cat "$locked/Vignetrix.cfg")" = "$(printf '[OPTIONS]\nSplitter=200')" ] ||
+      fail "the user's close changed root's options file"
+    [ -s "$home/config/Vignetrix/Vignetrix.cfg" ] ||
+      fail "a copy in root's folder kept no options in the user's settings folder"
 
     portable=$home/portable
     mkdir -p "$portable"

@@ -15,7 +15,7 @@ fail() {
 
 prefix=$work/prefix
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-examples=$prefix/share/doc/Vignetrix/examples
+examples=$prefix/share/doc/vignetrix/examples
 service=$examples/vignetrix-clean@.service
 timer=$examples/vignetrix-clean@.timer
 for unit in "$service" "$timer"; do

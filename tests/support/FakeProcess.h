@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,13 +20,18 @@ class FakeProcess : public platform::Process {
   std::string CurrentDirectory() override { return m_currentDirectory; }
   std::string TemporaryFolder() override { return m_temporaryFolder; }
   bool IsModernSystem() override { return m_modernSystem; }
-  bool CanWriteProgramFolder() override { return m_programFolderWritable; }
+  bool CanWriteProgramFolder(const std::string& fileName) override {
+    return m_programFolderWritable && m_readOnlyProgramFiles.count(fileName) == 0;
+  }
   std::string UserSettingsFolder() override { return m_userSettingsFolder; }
 
   void SetCurrentDirectory(std::string path) { m_currentDirectory = std::move(path); }
   void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
   void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
   void SetProgramFolderWritable(bool writable) { m_programFolderWritable = writable; }
+  void SetProgramFileReadOnly(const std::string& fileName) {
+    m_readOnlyProgramFiles.insert(fileName);
+  }
   void SetUserSettingsFolder(std::string folder) { m_userSettingsFolder = std::move(folder); }
   void SetModernSystem(bool modern) { m_modernSystem = modern; }
 
@@ -35,6 +41,7 @@ class FakeProcess : public platform::Process {
   std::vector<std::string> m_arguments;
   std::string m_temporaryFolder = "C:\\TEMP\\";
   bool m_programFolderWritable = true;
+  std::set<std::string> m_readOnlyProgramFiles;
   std::string m_userSettingsFolder = "C:\\HOME\\.config\\Vignetrix";
   bool m_modernSystem = true;
 };

@@ -37,6 +37,7 @@ class MainFormMachine {
         std::chrono::microseconds(0),
         // The workers use the fakes of the window.
         {},
+        startFolder,
     };
     return std::make_unique<ui::TMainForm>(machine, options);
   }
@@ -65,6 +66,8 @@ class MainFormMachine {
   ScriptedMessageBoxes messages;
   FakeRegistry registry;
   core::Options options;
+  // The folder named on the program's command line.
+  std::string startFolder;
 
  private:
   QTemporaryDir m_disk;

@@ -154,11 +154,12 @@ QProcessEnvironment ProgramCopy::Environment(const XServer& server) const {
   return environment;
 }
 
-bool ProgramCopy::Start(const XServer& server, const QString& workingFolder) {
+bool ProgramCopy::Start(const XServer& server, const QString& workingFolder,
+                        const QStringList& arguments) {
   m_program.setProcessEnvironment(Environment(server));
   m_program.setWorkingDirectory(workingFolder);
   m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-  m_program.start(Program(), {});
+  m_program.start(Program(), arguments);
   return m_program.waitForStarted();
 }
 

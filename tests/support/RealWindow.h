@@ -67,8 +67,9 @@ class ProgramCopy {
   QProcessEnvironment Environment(const XServer& server) const;
   QString Program() const { return Folder() + "/vignetrix"; }
 
-  // Starts the program in `workingFolder`; false when it could not start.
-  bool Start(const XServer& server, const QString& workingFolder);
+  // Starts the program in `workingFolder` with these arguments; false when it could not start.
+  bool Start(const XServer& server, const QString& workingFolder,
+             const QStringList& arguments = {});
   // Programs in `folder` come first on the program's PATH (a recording stand-in for a desktop
   // tool).
   void PutFirstOnPath(const QString& folder) { m_firstOnPath = folder; }

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 
+#include "ui/components/CheckListBox.h"
 #include "ui/main_window/MainForm.h"
 
 namespace ui {
@@ -20,12 +23,29 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PanelFilter && event->type() == QEvent::Resize) {
     FormResize();
   } else if (event->type() == QEvent::KeyPress && IsOwnKeyTarget(watched)) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+    if (OpenFirstMenu(key, keyEvent->modifiers())) {
+      return true;
+    }
     bool used = false;
     RunCommand([&] { used = FormKeyDown(key) || FormKeyPress(key); });
     return used;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::SetUpKeyboard() {
+  setTabOrder(DirTree, ListBox);
+  DirTree->setFocus();
+}
+
+bool TMainForm::OpenFirstMenu(int key, Qt::KeyboardModifiers modifiers) {
+  if (key != Qt::Key_F10 || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    return false;
+  }
+  menuBar()->setActiveAction(Fichier->menuAction());
+  return true;
 }
 
 }  // namespace ui

@@ -68,6 +68,7 @@ TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* p
   CreateMenu();
   Placement = new FormPlacement(*this, this);
   XPMenu = new MenuSkin(*menuBar(), this);
+  SetUpKeyboard();
   // The window sees key presses before its controls.
   qApp->installEventFilter(this);
 
@@ -89,6 +90,7 @@ void TMainForm::FormCreate() {
   Placement->SetActive(true);
   core::LoadOptions(m_options, OpenIniFile(m_optionsFilePath), DirTree->GetSelectedPath());
   ApplyLoadedOptions();
+  SelectStartFolder();
   FillFilterList();
   XPMenu->SetActive(true);
   LoadBusyCursor();
@@ -137,7 +139,7 @@ void TMainForm::mnQuitterClick() {
 
 void TMainForm::FormClose() {
   platform::TIniFile file = OpenIniFile(m_optionsFilePath);
-  core::SaveOptions(m_options, file, DirTree->GetSelectedPath());
+  core::SaveOptions(m_options, file, FolderToRemember());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

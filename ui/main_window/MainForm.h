@@ -56,6 +56,9 @@ struct MainFormMachine {
   // The platform of each worker thread; without one, workers use the window's file system and
   // shell.
   WorkerPlatformSource workerPlatform = {};
+  // The folder named on the program's command line, a DOS path selected at start-up instead of the
+  // remembered one for this run only; empty when none was named.
+  std::string startFolder = {};
 };
 
 // The one long-running operation the window may be inside. Commands and the close request ask
@@ -176,6 +179,13 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   // Runs a command; an error that leaves it reaches the standard error report.
   void RunCommand(const std::function<void()>& command);
   bool IsOwnKeyTarget(QObject* watched) const;
+  // The tree and the list are reached with Tab, the tree first; the filter selector is not.
+  void SetUpKeyboard();
+  // F10 opens the first menu, as it does in desktop programs; true when the key was used.
+  bool OpenFirstMenu(int key, Qt::KeyboardModifiers modifiers);
+  void SelectStartFolder();
+  // The folder SaveOptions remembers: the selection, unless it is still the start folder.
+  std::string FolderToRemember() const;
 
   std::string SelectedPattern();
   WorkerPlatform PlatformForWorker();
@@ -216,6 +226,8 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   std::vector<std::string> m_filterEntries;
   std::string m_filtersFilePath;
   std::string m_optionsFilePath;
+  // What the tree selected for the start folder; empty when none was selected.
+  std::string m_startSelection;
 };
 
 }  // namespace ui

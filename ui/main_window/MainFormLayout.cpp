@@ -77,7 +77,7 @@ void TMainForm::CreateControls() {
   listColumn->addWidget(PanelInfo);
   ListBox = new CheckListBox(PanelListBox);
   ListBox->setObjectName("ListBox");
-  ListBox->setFocusPolicy(Qt::ClickFocus);
+  ListBox->setFocusPolicy(Qt::StrongFocus);
   ListBox->setAccessibleName("Fichiers trouvés");
   listColumn->addWidget(ListBox, 1);
 
@@ -111,7 +111,7 @@ void TMainForm::CreateDirTree() {
   DirTree->SetShowShareOverlay(false);
   DirTree->SetAcceptDropFiles(false);
   DirTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DirTree->setFocusPolicy(Qt::ClickFocus);
+  DirTree->setFocusPolicy(Qt::StrongFocus);
   DirTree->setAccessibleName("Dossiers");
   DirTree->OnChange = [this](dirtree::TDirTree&, QTreeWidgetItem*) { DirTreeChange(); };
 }

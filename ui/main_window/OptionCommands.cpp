@@ -17,8 +17,9 @@ dirtree::TDriveTypes WithMember(dirtree::TDriveTypes types, dirtree::TDriveType 
 
 void TMainForm::ApplyLoadedOptions() {
   // An empty FolderName names no folder at all; the tree keeps its selection rather than the
-  // rest of the options going unapplied.
-  if (!m_options.FolderName.empty()) {
+  // rest of the options going unapplied. A start folder replaces it: the remembered folder is
+  // then not even read.
+  if (!m_options.FolderName.empty() && m_machine.startFolder.empty()) {
     DirTree->SelectPath(m_options.FolderName);
   }
   mnLastFolder->setChecked(m_options.LastFolder);

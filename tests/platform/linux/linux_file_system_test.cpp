@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -239,6 +241,66 @@ TEST_F(LinuxFileSystemTest, ComputesDosAttributes) {
   EXPECT_EQ(directoryBitsOnly[2] & AttributeDirectory, 0u);
   EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\missing"), InvalidFileAttributes);
   EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\"), AttributeDirectory);
+}
+
+// The freedesktop.org trash folders are system folders, as the recycle bin is on Windows, and
+// only they: a walk leaves them out, and nothing else of their look.
+TEST_F(LinuxFileSystemTest, TrashFoldersAreSystemFolders) {
+  const fs::path dataHome = m_volume / "custom data";
+  struct Case {
+    std::string folder;  // below the drive's root, "/" separated
+    bool trash;
+  };
+  const Case cases[] = {
+      {".Trash-1000", true},
+      {".Trash-0", true},
+      {".Trash-1000x", false},
+      {".Trash-", false},
+      {".Trash/1000", true},
+      {".Trash/abc", false},
+      {".Trash", false},
+      {"sub/.Trash-1000", false},
+      {"sub/.Trash/1000", false},
+      {"home/ann/.local/share/Trash", true},
+      {"home/ann/.local/share/Trash/files", false},
+      {"home/ann/.local/share/Trashed", false},
+      {"home/ann/share/Trash", false},
+      {"custom data/Trash", true},
+      {"custom data/Other", false},
+  };
+  for (const Case& test : cases) {
+    fs::create_directories(m_volume / test.folder);
+  }
+  MakeFile(".Trash-1000/files/Thumbs.db");
+  const char* earlier = std::getenv("XDG_DATA_HOME");
+  const std::string kept = earlier != nullptr ? earlier : "";
+  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  LinuxFileSystem fileSystem(m_drive.Drives());
+  earlier != nullptr ? ::setenv("XDG_DATA_HOME", kept.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+
+  for (const Case& test : cases) {
+    std::string dosPath = "D:\\" + test.folder;
+    std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+    const std::uint32_t attributes = fileSystem.GetFileAttributes(dosPath);
+    ASSERT_NE(attributes, InvalidFileAttributes) << dosPath;
+    EXPECT_EQ((attributes & AttributeSystem) != 0, test.trash) << dosPath;
+
+    const std::size_t lastBackslash = dosPath.rfind('\\');
+    const std::string name = dosPath.substr(lastBackslash + 1);
+    auto listing = fileSystem.FindFirst(dosPath.substr(0, lastBackslash + 1) + "*.*");
+    bool listed = false;
+    while (listing && listing->Next()) {
+      if (listing->Name() == name) {
+        listed = true;
+        EXPECT_EQ((listing->Attributes(AttributeSystem) & AttributeSystem) != 0, test.trash)
+            << dosPath;
+      }
+    }
+    EXPECT_TRUE(listed) << dosPath;
+  }
+  // A file of that name is no trash folder.
+  MakeFile(".Trash-2000");
+  EXPECT_EQ(fileSystem.GetFileAttributes("D:\\.Trash-2000") & AttributeSystem, 0u);
 }
 
 TEST_F(LinuxFileSystemTest, DeletesOnlyWhatWindowsWouldDelete) {

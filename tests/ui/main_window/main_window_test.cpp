@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTest>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -219,10 +220,10 @@ TEST_F(MainWindowTest, TheControlsHaveTheirPlacesAndSizes) {
   EXPECT_EQ(window->PanelListBox->x(), 272);
   EXPECT_EQ(window->ListBox->y(), 21);
 
-  // No tab stops on the selector, the tree and the list.
-  for (QWidget* control :
-       std::vector<QWidget*>{window->edFilter, window->DirTree, window->ListBox}) {
-    EXPECT_FALSE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
+  // No tab stop on the selector; the tree and the list are reached with Tab.
+  EXPECT_FALSE(window->edFilter->focusPolicy() & Qt::TabFocus);
+  for (QWidget* control : std::vector<QWidget*>{window->DirTree, window->ListBox}) {
+    EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
   }
   const dirtree::TDirTree& tree = *window->DirTree;
   EXPECT_TRUE(tree.ReadOnStart());
@@ -236,6 +237,37 @@ TEST_F(MainWindowTest, TheControlsHaveTheirPlacesAndSizes) {
   EXPECT_FALSE(tree.ShowShareOverlay());
   EXPECT_FALSE(tree.AcceptDropFiles());
   EXPECT_EQ(tree.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// The keyboard reaches the window at once: the tree has the focus, Tab goes from the tree to the
+// list and back (never to the selector, either way), and F10 opens the first menu.
+TEST_F(MainWindowTest, TheKeyboardReachesTheTreeTheListAndTheMenu) {
+  auto window = ShownWindow();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(QApplication::focusWidget(), window->DirTree);
+
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* focused;
+  } presses[] = {
+      {Qt::Key_Tab, Qt::NoModifier, window->ListBox},
+      {Qt::Key_Tab, Qt::NoModifier, window->DirTree},
+      {Qt::Key_Backtab, Qt::ShiftModifier, window->ListBox},
+      {Qt::Key_Backtab, Qt::ShiftModifier, window->DirTree},
+  };
+  for (const auto& press : presses) {
+    QTest::keyClick(QApplication::focusWidget(), press.key, press.modifiers);
+    EXPECT_EQ(QApplication::focusWidget(), press.focused)
+        << QApplication::focusWidget()->objectName().toStdString();
+  }
+
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  EXPECT_EQ(QApplication::activePopupWidget(), window->Fichier);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 TEST_F(MainWindowTest, TheSelectorStaysAsWideAsItsPanelWhenTheWindowIsResized) {

@@ -146,6 +146,66 @@ TEST_F(RealWindowTest, SearchesAFolderAndDeletesForGoodAllButAReadOnlyFile) {
   EXPECT_TRUE(QFileInfo::exists(m_program.OptionsFile()));
 }
 
+// "vignetrix FOLDER", as a file manager's "Open with" runs it: the folder, typed relative to the
+// working folder, is the one searched, and the remembered folder stays remembered.
+TEST_F(RealWindowTest, AFolderOnTheCommandLineIsTheOneSearched) {
+  MakeFile("given/Thumbs.db");
+  MakeFile("remembered/Thumbs.db");
+  const std::optional<std::string> remembered = test_support::DosPathOf(Tree() + "/remembered");
+  ASSERT_TRUE(remembered.has_value());
+  m_program.WriteOptions(
+      "[OPTIONS]\nLastFolder=1\nFolderName=" + QByteArray::fromStdString(*remembered) + "\n");
+  ASSERT_TRUE(m_program.Start(m_server, Tree(), {"given"}));
+  const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+  ASSERT_TRUE(window.has_value());
+
+  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+f"}));
+  ASSERT_TRUE(DeleteSelectedFiles(*window));
+
+  EXPECT_TRUE(WaitUntil([&] { return !Exists("given/Thumbs.db"); }, 30000));
+  EXPECT_TRUE(Exists("remembered/Thumbs.db"));
+  EXPECT_EQ(QuitWithCtrlQ(*window), 0);
+  QFile options(m_program.OptionsFile());
+  ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(options.readAll());
+  EXPECT_TRUE(
+      text.contains("FolderName=" + QString::fromStdString(*remembered), Qt::CaseInsensitive))
+      << text.toStdString();
+}
+
+// The window's own answers on its command line come without a window, or a display.
+TEST(WindowCommandLineTest, AnswersHelpAndVersionAndRefusesWhatItCannotFollow) {
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    QString output;  // the start of standard output
+    QString error;   // a part of standard error
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Utilisation : vignetrix [DOSSIER]\n", ""},
+      {{"-h"}, 0, "Utilisation : vignetrix [DOSSIER]\n", ""},
+      {{"--version"}, 0, "vignetrix " VIGNETRIX_VERSION "\n", ""},
+      {{"--no-such-option"}, 2, "", "vignetrix: option non reconnue « --no-such-option »"},
+      {{"a", "b"}, 2, "", "un seul DOSSIER peut être donné (« b » en plus)"},
+      {{""}, 2, "", "un DOSSIER vide ne nomme aucun dossier"},
+  };
+  for (const Case& test : cases) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(VIGNETRIX_WINDOW_PATH, test.arguments);
+    ASSERT_TRUE(program.waitForFinished(30000)) << test.arguments.join(' ').toStdString();
+    EXPECT_EQ(program.exitCode(), test.exitCode) << test.arguments.join(' ').toStdString();
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(test.output.isEmpty() ? output.isEmpty() : output.startsWith(test.output))
+        << output.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(test.error))
+        << test.arguments.join(' ').toStdString();
+  }
+}
+
 TEST_F(RealWindowTest, TheRecycleBinMovesTheFilesIntoTheHomeTrash) {
   MakeFile("a/Thumbs.db");
   MakeFile("b/thumbs.db");

@@ -89,6 +89,54 @@ TEST_F(StartAndCloseTest, TheStoredOptionsAreAppliedAtStartUp) {
   EXPECT_FALSE(window->edFilter->isEnabled());
 }
 
+// A folder named on the command line is selected instead of the remembered one, and only for
+// this run: the remembered folder is what the options file keeps.
+TEST_F(StartAndCloseTest, AStartFolderIsSelectedForThisRunOnly) {
+  struct Case {
+    const char* startFolder;
+    const char* selected;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"C:\\DATA\\Photos", "C:\\DATA\\PHOTOS\\", nullptr},
+      {"c:\\data\\photos\\", "C:\\DATA\\PHOTOS\\", nullptr},
+      {"C:\\", "C:\\", nullptr},
+      {"C:\\Nowhere", "C:\\WORK\\", "Le dossier C:\\Nowhere n'est pas disponible"},
+      {"/not/a/drive", "C:\\WORK\\", "Le dossier /not/a/drive n'est pas disponible"},
+  };
+  for (const Case& test : cases) {
+    WriteFile(m_machine.OptionsFile(), "[OPTIONS]\nLastFolder=1\nFolderName=C:\\Work\\\n");
+    m_machine.startFolder = test.startFolder;
+    const std::size_t earlierMessages = m_machine.messages.Messages().size();
+    auto window = ShownWindow();
+
+    EXPECT_EQ(QString::fromStdString(window->DirTree->GetSelectedPath()).toUpper(), test.selected)
+        << test.startFolder;
+    const std::vector<Message> expected =
+        test.warning ? std::vector<Message>{{Kind::Warn, test.warning}} : std::vector<Message>{};
+    const std::vector<Message> messages(m_machine.messages.Messages().begin() + earlierMessages,
+                                        m_machine.messages.Messages().end());
+    EXPECT_EQ(messages, expected) << test.startFolder;
+
+    window->mnQuitter->trigger();
+    EXPECT_TRUE(QString::fromUtf8(OptionsText()).contains("FolderName=C:\\Work\\"))
+        << test.startFolder << "\n"
+        << OptionsText().toStdString();
+  }
+}
+
+TEST_F(StartAndCloseTest, AFolderChosenAfterTheStartFolderIsRemembered) {
+  WriteFile(m_machine.OptionsFile(), "[OPTIONS]\nLastFolder=1\nFolderName=C:\\Work\\\n");
+  m_machine.startFolder = "C:\\DATA\\Photos";
+  auto window = ShownWindow();
+  window->DirTree->SelectPath("C:\\DATA\\");
+
+  window->mnQuitter->trigger();
+
+  EXPECT_TRUE(QString::fromUtf8(OptionsText()).contains("FolderName=C:\\DATA\\"))
+      << OptionsText().toStdString();
+}
+
 TEST_F(StartAndCloseTest, AnEmptyStoredFolderLeavesTheTreeAsItIsAndTheOtherOptionsApplied) {
   WriteFile(m_machine.OptionsFile(), "[OPTIONS]\nFolderName=\nAllDrives=1\n");
 

@@ -1,0 +1,54 @@
+#include <QString>
+
+#include "core/Options.h"
+#include "core/StatusTexts.h"
+#include "ui/components/MessageBoxes.h"
+#include "ui/main_window/MainForm.h"
+
+namespace ui {
+namespace {
+
+QString WithoutTrailingBackslash(const std::string& path) {
+  QString text = QString::fromStdString(path);
+  while (text.endsWith('\\')) {
+    text.chop(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+void TMainForm::SelectStartFolder() {
+  if (m_machine.startFolder.empty()) {
+    return;
+  }
+  // "C:\DATA\" names the folder "C:\DATA"; a root keeps its backslash.
+  std::string folder = m_machine.startFolder;
+  while (folder.size() > 3 && folder.back() == '\\') {
+    folder.pop_back();
+  }
+  // The tree moves to a drive's root when asked for a missing folder: it is asked only for one
+  // that is there.
+  if (m_machine.tree.fileSystem.DirectoryExists(folder)) {
+    DirTree->SelectPath(folder);
+    const std::string selected = DirTree->GetSelectedPath();
+    // A folder on a drive whose kind the tree does not show stays unselected.
+    if (WithoutTrailingBackslash(selected).compare(WithoutTrailingBackslash(folder),
+                                                   Qt::CaseInsensitive) == 0) {
+      m_startSelection = selected;
+      return;
+    }
+  }
+  m_messages->Warn(core::FolderUnavailableMessage(folder));
+  if (!m_options.FolderName.empty()) {
+    DirTree->SelectPath(m_options.FolderName);
+  }
+}
+
+std::string TMainForm::FolderToRemember() const {
+  const std::string selected = DirTree->GetSelectedPath();
+  return !m_startSelection.empty() && selected == m_startSelection ? m_options.FolderName
+                                                                   : selected;
+}
+
+}  // namespace ui
