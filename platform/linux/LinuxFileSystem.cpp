@@ -252,14 +252,22 @@ std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folde
   setting->drive = start->drive;
   setting->store = StoreOf(*start->drive);
   setting->mayHang = CanHang(start->drive->mount);
-  for (auto& [parent, names] : m_resolver.MountedNames()) {
-    for (std::size_t end = parent.size(); end != std::string::npos && end > 0;
-         end = parent.rfind('/', end - 1)) {
-      setting->towardsMounts.insert(parent.substr(0, end));
+  setting->homeTrash = m_homeTrash;
+  const auto keepPathsTo = [&setting](const std::string& folder) {
+    for (std::size_t end = folder.size(); end != std::string::npos && end > 0;
+         end = folder.rfind('/', end - 1)) {
+      setting->towardsMounts.insert(folder.substr(0, end));
     }
     setting->towardsMounts.insert("/");
+  };
+  for (auto& [parent, names] : m_resolver.MountedNames()) {
+    keepPathsTo(parent);
     setting->mountedNames.emplace(parent, std::move(names));
   }
+  // The folders whose listings hold trash folders.
+  const std::string& top = start->drive->mount.mountPoint;
+  keepPathsTo(top == "/" ? "/.Trash" : top + "/.Trash");
+  keepPathsTo(m_homeTrash);
   return std::make_unique<LinuxWalkedFolder>(
       WalkNode::Top(std::move(setting), std::move(start->anchor), std::move(start->unixPath)));
 }

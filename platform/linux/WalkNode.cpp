@@ -59,6 +59,17 @@ std::shared_ptr<WalkNode> WalkNode::Child(std::string unixName) {
                                     std::move(unixPath));
 }
 
+std::string WalkNode::PathForTrashFolders() const {
+  if (!m_unixPath.empty()) {
+    return m_unixPath;
+  }
+  // Any home's .local/share holds a trash; its path is not kept, its names tell it.
+  if (m_unixName == "share" && m_parent && m_parent->m_unixName == ".local") {
+    return "/.local/share";
+  }
+  return {};
+}
+
 SharedFd WalkNode::Descriptor() {
   {
     const std::lock_guard lock(m_setting->descriptors.Mutex());
@@ -131,8 +142,8 @@ std::unique_ptr<FolderEnumeration> WalkNode::List() {
     mounted = names == m_setting->mountedNames.end() ? nullptr : &names->second;
   }
   return std::make_unique<LinuxFolderEnumeration>(
-      ResolvedFolder{std::move(listed), std::string(), m_setting->drive}, m_setting->store,
-      mounted);
+      ResolvedFolder{std::move(listed), PathForTrashFolders(), m_setting->drive}, m_setting->store,
+      mounted, m_setting->homeTrash);
 }
 
 }  // namespace platform::linux_fs

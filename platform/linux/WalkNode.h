@@ -23,6 +23,8 @@ struct WalkSetting {
   const Drive* drive = nullptr;
   DosAttributeStore store = DosAttributeStore::None;
   bool mayHang = false;
+  // This user's home trash, which a listing shows with the system attribute.
+  std::string homeTrash;
   // Names of mount points of other volumes, by the Unix path of the folder holding them, and
   // every folder on the way to such a folder: only those folders need their Unix path.
   std::unordered_map<std::string, std::unordered_set<std::string>> mountedNames;
@@ -47,6 +49,11 @@ class WalkNode : public std::enable_shared_from_this<WalkNode> {
 
  private:
   friend class WalkDescriptors;
+
+  // What tells which of the folder's entries are trash folders: its Unix path where the walk keeps
+  // it (on the way to other volumes, to the volume's top and to the home trash), else a path that
+  // only says whether it is some home's .local/share.
+  std::string PathForTrashFolders() const;
 
   // A descriptor of this folder to open its subfolders from; invalid when it cannot be opened
   // again or is no longer the folder it was.
