@@ -1,6 +1,7 @@
 #include "ui/main_window/DeletionWorker.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -41,12 +42,20 @@ class WorkerList final : public core::ResultList {
       m_removed.push_back(index);
     }
   }
+  void SetNotRemoved(std::size_t index, const platform::DeleteResult& why) override {
+    m_notRemoved.at(At(index)) = why;
+    m_left.push_back({index, why});
+  }
+  std::optional<platform::DeleteResult> NotRemoved(std::size_t index) const override {
+    return m_notRemoved.at(At(index));
+  }
   void Clear() override { throw std::logic_error("a deletion removes no entry"); }
   std::uint64_t Generation() const override { return 0; }
   void SuspendPainting() override {}
   void ResumePainting() override {}
 
   std::vector<std::size_t> TakeRemoved() { return std::exchange(m_removed, {}); }
+  std::vector<LeftEntry> TakeLeft() { return std::exchange(m_left, {}); }
 
  private:
   std::size_t At(std::size_t index) const {
@@ -59,6 +68,9 @@ class WorkerList final : public core::ResultList {
   DeletionEntries& m_entries;
   std::vector<bool> m_disabled = std::vector<bool>(m_entries.Count(), false);
   std::vector<std::size_t> m_removed;
+  std::vector<std::optional<platform::DeleteResult>> m_notRemoved =
+      std::vector<std::optional<platform::DeleteResult>>(m_entries.Count());
+  std::vector<LeftEntry> m_left;
 };
 
 class DeletionSending final : public core::ProgressHook {
@@ -93,9 +105,8 @@ class DeletionSending final : public core::ProgressHook {
     if (m_showRemoved && !removed.empty()) {
       m_status = m_list.Text(removed.back());
     }
-    m_sender.Post([&receiver = m_receiver, removed = std::move(removed), status = m_status] {
-      receiver.EntriesRemoved(removed, status);
-    });
+    m_sender.Post([&receiver = m_receiver, removed = std::move(removed), left = m_list.TakeLeft(),
+                   status = m_status] { receiver.EntriesRemoved(removed, left, status); });
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FileIdentity.h"
+#include "platform/FileSystem.h"
 #include "ui/main_window/WorkerChannel.h"
 #include "ui/main_window/WorkerPlatform.h"
 
@@ -57,12 +58,19 @@ struct DeletionRequest {
 };
 
 // What the window does with a deletion's news, on its own thread and in the order it happened.
+// An entry whose file a deletion left in place, and why.
+struct LeftEntry {
+  std::size_t entry = 0;
+  platform::DeleteResult why;
+};
+
 class DeletionReceiver {
  public:
   virtual ~DeletionReceiver() = default;
-  // The files of these entries have left; `status` is the file the pass is at.
+  // The files of these entries have left, those of `left` stayed in place for the reason given;
+  // `status` is the file the pass is at.
   virtual void EntriesRemoved(const std::vector<std::size_t>& entries,
-                              const std::string& status) = 0;
+                              const std::vector<LeftEntry>& left, const std::string& status) = 0;
   // The pass ended with that many files removed.
   virtual void DeletionEnded(std::int64_t removed) = 0;
 };

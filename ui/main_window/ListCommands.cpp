@@ -77,11 +77,15 @@ void TMainForm::mnDetruireClick() {
   SetListCommandsEnabled(ListBox->HasEnabledUnchecked());
 }
 
-void TMainForm::EntriesRemoved(const std::vector<std::size_t>& entries, const std::string& status) {
+void TMainForm::EntriesRemoved(const std::vector<std::size_t>& entries,
+                               const std::vector<LeftEntry>& left, const std::string& status) {
   // Entries of a list replaced since the deletion began are not these files' any more.
   if (ListBox->Generation() == m_deletionGeneration) {
     for (const std::size_t entry : entries) {
       ListBox->Disable(entry);
+    }
+    for (const LeftEntry& stayed : left) {
+      ListBox->SetNotRemoved(stayed.entry, stayed.why);
     }
     if (!status.empty()) {
       m_progress->ShowStatus(status);

@@ -197,7 +197,8 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   void SearchBegins() override;
   void SearchFound(const FoundFiles& found) override;
   void SearchFailed(const std::string& message) override;
-  void EntriesRemoved(const std::vector<std::size_t>& entries, const std::string& status) override;
+  void EntriesRemoved(const std::vector<std::size_t>& entries, const std::vector<LeftEntry>& left,
+                      const std::string& status) override;
   void DeletionEnded(std::int64_t removed) override;
   void FollowCheckMarks(int firstRow, int lastRow);
   void WriteSearchSummary();

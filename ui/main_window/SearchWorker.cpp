@@ -3,6 +3,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -47,6 +48,12 @@ class OutgoingResults final : public core::ResultList {
     PendingEntry(index).checked = checked;
   }
   void Disable(std::size_t index) override { PendingEntry(index); }
+  void SetNotRemoved(std::size_t, const platform::DeleteResult&) override {
+    throw std::logic_error("a search removes no file");
+  }
+  std::optional<platform::DeleteResult> NotRemoved(std::size_t) const override {
+    return std::nullopt;
+  }
   void Clear() override {
     m_pending.clear();
     m_sent = 0;
