@@ -1,12 +1,19 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/CliFixture.h"
+#include "tests/support/LatencyShareMount.h"
 #include "tests/support/ProcessRunner.h"
 
 namespace {
@@ -57,6 +64,55 @@ TEST_F(SilentVolumeTest, AllDrivesLeavesOutAVolumeThatDoesNotAnswer) {
         << type << '\n'
         << result.standardError;
   }
+}
+
+// True once the program's first thread waits in the kernel for an answer of a user-space file
+// system, as /proc tells root.
+bool AwaitsTheShare(pid_t pid) {
+  std::ifstream stack("/proc/" + std::to_string(pid) + "/stack");
+  const std::string text((std::istreambuf_iterator<char>(stack)), {});
+  return text.find("fuse") != std::string::npos;
+}
+
+bool Ended(pid_t pid) {
+  siginfo_t ended{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         ended.si_pid != 0;
+}
+
+// Ctrl+C stops the work between two calls; a call that never returns (here the look-up of a
+// folder named on a share whose server went away) cannot see it, and a second Ctrl+C ends the
+// program at once.
+TEST_F(SilentVolumeTest, ASecondCtrlCEndsAProgramCaughtInACallThatNeverReturns) {
+  MakeFile("x/sub/Thumbs.db");
+  test_support::LatencyShareMount share(m_folder, {"--hang", "x"});
+  ASSERT_EQ(share.Failure(), "");
+  bool waiting = false;
+  bool survivedFirst = false;
+  bool endedBySecond = false;
+  const ProcessResult result = test_support::RunProcess(
+      VIGNETRIX_CLI_PATH, {(share.MountPoint() / "x" / "sub").string()}, {},
+      [&](pid_t program, int) {
+        const auto waitUntil = [program](const auto& condition) {
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+          return condition();
+        };
+        waiting = waitUntil([program] { return AwaitsTheShare(program); });
+        ::kill(program, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        survivedFirst = !Ended(program);
+        ::kill(program, SIGINT);
+        endedBySecond = waitUntil([program] { return Ended(program); });
+        ::kill(program, SIGKILL);
+      });
+  share.Unmount();
+  ASSERT_TRUE(waiting) << "the program never waited on the share";
+  EXPECT_TRUE(survivedFirst) << "the first Ctrl+C asks the work to stop; it cannot end the call";
+  EXPECT_TRUE(endedBySecond);
+  EXPECT_EQ(result.exitStatus, 128 + SIGINT) << result.standardError;
 }
 
 }  // namespace
