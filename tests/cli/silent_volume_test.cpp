@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,7 +49,13 @@ class SilentVolumeTest : public test_support::CliFixture {
         type,
         VIGNETRIX_CLI_PATH};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return test_support::RunProcess("/usr/bin/unshare", command, {}, started);
+    // A leak check at exit first stops every thread, and one caught on the silent volume cannot
+    // be stopped: in a sanitized build the program would never end.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string withoutLeakCheck =
+        std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0";
+    return test_support::RunProcess("/usr/bin/unshare", command,
+                                    {{"ASAN_OPTIONS", withoutLeakCheck}}, started);
   }
 };
 
