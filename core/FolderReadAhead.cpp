@@ -14,6 +14,9 @@ namespace {
 constexpr double WaitingShare = 0.25;
 // How many scanned folders the readers may keep ahead of the visitor.
 constexpr std::size_t FoldersAhead = 512;
+// Readers held back by that bound go on once the visitor has caught up by this many: woken one
+// visit at a time, they would each wake to read a single folder.
+constexpr std::size_t FoldersCaughtUp = FoldersAhead / 8;
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
 
 }  // namespace
@@ -41,6 +44,7 @@ struct FolderReadAhead::Shared {
         return next;
       }
     }
+    heldBack = !queue.empty() && ahead >= FoldersAhead;
     while (!queue.empty() && ahead < FoldersAhead) {
       std::shared_ptr<Folder> next = std::move(queue.back());
       queue.pop_back();
@@ -49,6 +53,13 @@ struct FolderReadAhead::Shared {
       }
     }
     return nullptr;
+  }
+
+  // Without the mutex.
+  void WakeReaders(std::size_t count) {
+    for (; count > 0; --count) {
+      readersWake.notify_one();
+    }
   }
 
   void StartReaders(const std::shared_ptr<Shared>& self) {
@@ -67,8 +78,11 @@ struct FolderReadAhead::Shared {
   std::vector<std::shared_ptr<Folder>> queue;  // the next folder to read last
   std::vector<std::shared_ptr<Folder>> urgent;
   std::size_t readers = 0;
-  std::size_t ahead = 0;    // scanned by readers, not yet visited
-  double waitingShare = 0;  // of recent scans
+  std::size_t ahead = 0;  // scanned by readers, not yet visited
+  std::size_t idleReaders = 0;
+  bool heldBack = false;            // by the bound on the folders ahead
+  const Folder* awaited = nullptr;  // by the visitor
+  double waitingShare = 0;          // of recent scans
   bool stopping = false;
 };
 
@@ -104,39 +118,53 @@ static void MakeSubfolders(FolderReadAhead::Folder& folder) {
   }
 }
 
-void FolderReadAhead::Scanned(Shared& shared, Folder& folder, bool waited,
-                              std::unique_lock<std::mutex>&) {
+std::size_t FolderReadAhead::Scanned(Shared& shared, Folder& folder, bool waited,
+                                     std::unique_lock<std::mutex>&) {
   shared.Measure(waited);
   folder.state = Folder::State::Scanned;
-  if (shared.WantedReaders() > 0 || shared.mayHang) {
-    // In reverse, so that the first subfolder is read first, and before the folders queued
-    // earlier: readers go depth first, as the visitor does.
-    for (auto subfolder = folder.subfolders.rbegin(); subfolder != folder.subfolders.rend();
-         ++subfolder) {
-      (*subfolder)->state = Folder::State::Queued;
-      shared.queue.push_back(*subfolder);
-      shared.readersWake.notify_one();
-    }
+  if (&folder == shared.awaited) {
+    shared.visitorWake.notify_one();
   }
-  shared.visitorWake.notify_one();
+  if (shared.WantedReaders() == 0 && !shared.mayHang) {
+    return 0;
+  }
+  // In reverse, so that the first subfolder is read first, and before the folders queued
+  // earlier: readers go depth first, as the visitor does.
+  for (auto subfolder = folder.subfolders.rbegin(); subfolder != folder.subfolders.rend();
+       ++subfolder) {
+    (*subfolder)->state = Folder::State::Queued;
+    shared.queue.push_back(*subfolder);
+  }
+  const std::size_t room = FoldersAhead - std::min(FoldersAhead, shared.ahead);
+  return std::min({shared.idleReaders, shared.queue.size(), room});
 }
 
 void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
   FolderScanner scanner(shared->locale);
   // The thread's waits are read once per scan: between two scans it waits on nothing but work.
   std::uint64_t waits = 0;
+  std::size_t wake = 0;
   std::unique_lock lock(shared->mutex);
   while (!shared->stopping) {
     std::shared_ptr<Folder> next;
     if (index < std::max<std::size_t>(shared->WantedReaders(), shared->urgent.empty() ? 0 : 1)) {
       next = shared->Take();
     }
+    if (!next && wake > 0) {
+      lock.unlock();
+      shared->WakeReaders(std::exchange(wake, 0));
+      lock.lock();
+      continue;
+    }
     if (!next) {
+      ++shared->idleReaders;
       shared->readersWake.wait(lock);
+      --shared->idleReaders;
       continue;
     }
     next->state = Folder::State::Running;
     lock.unlock();
+    shared->WakeReaders(std::exchange(wake, 0));
     scanner.Scan(*next->folder, *next->patterns, true, next->scan);
     const std::uint64_t waitsNow = next->folder->ThreadWaits();
     const bool waited = waitsNow != std::exchange(waits, waitsNow);
@@ -147,7 +175,9 @@ void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
     }
     shared->ahead += 1;
     next->counted = true;
-    Scanned(*shared, *next, waited, lock);
+    // This reader takes one of the folders it queued itself.
+    wake = Scanned(*shared, *next, waited, lock);
+    wake -= std::min<std::size_t>(wake, 1);
     shared->StartReaders(shared);
   }
 }
@@ -162,8 +192,9 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
     if (folder.state == Folder::State::Scanned) {
       if (folder.counted) {
         folder.counted = false;
-        if (shared.ahead-- == FoldersAhead) {
-          shared.readersWake.notify_all();  // readers held back may go on
+        if (--shared.ahead <= FoldersAhead - FoldersCaughtUp && shared.heldBack) {
+          shared.heldBack = false;
+          shared.readersWake.notify_all();
         }
       }
       if (*folder.patterns == patterns) {
@@ -188,17 +219,29 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       const bool waited = waitsNow != std::exchange(m_waits, waitsNow);
       MakeSubfolders(folder);
       lock.lock();
-      Scanned(shared, folder, waited, lock);
+      const std::size_t wake = Scanned(shared, folder, waited, lock);
       shared.StartReaders(m_shared);
+      if (wake > 0) {
+        lock.unlock();
+        shared.WakeReaders(wake);
+        lock.lock();
+      }
       continue;
     }
     if (unread && !folder.urgent) {
       folder.urgent = true;
       shared.urgent.push_back(waited);
       shared.StartReaders(m_shared);
-      shared.readersWake.notify_all();
+      // Any reader may take it when all of them work; else only the first ones may.
+      if (shared.WantedReaders() == shared.maximumReaders) {
+        shared.readersWake.notify_one();
+      } else {
+        shared.readersWake.notify_all();
+      }
     }
+    shared.awaited = &folder;
     shared.visitorWake.wait_for(lock, WaitSlice);
+    shared.awaited = nullptr;
     if (folder.state != Folder::State::Scanned) {
       lock.unlock();
       const bool waitOn = keepWaiting();

@@ -59,8 +59,10 @@ class FolderReadAhead {
  private:
   struct Shared;
   static void Read(std::shared_ptr<Shared> shared, std::size_t index);
-  static void Scanned(Shared& shared, Folder& folder, bool waited,
-                      std::unique_lock<std::mutex>& lock);
+  // Returns how many idle readers there is work for, to be woken once the lock is let go: a
+  // reader woken while it is held would only wait again, for the lock.
+  static std::size_t Scanned(Shared& shared, Folder& folder, bool waited,
+                             std::unique_lock<std::mutex>& lock);
 
   std::shared_ptr<Shared> m_shared;
   FolderScanner m_scanner;

@@ -14,7 +14,7 @@ class LinuxWalkedFolder final : public WalkedFolder {
 
   std::unique_ptr<FolderEnumeration> List() override { return m_node->List(); }
   std::unique_ptr<WalkedFolder> Subfolder(const std::string& name) override;
-  std::size_t ParallelListings() const override { return m_node->Setting().descriptors.Readers(); }
+  std::size_t ParallelListings() const override;
   std::uint64_t ThreadWaits() const override;
   bool MayHang() const override { return m_node->Setting().mayHang; }
 
