@@ -151,6 +151,7 @@ QProcessEnvironment ProgramCopy::Environment(const XServer& server) const {
   if (!m_firstOnPath.isEmpty()) {
     environment.insert("PATH", m_firstOnPath + ":" + environment.value("PATH"));
   }
+  environment.insert(m_added);
   return environment;
 }
 

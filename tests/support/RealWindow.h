@@ -73,6 +73,8 @@ class ProgramCopy {
   // Programs in `folder` come first on the program's PATH (a recording stand-in for a desktop
   // tool).
   void PutFirstOnPath(const QString& folder) { m_firstOnPath = folder; }
+  // A variable the program also gets (an accessibility bus, sanitizer options).
+  void AddToEnvironment(const QString& name, const QString& value) { m_added.insert(name, value); }
   // Waits for the program to end; its exit code, or nothing when it is still running.
   std::optional<int> WaitForExit(int timeoutMs = 15000);
 
@@ -80,6 +82,7 @@ class ProgramCopy {
   QTemporaryDir m_folder;
   QProcess m_program;
   QString m_firstOnPath;
+  QProcessEnvironment m_added;
 };
 
 // The DOS path the program gives a Unix folder, with a trailing backslash.

@@ -1,5 +1,11 @@
 # Reads the Vignetrix window as a screen reader does, through AT-SPI, and prints one line per
 # accessible object: role|name|states (states among "disabled" and "checked").
+#
+#   read_window.py [--until TEXT [--seconds N]]
+#
+# --until: reads the window again and again until one of its lines holds TEXT, then prints that
+# reading; when none does within N seconds (10 by default), prints the last one and exits with 1.
+import argparse
 import sys
 import time
 
@@ -18,25 +24,51 @@ def find_application(timeout_seconds):
     return None
 
 
-def print_tree(node, depth=0):
+def read_tree(node, lines, depth=0):
     states = node.getState()
     flags = []
     if not states.contains(pyatspi.STATE_ENABLED):
         flags.append("disabled")
     if states.contains(pyatspi.STATE_CHECKED):
         flags.append("checked")
-    print("%s|%s|%s" % (node.getRoleName(), node.name, ",".join(flags)))
+    lines.append("%s|%s|%s" % (node.getRoleName(), node.name, ",".join(flags)))
     if depth < 16:
         for index in range(node.childCount):
             child = node.getChildAtIndex(index)
             if child is not None:
-                print_tree(child, depth + 1)
+                read_tree(child, lines, depth + 1)
+    return lines
 
+
+def read_fresh(application):
+    # What a reading keeps of the window would otherwise hide what changed since.
+    application.clear_cache()
+    try:
+        return read_tree(application, [])
+    except Exception:
+        # A dialog that closes while it is being read.
+        return []
+
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--until")
+parser.add_argument("--seconds", type=float, default=10)
+arguments = parser.parse_args()
 
 application = find_application(30)
 if application is None:
     print("no accessible application named Vignetrix", file=sys.stderr)
     sys.exit(1)
-# The window's objects appear once it is shown.
-time.sleep(1)
-print_tree(application)
+if arguments.until is None:
+    # The window's objects appear once it is shown.
+    time.sleep(1)
+    print("\n".join(read_fresh(application)))
+    sys.exit(0)
+deadline = time.time() + arguments.seconds
+while True:
+    lines = read_fresh(application)
+    if any(arguments.until in line for line in lines) or time.time() > deadline:
+        break
+    time.sleep(0.05)
+print("\n".join(lines))
+sys.exit(0 if any(arguments.until in line for line in lines) else 1)

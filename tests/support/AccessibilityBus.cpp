@@ -1,0 +1,90 @@
+#include "tests/support/AccessibilityBus.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include "tests/support/RealWindow.h"
+
+namespace test_support {
+namespace {
+
+constexpr char kLauncher[] = "/usr/libexec/at-spi-bus-launcher";
+constexpr char kPython[] = "/usr/bin/python3";
+
+bool PythonReadsAtSpi() {
+  QProcess probe;
+  probe.start(kPython, {"-c", "import pyatspi"});
+  return probe.waitForFinished(20000) && probe.exitCode() == 0;
+}
+
+}  // namespace
+
+AccessibilityBus::AccessibilityBus() {
+  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() || !QFileInfo::exists(kLauncher) ||
+      !PythonReadsAtSpi()) {
+    m_problem = "dbus-daemon, at-spi2-core or python3-pyatspi is missing";
+    m_toolMissing = true;
+    return;
+  }
+  m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  QByteArray announced;
+  WaitUntil(
+      [&] {
+        m_bus.waitForReadyRead(100);
+        announced += m_bus.readAllStandardOutput();
+        return announced.contains('\n') || m_bus.state() != QProcess::Running;
+      },
+      20000);
+  m_address = QString::fromUtf8(announced).trimmed();
+  if (m_address.isEmpty() || m_bus.state() != QProcess::Running) {
+    m_problem = "the session bus did not start";
+    return;
+  }
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
+  m_launcher.setProcessEnvironment(environment);
+  m_launcher.start(kLauncher, {"--launch-immediately"});
+  if (!m_launcher.waitForStarted()) {
+    m_problem = "the accessibility bus launcher did not start";
+  }
+}
+
+AccessibilityBus::~AccessibilityBus() {
+  Stop();
+}
+
+void AccessibilityBus::Stop() {
+  for (QProcess* process : {&m_launcher, &m_bus}) {
+    if (process->state() != QProcess::NotRunning) {
+      process->terminate();
+      if (!process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished();
+      }
+    }
+  }
+}
+
+void AccessibilityBus::Enrol(ProgramCopy& program) const {
+  program.AddToEnvironment("DBUS_SESSION_BUS_ADDRESS", m_address);
+  program.AddToEnvironment("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+}
+
+QString AccessibilityBus::ReadUntil(const QString& reader, const QString& awaited,
+                                    int timeoutMs) const {
+  QProcess reading;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
+  reading.setProcessEnvironment(environment);
+  reading.start(kPython,
+                {reader, "--until", awaited, "--seconds", QString::number(timeoutMs / 1000.0)});
+  // Beyond the reader's own wait: finding the window on the bus, and a slow machine.
+  if (!reading.waitForFinished(timeoutMs + 40000)) {
+    reading.kill();
+    reading.waitForFinished();
+  }
+  return QString::fromUtf8(reading.readAllStandardOutput());
+}
+
+}  // namespace test_support

@@ -1,0 +1,171 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/AccessibilityBus.h"
+#include "tests/support/LatencyShareMount.h"
+#include "tests/support/RealWindow.h"
+
+// The built program in a real X window, searching a share whose server stops answering inside one
+// folder: the window keeps answering the keys, and what it shows is read as a screen reader reads
+// it.
+namespace {
+
+using test_support::AccessibilityBus;
+using test_support::LatencyShareMount;
+using test_support::ProgramCopy;
+using test_support::XServer;
+
+const QString kReader = QStringLiteral(VIGNETRIX_TESTS_FOLDER "/ui/main_window/read_window.py");
+const QString kCloser = QStringLiteral(VIGNETRIX_TESTS_FOLDER "/ui/main_window/close_window.py");
+const QString kAbandonQuestion = QStringLiteral("Voulez-vous abandonner la recherche en cours ?");
+
+class HungShareWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
+      GTEST_SKIP() << "mounting the share model needs root and /dev/fuse";
+    }
+    for (const auto& [toolMissing, problem] :
+         {std::pair{m_server.ToolMissing(), m_server.Problem()},
+          std::pair{m_bus.ToolMissing(), m_bus.Problem()}}) {
+      if (toolMissing) {
+        GTEST_SKIP() << problem.toStdString();
+      }
+      ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
+    // In name order the search meets a, b and m before z; m/hang is two levels down, out of
+    // the tree's reach while it shows the share's first level.
+    for (const char* file : {"a/Thumbs.db", "b/c/Thumbs.db", "m/hang/Thumbs.db", "z/Thumbs.db"}) {
+      const QString path = m_files.path() + "/" + file;
+      QDir().mkpath(QFileInfo(path).path());
+      QFile thumbnails(path);
+      ASSERT_TRUE(thumbnails.open(QIODevice::WriteOnly));
+      thumbnails.write("thumbnails");
+    }
+    m_share.emplace(m_files.path().toStdString(), std::vector<std::string>{"--hang", "m/hang"});
+    ASSERT_EQ(m_share->Failure(), "");
+    const std::optional<std::string> root =
+        test_support::DosPathOf(QString::fromStdString(m_share->MountPoint().string()));
+    ASSERT_TRUE(root.has_value());
+    m_root = QString::fromStdString(*root);
+  }
+
+  QString Read(const QString& awaited) const { return m_bus.ReadUntil(kReader, awaited); }
+
+  // Presses Escape in the window and waits for the question.
+  std::optional<QString> AskToAbandon(const QString& window) const {
+    EXPECT_TRUE(m_server.SendKeys(window, {"Escape"}));
+    const std::optional<QString> question = m_server.WaitForWindow("Confirmation");
+    if (question) {
+      const QString reading = Read(kAbandonQuestion);
+      EXPECT_TRUE(reading.contains(kAbandonQuestion)) << reading.toStdString();
+    }
+    return question;
+  }
+
+  // What a window manager sends when the window's close button is pressed.
+  bool PressCloseButton(const QString& window) const {
+    QProcess closer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", m_server.Display());
+    closer.setProcessEnvironment(environment);
+    closer.start("/usr/bin/python3", {kCloser, window});
+    return closer.waitForFinished(20000) && closer.exitCode() == 0;
+  }
+
+  bool QuestionGone() const {
+    return test_support::WaitUntil([&] {
+      const std::optional<QString> found =
+          m_server.Xdotool({"search", "--onlyvisible", "--name", "^Confirmation$"});
+      return !found || found->isEmpty();
+    });
+  }
+
+  XServer m_server;
+  AccessibilityBus m_bus;
+  QTemporaryDir m_files;
+  std::optional<LatencyShareMount> m_share;
+  QString m_root;  // the share's DOS path, "E:\"
+};
+
+// Escape asks while the search waits on a folder that never answers; "Non" leaves the search
+// waiting there, "Oui" ends it with its summary and the files found before that folder; the window
+// then closes as usual, by Ctrl+Q or by its close button, however the call is still caught.
+TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
+  enum class Closing { CtrlQ, CloseButton };
+  struct Case {
+    const char* name;
+    bool firstAnswerNo;
+    Closing closing;
+  };
+  const Case cases[] = {
+      {"Oui, then Ctrl+Q", false, Closing::CtrlQ},
+      {"Oui, then the close button", false, Closing::CloseButton},
+      {"Non, then Escape again and Oui", true, Closing::CtrlQ},
+  };
+  const QString hungStatus = "status bar|" + m_root + "m\\hang|";
+  const QString listedFirst = "list item|" + m_root + "a\\Thumbs.db|checked";
+  const QString listedSecond = "list item|" + m_root + "b\\c\\Thumbs.db|checked";
+  const QString beyondTheHang = m_root + "z\\Thumbs.db";
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    ProgramCopy program(VIGNETRIX_WINDOW_PATH);
+    m_bus.Enrol(program);
+    // A leak check at exit first stops every thread, and one caught on the share cannot be
+    // stopped: in a sanitized build the program would never end.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    program.AddToEnvironment(
+        "ASAN_OPTIONS",
+        QString(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0");
+    const QString mountPoint = QString::fromStdString(m_share->MountPoint().string());
+    ASSERT_TRUE(program.Start(m_server, mountPoint, {mountPoint}));
+    const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+    ASSERT_TRUE(window.has_value());
+
+    ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+f"}));
+    QString reading = Read(hungStatus);
+    ASSERT_TRUE(reading.contains(hungStatus)) << reading.toStdString();
+
+    std::optional<QString> question = AskToAbandon(*window);
+    ASSERT_TRUE(question.has_value());
+    if (test.firstAnswerNo) {
+      ASSERT_TRUE(m_server.SendKeys(*question, {"alt+n"}));
+      ASSERT_TRUE(QuestionGone());
+      reading = Read(hungStatus);
+      EXPECT_TRUE(reading.contains(hungStatus)) << reading.toStdString();
+      EXPECT_FALSE(reading.contains("Opération terminée")) << reading.toStdString();
+      question = AskToAbandon(*window);
+      ASSERT_TRUE(question.has_value());
+    }
+    ASSERT_TRUE(m_server.SendKeys(*question, {"alt+o"}));
+
+    const QString summary = "status bar|Opération terminée : 2 fichiers dans 20 octets|";
+    reading = Read(summary);
+    EXPECT_TRUE(reading.contains(summary)) << reading.toStdString();
+    EXPECT_TRUE(reading.contains(listedFirst)) << reading.toStdString();
+    EXPECT_TRUE(reading.contains(listedSecond)) << reading.toStdString();
+    EXPECT_FALSE(reading.contains(beyondTheHang)) << reading.toStdString();
+
+    if (test.closing == Closing::CtrlQ) {
+      ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
+    } else {
+      ASSERT_TRUE(PressCloseButton(*window));
+    }
+    // The files found are still listed: leaving asks first.
+    const std::optional<QString> leave = m_server.WaitForWindow("Confirmation");
+    ASSERT_TRUE(leave.has_value());
+    ASSERT_TRUE(m_server.SendKeys(*leave, {"alt+o"}));
+    EXPECT_EQ(program.WaitForExit(10000), 0);
+  }
+}
+
+}  // namespace
