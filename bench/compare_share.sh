@@ -5,51 +5,18 @@
 # are to fd -j16, one run each. As root: mounting and dropping the page cache need it.
 set -euo pipefail
 source "$(dirname "$0")/standard_tree.sh"
+source "$(dirname "$0")/share_model.sh"
 prepare_benchmarks make_tree bare_walker vignetrix-cli latency_share
-missing=()
-command -v bfs >/dev/null || missing+=(bfs)
-command -v fdfind >/dev/null || missing+=(fd-find)
-command -v fusermount3 >/dev/null || missing+=(fuse3)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
-
-share_tree=${SHARE_TREE:-/tmp/vignetrix-share-tree}
-python3 - "$share_tree" <<'PYTHON'
-import os, sys
-root = sys.argv[1]
-if not os.path.isdir(root):
-    for folder in range(1200):
-        path = os.path.join(root, f"Album {folder // 30:02d}", f"Event {folder % 30:02d}")
-        os.makedirs(path)
-        for photo in range(12):
-            open(os.path.join(path, f"IMG_{photo:04d}.JPG"), "w").close()
-        if folder % 2 == 0:
-            open(os.path.join(path, "Thumbs.db" if folder % 4 else "thumbs.DB"), "w").close()
-PYTHON
+install_missing bfs:bfs fdfind:fd-find fusermount3:fuse3
+make_share_tree
 
 cli="$build_dir/cli/vignetrix-cli"
-share_model="$build_dir/tests/share_model/latency_share"
-mount_point=$(mktemp -d)
 counts=$(mktemp)
-trap 'fusermount3 -u -z "$mount_point" 2>/dev/null || true; rm -rf "$mount_point" "$counts"' EXIT
-
-mount_share() {
-  "$share_model" --delay-us "$1" ${2:+--count-file "$2"} "$share_tree" "$mount_point" &
-  share_pid=$!
-  until mountpoint -q "$mount_point"; do sleep 0.05; done
-}
-
-unmount_share() {
-  fusermount3 -u "$mount_point"
-  wait "$share_pid"
-}
+trap 'remove_share_mount; rm -f "$counts"' EXIT
 
 # The calls one walk makes, per folder, each on a share of its own so that no cache is shared.
 calls_per_folder() {
-  mount_share 500 "$counts"
+  mount_share 500 --count-file "$counts"
   "$@" >/dev/null
   unmount_share
   python3 - "$counts" "$(find "$share_tree" -type d | wc -l)" <<'PYTHON'

@@ -4,19 +4,32 @@ bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$bench_root/build}
 tree=${STANDARD_TREE:-/tmp/vignetrix-standard-tree}
 
-prepare_benchmarks() {
-  local missing=()
-  command -v hyperfine >/dev/null || missing+=(hyperfine)
-  command -v python3 >/dev/null || missing+=(python3)
-  [ -x /usr/bin/time ] || missing+=(time)
-  if [ ${#missing[@]} -gt 0 ]; then
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
+install_packages() {
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "$@"
+}
+
+# install_missing COMMAND:PACKAGE...: installs from Debian's packages those whose command is missing.
+install_missing() {
+  local missing=() pair
+  for pair in "$@"; do
+    command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}")
+  done
+  [ ${#missing[@]} -eq 0 ] || install_packages "${missing[@]}"
+}
+
+# build_benchmarks TARGET...: the tools the benchmarks time, and the tools they time them with.
+build_benchmarks() {
+  install_missing hyperfine:hyperfine python3:python3 /usr/bin/time:time
   cmake -S "$bench_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build_dir" --parallel "$(nproc)" --target "$@" >/dev/null
+}
+
+# prepare_benchmarks TARGET...: as build_benchmarks, with make_tree among them, and the tree.
+prepare_benchmarks() {
+  build_benchmarks "$@"
   [ -d "$tree" ] || "$build_dir/bench/make_tree" "$tree"
 }
 

@@ -1,13 +1,24 @@
 // The window's search, offscreen, on a real folder: its CPU time, the worst gap between two
 // moments at which the window runs (where Escape is seen), and the cost of the list commands over
 // the entries found. The deletion pass runs over every entry without removing any file.
+//
+//   window_search [--search-only] [--list FILE] [--wait-ms N] FOLDER 'Description (pattern)'
+//
+// --search-only: the list commands do not run. --list: the entries found, one per line, in the
+// window's order. --wait-ms: the search starts that long after the window is shown (a share keeps
+// what the window's tree looked up for a while).
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <utility>
 
 #include "app/LinuxMachine.h"
 #include "core/Options.h"
@@ -38,10 +49,12 @@ class YesMessageBoxes : public ui::MessageBoxes {
   }
 };
 
-// The machine's file system, except that no file is ever deleted.
+// The machine's file system, except that no file is ever deleted. `owner`, when given, keeps the
+// inner one alive (a worker's own).
 class KeepingFileSystem : public platform::FileSystem {
  public:
-  explicit KeepingFileSystem(platform::FileSystem& inner) : m_inner(inner) {}
+  explicit KeepingFileSystem(platform::FileSystem& inner, std::shared_ptr<void> owner = {})
+      : m_inner(inner), m_owner(std::move(owner)) {}
   platform::DriveMask LogicalDrives() override { return m_inner.LogicalDrives(); }
   platform::DriveKind GetDriveKind(const std::string& root) override {
     return m_inner.GetDriveKind(root);
@@ -69,13 +82,19 @@ class KeepingFileSystem : public platform::FileSystem {
                                     const platform::FileIdentity&) override {
     return {};
   }
+  // The walk the search takes: the inner one reads ahead where calls wait.
+  std::unique_ptr<platform::WalkedFolder> OpenWalk(const std::string& folder) override {
+    return m_inner.OpenWalk(folder);
+  }
   bool DirectoryExists(const std::string& path) override { return m_inner.DirectoryExists(path); }
+  bool MayHang(const std::string& root) override { return m_inner.MayHang(root); }
   std::optional<std::string> GetStoredName(const std::string& path) override {
     return m_inner.GetStoredName(path);
   }
 
  private:
   platform::FileSystem& m_inner;
+  std::shared_ptr<void> m_owner;
 };
 
 // Records the longest time between two passes of the window's event processing.
@@ -122,19 +141,55 @@ double TimedMilliseconds(Action action) {
   return Milliseconds(Clock::now() - start);
 }
 
+struct BenchArguments {
+  bool valid = false;
+  bool searchOnly = false;
+  QString listFile;
+  int waitMilliseconds = 0;
+  QString folder;
+  QString filter;
+};
+
+BenchArguments ReadArguments(QStringList given) {
+  BenchArguments arguments;
+  given.removeFirst();
+  while (given.size() > 2) {
+    const QString option = given.takeFirst();
+    if (option == "--search-only") {
+      arguments.searchOnly = true;
+    } else if (option == "--list") {
+      arguments.listFile = given.takeFirst();
+    } else if (option == "--wait-ms") {
+      arguments.waitMilliseconds = given.takeFirst().toInt();
+    } else {
+      return arguments;
+    }
+  }
+  if (given.size() == 2) {
+    arguments.folder = given[0];
+    arguments.filter = given[1];
+    arguments.valid = true;
+  }
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: window_search FOLDER 'Description (pattern)'\n");
+  QApplication application(argc, argv);
+  const BenchArguments arguments = ReadArguments(QApplication::arguments());
+  if (!arguments.valid) {
+    std::fprintf(stderr,
+                 "usage: window_search [--search-only] [--list FILE] [--wait-ms N] FOLDER "
+                 "'Description (pattern)'\n");
     return 2;
   }
-  QApplication application(argc, argv);
   char* programArguments[] = {argv[0]};
   app::LinuxMachine linuxMachine(1, programArguments);
-  const std::optional<std::string> folder = linuxMachine.FileSystem().ToDosPath(argv[1]);
+  const std::optional<std::string> folder =
+      linuxMachine.FileSystem().ToDosPath(arguments.folder.toStdString());
   if (!folder) {
-    std::fprintf(stderr, "no drive holds %s\n", argv[1]);
+    std::fprintf(stderr, "no drive holds %s\n", qPrintable(arguments.folder));
     return 2;
   }
   ui::MainFormMachine machine = linuxMachine.Machine();
@@ -146,12 +201,23 @@ int main(int argc, char** argv) {
       machine.toUnixPath,
       machine.registry,
       &messages};
+  // As the program's own window does, each worker walks with a file system of its own.
+  benchMachine.workerPlatform = [&machine] {
+    const ui::WorkerPlatform inner = machine.workerPlatform();
+    return ui::WorkerPlatform{
+        std::make_shared<KeepingFileSystem>(*inner.fileSystem, inner.fileSystem), inner.shell};
+  };
   core::Options options;
   ui::TMainForm window(benchMachine, options);
   window.show();
   window.DirTree->SelectPath(*folder);
-  window.edFilter->addItem(QString::fromUtf8(argv[2]));
+  window.edFilter->addItem(arguments.filter);
   window.edFilter->setCurrentIndex(window.edFilter->count() - 1);
+  if (arguments.waitMilliseconds > 0) {
+    QEventLoop waiting;
+    QTimer::singleShot(arguments.waitMilliseconds, &waiting, &QEventLoop::quit);
+    waiting.exec();
+  }
 
   PumpGaps gaps;
   const double cpuBefore = CpuSeconds();
@@ -159,17 +225,26 @@ int main(int argc, char** argv) {
   const double searchCpu = CpuSeconds() - cpuBefore;
   gaps.Stop();
   const std::size_t entries = window.ListBox->Count();
+  std::printf("entries %zu\n", entries);
+  std::printf("search_cpu_s %.3f\n", searchCpu);
+  std::printf("search_wall_ms %.1f\n", searchMs);
+  std::printf("worst_pump_gap_ms %.2f\n", Milliseconds(gaps.Worst()));
+  std::printf("worst_pump_gap_cpu_ms %.2f\n", gaps.WorstCpuMilliseconds());
+  if (!arguments.listFile.isEmpty()) {
+    std::ofstream list(arguments.listFile.toStdString());
+    for (std::size_t index = 0; index < entries; ++index) {
+      list << window.ListBox->Text(index) << '\n';
+    }
+  }
+  if (arguments.searchOnly) {
+    return 0;
+  }
 
   const double selectAllMs = TimedMilliseconds([&] { window.mnSelectAllClick(); });
   const double invertMs = TimedMilliseconds([&] { window.mnInvertClick(); });
   window.mnSelectAllClick();
   const double deleteMs = TimedMilliseconds([&] { window.mnDetruireClick(); });
 
-  std::printf("entries %zu\n", entries);
-  std::printf("search_cpu_s %.3f\n", searchCpu);
-  std::printf("search_wall_ms %.1f\n", searchMs);
-  std::printf("worst_pump_gap_ms %.2f\n", Milliseconds(gaps.Worst()));
-  std::printf("worst_pump_gap_cpu_ms %.2f\n", gaps.WorstCpuMilliseconds());
   std::printf("select_all_ms %.2f\n", selectAllMs);
   std::printf("invert_ms %.2f\n", invertMs);
   std::printf("delete_pass_ms %.1f\n", deleteMs);

@@ -31,19 +31,26 @@ x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
-display = x11.XOpenDisplay(None)
-if not display:
-    print("no X display", file=sys.stderr)
-    sys.exit(1)
-window = int(sys.argv[1])
-event = Event()
-event.message.type = CLIENT_MESSAGE
-event.message.window = window
-event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
-event.message.format = 32
-event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", False)
-event.message.data[1] = CURRENT_TIME
-sent = x11.XSendEvent(display, window, False, NO_EVENT_MASK, ctypes.byref(event))
-x11.XFlush(display)
-x11.XCloseDisplay(display)
-sys.exit(0 if sent else 1)
+
+def close_window(display, window):
+    """Sends the message on an open display; false when it could not be sent."""
+    event = Event()
+    event.message.type = CLIENT_MESSAGE
+    event.message.window = window
+    event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
+    event.message.format = 32
+    event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", False)
+    event.message.data[1] = CURRENT_TIME
+    sent = x11.XSendEvent(display, window, False, NO_EVENT_MASK, ctypes.byref(event))
+    x11.XFlush(display)
+    return bool(sent)
+
+
+if __name__ == "__main__":
+    display = x11.XOpenDisplay(None)
+    if not display:
+        print("no X display", file=sys.stderr)
+        sys.exit(1)
+    sent = close_window(display, int(sys.argv[1]))
+    x11.XCloseDisplay(display)
+    sys.exit(0 if sent else 1)
