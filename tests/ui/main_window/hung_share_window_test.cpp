@@ -53,13 +53,19 @@ class HungShareWindowTest : public testing::Test {
     }
     m_share.emplace(m_files.path().toStdString(), std::vector<std::string>{"--hang", "m/hang"});
     ASSERT_EQ(m_share->Failure(), "");
-    const std::optional<std::string> root =
-        test_support::DosPathOf(QString::fromStdString(m_share->MountPoint().string()));
-    ASSERT_TRUE(root.has_value());
-    m_root = QString::fromStdString(*root);
   }
 
   QString Read(const QString& awaited) const { return m_bus.ReadUntil(kReader, awaited); }
+
+  // The status bar's line of a reading.
+  static QString StatusLine(const QString& reading) {
+    for (const QString& line : reading.split('\n')) {
+      if (line.startsWith("status bar|")) {
+        return line;
+      }
+    }
+    return {};
+  }
 
   // Presses Escape in the window and waits for the question.
   std::optional<QString> AskToAbandon(const QString& window) const {
@@ -94,7 +100,6 @@ class HungShareWindowTest : public testing::Test {
   AccessibilityBus m_bus;
   QTemporaryDir m_files;
   std::optional<LatencyShareMount> m_share;
-  QString m_root;  // the share's DOS path, "E:\"
 };
 
 // Escape asks while the search waits on a folder that never answers; "Non" leaves the search
@@ -112,10 +117,7 @@ TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
       {"Oui, then the close button", false, Closing::CloseButton},
       {"Non, then Escape again and Oui", true, Closing::CtrlQ},
   };
-  const QString hungStatus = "status bar|" + m_root + "m\\hang|";
-  const QString listedFirst = "list item|" + m_root + "a\\Thumbs.db|checked";
-  const QString listedSecond = "list item|" + m_root + "b\\c\\Thumbs.db|checked";
-  const QString beyondTheHang = m_root + "z\\Thumbs.db";
+  const QString hungFolder = "\\m\\hang|";
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     ProgramCopy program(VIGNETRIX_WINDOW_PATH);
@@ -132,8 +134,11 @@ TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
     ASSERT_TRUE(window.has_value());
 
     ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+f"}));
-    QString reading = Read(hungStatus);
-    ASSERT_TRUE(reading.contains(hungStatus)) << reading.toStdString();
+    QString reading = Read(hungFolder);
+    // The share's drive letter is the program's to give, as it reads the mounts when it starts.
+    const QString hungStatus = StatusLine(reading);
+    ASSERT_TRUE(hungStatus.endsWith(hungFolder)) << reading.toStdString();
+    const QString root = hungStatus.mid(QString("status bar|").size(), 3);
 
     std::optional<QString> question = AskToAbandon(*window);
     ASSERT_TRUE(question.has_value());
@@ -151,9 +156,11 @@ TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
     const QString summary = "status bar|Opération terminée : 2 fichiers dans 20 octets|";
     reading = Read(summary);
     EXPECT_TRUE(reading.contains(summary)) << reading.toStdString();
-    EXPECT_TRUE(reading.contains(listedFirst)) << reading.toStdString();
-    EXPECT_TRUE(reading.contains(listedSecond)) << reading.toStdString();
-    EXPECT_FALSE(reading.contains(beyondTheHang)) << reading.toStdString();
+    EXPECT_TRUE(reading.contains("list item|" + root + "a\\Thumbs.db|checked"))
+        << reading.toStdString();
+    EXPECT_TRUE(reading.contains("list item|" + root + "b\\c\\Thumbs.db|checked"))
+        << reading.toStdString();
+    EXPECT_FALSE(reading.contains(root + "z\\Thumbs.db")) << reading.toStdString();
 
     if (test.closing == Closing::CtrlQ) {
       ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
