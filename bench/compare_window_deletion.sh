@@ -29,8 +29,6 @@ PYTHON
 }
 
 median() { python3 -c 'import sys, statistics; print(statistics.median(float(l) for l in sys.stdin))'; }
-value() { awk -v key="$2" '$1 == key { print $2 }' <<<"$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 cli_cpu() {
   /usr/bin/time -f 'cpu_s %U %S' "$build_dir/cli/vignetrix-cli" "$@" 2>&1 >/dev/null |
     awk '$1 == "cpu_s" { print $2 + $3 }'

@@ -37,8 +37,6 @@ for key, list_ in values.items():
 '
 }
 
-value() { awk -v key="$2" '$1 == key { print $2 }' <<<"$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 per_entry_ns() { awk -v ms="$1" -v n="$2" 'BEGIN { printf "%.0f", ms * 1e6 / n }'; }
 
 thumbs_window=$(window_run "Vignettes Windows (thumbs.db)")

@@ -3,8 +3,8 @@
 # - its search (bench/window_search, the real window offscreen, timed from the command to the
 #   summary) against vignetrix-cli -s (the whole process) at 0.5 ms and 2 ms per call, as a
 #   ratio, with the window's results checked identical and in the same order as the CLI's;
-# - with a folder that never answers, the real program in a real window under Xvfb, keys by
-#   keys through the X server's test extension, read through AT-SPI (bench/window_share_hang.py):
+# - with a folder that never answers, the real program in a real window under Xvfb, keys sent
+#   through the X server's test extension, read through AT-SPI (bench/window_share_hang.py):
 #   Escape to the question, "Oui" (by Alt+O and by Return) to the summary, Ctrl+Q and the close
 #   button to the end of the process.
 # As root: mounting the share model needs it.
@@ -22,8 +22,6 @@ work=$(mktemp -d)
 trap 'remove_share_mount; rm -rf "$work"' EXIT
 
 milliseconds_now() { date +%s%N | awk '{ printf "%.1f", $1 / 1e6 }'; }
-value() { awk -v key="$2" '$1 == key { print $2 }' <<<"$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 for delay in 500 2000; do
   mount_share "$delay"

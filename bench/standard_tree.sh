@@ -53,6 +53,10 @@ PYTHON
   rm -f "$json"
 }
 
+# value LINES KEY: the value of the line "KEY value" among the lines.
+value() { awk -v key="$2" '$1 == key { print $2 }' <<<"$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
 # The peak resident memory of one run, in MiB.
 peak_memory() {
   /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.1f MiB", $1 / 1024 }'

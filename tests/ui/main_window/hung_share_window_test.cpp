@@ -8,7 +8,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/AccessibilityBus.h"
 #include "tests/support/LatencyShareMount.h"
