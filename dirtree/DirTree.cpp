@@ -10,7 +10,10 @@
 namespace dirtree {
 
 TDirTree::TDirTree(Machine machine, QWidget* parent)
-    : QTreeWidget(parent), m_machine(machine), m_nodeIcons(machine.icons, *this) {
+    : QTreeWidget(parent),
+      m_machine(machine),
+      m_driveCalls(machine.fileSystem, machine.fileSystemForThread),
+      m_nodeIcons(machine.icons, *this) {
   FClosedFolderIcon = m_machine.icons.ClosedFolderIcon();
   FOpenFolderIcon = m_machine.icons.OpenFolderIcon();
   setColumnCount(1);

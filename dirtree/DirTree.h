@@ -12,8 +12,8 @@
 #include "dirtree/DirEntry.h"
 #include "dirtree/DirNode.h"
 #include "dirtree/DirTypes.h"
+#include "dirtree/DriveCalls.h"
 #include "dirtree/NodeIcons.h"
-#include "dirtree/TimeLimitedListings.h"
 #include "platform/DeviceNotifier.h"
 #include "platform/DriveKind.h"
 #include "platform/FileSystem.h"
@@ -53,8 +53,8 @@ class TDirTree : public QTreeWidget {
     // The DOS path of a local file, for dropped files; a file it cannot name (or every file,
     // without one) is handed on by its local path.
     platform::PathMapping toDosPath = {};
-    // A file system of the same drives for a thread of its own, which lists the folders of drives
-    // that may hang; without one, that thread uses `fileSystem`.
+    // A file system of the same drives for a thread of its own, which asks drives that may hang;
+    // without one, that thread uses `fileSystem`.
     std::function<std::shared_ptr<platform::FileSystem>()> fileSystemForThread = {};
   };
 
@@ -240,7 +240,10 @@ class TDirTree : public QTreeWidget {
   // Paths compared regardless of case: both sides upper-cased, so that equal bytes mean equal
   // names; a collation that ignores hyphens or accents could take one folder for another.
   bool SamePathIgnoringCase(const std::string& left, const std::string& right) const;
-  bool PathExists(const std::string& path);
+  // Nothing when the path's drive did not answer in time.
+  std::optional<bool> PathExists(const std::string& path);
+  // Draws the deepest node the tree has on the path as not readable for now.
+  void ShowPathUnanswered(const std::string& path);
   // The last fallback of Reload: the path last selected on the first drive not yet opened.
   void SelectRememberedPath();
   // Forgets the drive node's children, probes it again and captions it from its new medium.
@@ -258,13 +261,26 @@ class TDirTree : public QTreeWidget {
 
   // A folder node, ready to join its parent; `path` names it with the case on disk.
   DirNode* MakeDirNode(const std::string& path, NodeData* data, const std::string& caption);
-  // The folder's name as the disk stores it, else as the path writes it.
-  std::string StoredCaption(const std::string& path);
+  // The folder's name as the disk stores it, else as the path writes it; nothing when the drive
+  // did not answer in time.
+  std::optional<std::string> StoredCaption(const std::string& path);
+  struct Subfolder {
+    std::string name;
+    NodeData* data = nullptr;
+  };
+  // The node's subfolders that the tree shows, in the locale's order.
+  std::vector<Subfolder> ShownSubfolders(DirNode& node);
+  // The child nodes of the folder `path`; nothing when a stored name went unanswered.
+  std::optional<QList<QTreeWidgetItem*>> MakeChildren(const std::string& path,
+                                                      const std::vector<Subfolder>& subfolders);
+  void RecordMediumRead(const TDirEntry& entry);
   using EntryVisitor = std::function<bool(TDirRec& record)>;
   // Runs `visit` on each entry of the node's folder until it answers false or the entries end.
   void EnumerateFolder(DirNode& node, bool dataFromHandler, const EntryVisitor& visit);
   std::int32_t FindFirst(const std::string& folder, TDirRec& record);
   std::unique_ptr<platform::FolderEnumeration> ListFolder(const std::string& mask);
+  // The attributes of a listed folder that the DirTypes filter consults.
+  std::uint32_t FolderAttributesConsulted() const;
   // A node whose folder did not answer keeps what it showed, drawn as not readable for now, and
   // is read again at its next expansion or refresh.
   void ShowAnswered(QTreeWidgetItem* node, bool answered);
@@ -274,7 +290,7 @@ class TDirTree : public QTreeWidget {
   void DeleteChildren(QTreeWidgetItem* node);
 
   Machine m_machine;
-  TimeLimitedListings m_hangingListings;
+  DriveCalls m_driveCalls;
   // Set when the last listing got no answer in time.
   bool m_listingUnanswered = false;
   NodeIcons m_nodeIcons;

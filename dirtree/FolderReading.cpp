@@ -72,29 +72,21 @@ bool TDirTree::MatchDirTypes(std::uint32_t attributes) const {
 }
 
 void TDirTree::ReadEntry(TDirRec& record) {
-  platform::FolderEnumeration& listing = *record.FindHandle;
-  record.Name = listing.Name();
-  // Files never become nodes, and with dtAll no attribute decides: asking only for what the
-  // filter consults keeps a listing as cheap as reading the folder.
-  record.Attr = listing.Attributes(AttributeDirectory);
-  if ((record.Attr & AttributeDirectory) != 0 && !m_dirTypes.Contains(dtAll)) {
-    record.Attr = listing.Attributes(AttributeDirectory | FilteredAttributes);
-  }
+  record.Name = record.FindHandle->Name();
+  record.Attr = EntryAttributes(*record.FindHandle, FolderAttributesConsulted());
   record.Data = nullptr;
+}
+
+std::uint32_t TDirTree::FolderAttributesConsulted() const {
+  // With dtAll no attribute decides.
+  return m_dirTypes.Contains(dtAll) ? 0 : FilteredAttributes;
 }
 
 std::unique_ptr<platform::FolderEnumeration> TDirTree::ListFolder(const std::string& mask) {
   // The node's path names what was listed: a folder differing from it only in case is another.
-  if (!m_machine.fileSystem.MayHang(mask.substr(0, 3))) {
-    return m_machine.fileSystem.FindFirst(mask, platform::NameMatching::Exact);
-  }
-  std::shared_ptr<platform::FileSystem> fileSystem =
-      m_machine.fileSystemForThread
-          ? m_machine.fileSystemForThread()
-          : std::shared_ptr<platform::FileSystem>(&m_machine.fileSystem, [](auto*) {});
-  TimeLimitedListings::Result result = m_hangingListings.List(std::move(fileSystem), mask);
-  m_listingUnanswered = !result.answered;
-  return std::move(result.listing);
+  auto listing = m_driveCalls.List(mask, FolderAttributesConsulted());
+  m_listingUnanswered = !listing;
+  return listing ? std::move(*listing) : nullptr;
 }
 
 void TDirTree::ShowAnswered(QTreeWidgetItem* node, bool answered) {
@@ -184,9 +176,13 @@ DirNode* TDirTree::MakeDirNode(const std::string& path, NodeData* data,
   return node;
 }
 
-std::string TDirTree::StoredCaption(const std::string& path) {
+std::optional<std::string> TDirTree::StoredCaption(const std::string& path) {
   const std::string folder = DropLastBackslash(path);
-  return m_machine.fileSystem.GetStoredName(folder).value_or(LastComponent(folder));
+  const auto stored = m_driveCalls.StoredName(folder);
+  if (!stored) {
+    return std::nullopt;
+  }
+  return stored->value_or(LastComponent(folder));
 }
 
 QTreeWidgetItem* TDirTree::AddDirNode(QTreeWidgetItem* parent, const std::string& path,
@@ -195,12 +191,65 @@ QTreeWidgetItem* TDirTree::AddDirNode(QTreeWidgetItem* parent, const std::string
     return nullptr;
   }
   const std::string folderPath = AppendBackslash(path);
-  const std::string caption = StoredCaption(folderPath);
+  const std::optional<std::string> caption = StoredCaption(folderPath);
+  if (!caption) {
+    ShowAnswered(parent, false);
+    return nullptr;
+  }
   const std::size_t depth = CountBackslashes(folderPath);
-  DirNode* node = MakeDirNode(depth > 1 ? PathPrefix(folderPath, depth - 1) + caption : folderPath,
-                              data, caption);
+  DirNode* node = MakeDirNode(depth > 1 ? PathPrefix(folderPath, depth - 1) + *caption : folderPath,
+                              data, *caption);
   parent->addChild(node);
   return node;
+}
+
+void TDirTree::RecordMediumRead(const TDirEntry& entry) {
+  // A removable drive's node is made without reading its volume. The children come from the
+  // medium there now, so its serial is recorded: a later selection among them then finds the
+  // medium unchanged instead of throwing the tree back to the drive.
+  std::int32_t* slot = SerialSlot(entry.Path[0]);
+  if (slot != nullptr && *slot == 0) {
+    *slot = VolumeSerial(entry.Path[0]);
+  }
+}
+
+std::vector<TDirTree::Subfolder> TDirTree::ShownSubfolders(DirNode& node) {
+  std::vector<Subfolder> subfolders;
+  const std::string path = node.Entry()->Path;
+  EnumerateFolder(node, false, [&](TDirRec& record) {
+    if (IsShownSubfolder(path, record)) {
+      subfolders.push_back({record.Name, record.Data});
+    }
+    return true;
+  });
+  platform::Locale& locale = m_machine.locale;
+  std::stable_sort(subfolders.begin(), subfolders.end(),
+                   [&locale](const Subfolder& left, const Subfolder& right) {
+                     return locale.CompareIgnoreCase(left.name, right.name) < 0;
+                   });
+  return subfolders;
+}
+
+std::optional<QList<QTreeWidgetItem*>> TDirTree::MakeChildren(
+    const std::string& path, const std::vector<Subfolder>& subfolders) {
+  // A listing of the disk gives each name as stored; a handler's names are looked up.
+  const bool namesAsStored = !OnFindDir;
+  std::vector<std::unique_ptr<DirNode>> made;
+  made.reserve(subfolders.size());
+  for (const Subfolder& subfolder : subfolders) {
+    const std::optional<std::string> caption =
+        namesAsStored ? subfolder.name : StoredCaption(path + subfolder.name);
+    if (!caption) {
+      return std::nullopt;
+    }
+    made.emplace_back(MakeDirNode(path + *caption, subfolder.data, *caption));
+  }
+  QList<QTreeWidgetItem*> children;
+  children.reserve(static_cast<qsizetype>(made.size()));
+  for (auto& child : made) {
+    children.append(child.release());
+  }
+  return children;
 }
 
 void TDirTree::ReadChildren(QTreeWidgetItem* node) {
@@ -214,59 +263,25 @@ void TDirTree::ReadChildren(QTreeWidgetItem* node) {
   const bool hadPlaceholder = node->childCount() > 0;
   DeleteChildren(node);
   entry->ChildrenRead = true;
-  // A removable drive's node is made without reading its volume. The children come from the
-  // medium there now, so its serial is recorded: a later selection among them then finds the
-  // medium unchanged instead of throwing the tree back to the drive.
   if (node->parent() == nullptr) {
-    std::int32_t* slot = SerialSlot(entry->Path[0]);
-    if (slot != nullptr && *slot == 0) {
-      *slot = VolumeSerial(entry->Path[0]);
-    }
+    RecordMediumRead(*entry);
   }
-
-  struct Subfolder {
-    std::string name;
-    NodeData* data = nullptr;
-  };
-  std::vector<Subfolder> subfolders;
-  const std::string path = entry->Path;
   m_listingUnanswered = false;
-  EnumerateFolder(*dirNode, false, [&](TDirRec& record) {
-    if (IsShownSubfolder(path, record)) {
-      subfolders.push_back({record.Name, record.Data});
-    }
-    return true;
-  });
-  ShowAnswered(node, !m_listingUnanswered);
-  if (m_listingUnanswered) {
+  const std::vector<Subfolder> subfolders = ShownSubfolders(*dirNode);
+  std::optional<QList<QTreeWidgetItem*>> children;
+  if (!m_listingUnanswered) {
+    children = MakeChildren(entry->Path, subfolders);
+  }
+  ShowAnswered(node, children.has_value());
+  if (!children) {
     entry->ChildrenRead = false;
     if (hadPlaceholder) {
       NewPlaceholder(node);
     }
     return;
   }
-  platform::Locale& locale = m_machine.locale;
-  std::stable_sort(subfolders.begin(), subfolders.end(),
-                   [&locale](const Subfolder& left, const Subfolder& right) {
-                     return locale.CompareIgnoreCase(left.name, right.name) < 0;
-                   });
-
-  // A listing of the disk gives each name as stored; a handler's names are looked up.
-  const bool namesAsStored = !OnFindDir;
-  std::vector<std::unique_ptr<DirNode>> made;
-  made.reserve(subfolders.size());
-  for (const Subfolder& subfolder : subfolders) {
-    const std::string caption =
-        namesAsStored ? subfolder.name : StoredCaption(path + subfolder.name);
-    made.emplace_back(MakeDirNode(path + caption, subfolder.data, caption));
-  }
   // The children join in one step: one insertion for the view to lay out, however many.
-  QList<QTreeWidgetItem*> children;
-  children.reserve(static_cast<qsizetype>(made.size()));
-  for (auto& child : made) {
-    children.append(child.release());
-  }
-  node->addChildren(children);
+  node->addChildren(*children);
 }
 
 void TDirTree::CheckSubDirs(QTreeWidgetItem* node) {

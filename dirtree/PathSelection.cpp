@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -20,7 +22,16 @@ void TDirTree::Loaded() {
     LoadDrives();
   }
   std::string initial = m_initialDirectory;
-  if (initial.empty() || !m_machine.fileSystem.DirectoryExists(initial)) {
+  if (!initial.empty()) {
+    const std::optional<bool> exists = m_driveCalls.DirectoryExists(initial);
+    if (!exists) {
+      ShowPathUnanswered(initial);
+    }
+    if (!exists.value_or(false)) {
+      initial.clear();
+    }
+  }
+  if (initial.empty()) {
     initial = m_machine.process.CurrentDirectory();
   }
   if (!initial.empty()) {
@@ -33,11 +44,31 @@ std::string TDirTree::GetSelectedPath() const {
   return node == nullptr ? std::string("?") : GetNodePath(node);
 }
 
-bool TDirTree::PathExists(const std::string& path) {
+std::optional<bool> TDirTree::PathExists(const std::string& path) {
   // "C:" alone would name the current folder of drive C, not its root.
   const bool bareDrive = path.size() == 2 && path[1] == ':';
-  return m_machine.fileSystem.GetFileAttributes(bareDrive ? path + '\\' : path) !=
-         platform::InvalidFileAttributes;
+  const std::optional<std::uint32_t> attributes =
+      m_driveCalls.Attributes(bareDrive ? path + '\\' : path);
+  if (!attributes) {
+    return std::nullopt;
+  }
+  return *attributes != platform::InvalidFileAttributes;
+}
+
+void TDirTree::ShowPathUnanswered(const std::string& path) {
+  // The deepest node the tree already has on the path stands for what did not answer.
+  const std::string full = AppendBackslash(path);
+  QTreeWidgetItem* deepest = nullptr;
+  for (std::size_t level = 1; level <= CountBackslashes(full); ++level) {
+    QTreeWidgetItem* child = ChildAtLevel(deepest, full, level);
+    if (child == nullptr) {
+      break;
+    }
+    deepest = child;
+  }
+  if (deepest != nullptr) {
+    ShowAnswered(deepest, false);
+  }
 }
 
 void TDirTree::SelectPath(const std::string& path) {
@@ -48,7 +79,13 @@ void TDirTree::SelectPath(const std::string& path) {
     return;
   }
   std::string target = AppendBackslash(path);
-  if (!PathExists(DropLastBackslash(target))) {
+  const std::optional<bool> exists = PathExists(DropLastBackslash(target));
+  if (!exists) {
+    // Whether the path is there is not known yet: the selection stays until a later call.
+    ShowPathUnanswered(target);
+    return;
+  }
+  if (!*exists) {
     const std::string current = m_machine.process.CurrentDirectory();
     if (current.empty()) {
       return;
@@ -71,7 +108,10 @@ void TDirTree::SelectPath(const std::string& path) {
     if (found == nullptr) {
       return;
     }
-    if (!IsNodeRead(found)) {
+    if (IsNodeRead(found)) {
+      // Read nodes are marked only by a path check that went unanswered.
+      ShowAnswered(found, true);
+    } else {
       ReadChildren(found);
     }
   }

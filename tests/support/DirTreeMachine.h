@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QTreeWidgetItem>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dirtree/DirTree.h"
@@ -29,8 +32,21 @@ struct DirTreeMachine {
   FakeDeviceNotifier devices;
 
   dirtree::TDirTree::Machine Machine() {
-    return {fileSystem, shell, locale, process, icons, &shares, &devices, {}, {}};
+    const auto forThread = [this]() -> std::shared_ptr<platform::FileSystem> {
+      return {m_threadUses, &fileSystem};
+    };
+    return {fileSystem, shell, locale, process, icons, &shares, &devices, {}, forThread};
   }
+
+  // Waits until no thread the tree started to ask a drive that may hang still uses the fake.
+  void AwaitTreeThreads() const {
+    while (m_threadUses.use_count() > 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+ private:
+  std::shared_ptr<int> m_threadUses = std::make_shared<int>();
 };
 
 inline std::string Caption(const QTreeWidgetItem* node) {

@@ -268,6 +268,7 @@ std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std
 }
 
 std::uint32_t FakeFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
+  HangIfListed(m_hangingPathQueries, path);
   const FakeEntry* entry = Lookup(path, true, matching);
   return entry != nullptr ? entry->attributes : platform::InvalidFileAttributes;
 }
@@ -317,6 +318,10 @@ void FakeFileSystem::HangDeletion(const std::string& file, HangingCall call) {
   m_hangingDeletions.emplace_back(file, std::move(call));
 }
 
+void FakeFileSystem::HangPathQueries(const std::string& path, HangingCall call) {
+  m_hangingPathQueries.emplace_back(path, std::move(call));
+}
+
 void FakeFileSystem::HangIfListed(const std::vector<std::pair<std::string, HangingCall>>& hanging,
                                   const std::string& path) {
   for (const auto& [hangingPath, call] : hanging) {
@@ -327,11 +332,13 @@ void FakeFileSystem::HangIfListed(const std::vector<std::pair<std::string, Hangi
 }
 
 bool FakeFileSystem::DirectoryExists(const std::string& path) {
+  HangIfListed(m_hangingPathQueries, path);
   const FakeEntry* entry = Lookup(path, true, NameMatching::ExactOrSoleCaseVariant);
   return entry != nullptr && IsFolder(*entry);
 }
 
 std::optional<std::string> FakeFileSystem::GetStoredName(const std::string& path) {
+  HangIfListed(m_hangingPathQueries, path);
   const FakeEntry* entry = Lookup(path, true, NameMatching::ExactOrSoleCaseVariant);
   if (entry == nullptr || ParseDosPath(path)->components.empty()) {
     return std::nullopt;

@@ -126,6 +126,8 @@ class FakeFileSystem : public platform::FileSystem {
   // may come from any thread.
   void HangListing(const std::string& folder, HangingCall call);
   void HangDeletion(const std::string& file, HangingCall call);
+  // Reading the attributes, the existence or the stored name of the path waits on the call first.
+  void HangPathQueries(const std::string& path, HangingCall call);
   // The drive is one whose calls may never return.
   void MarkMayHang(char letter);
 
@@ -147,6 +149,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::vector<std::pair<std::string, HangingCall>> m_hangingListings;
   std::string m_lettersThatMayHang;
   std::vector<std::pair<std::string, HangingCall>> m_hangingDeletions;
+  std::vector<std::pair<std::string, HangingCall>> m_hangingPathQueries;
   static void HangIfListed(const std::vector<std::pair<std::string, HangingCall>>& hanging,
                            const std::string& path);
   struct Drive {
