@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
+#include "dirtree/MainWindowSetting.h"
 #include "tests/support/DirTreeMachine.h"
 
 namespace {
@@ -16,8 +17,6 @@ using test_support::ChildCaptions;
 using test_support::DirTreeMachine;
 using test_support::HasPlaceholderOnly;
 using test_support::TopLevelPaths;
-
-constexpr TDriveTypes MainWindowDriveTypes{drtUnknown, drtFixed, drtRamDisk};
 
 void ClickOn(TDirTree& tree, QTreeWidgetItem* node) {
   const QPoint centre = tree.visualItemRect(node).center();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
+#include "dirtree/MainWindowSetting.h"
 #include "tests/support/DirTreeMachine.h"
 
 namespace {
@@ -16,8 +17,6 @@ using test_support::DirTreeMachine;
 using test_support::HasPlaceholderOnly;
 using test_support::TopLevelCaptions;
 using test_support::TopLevelPaths;
-
-constexpr TDriveTypes MainWindowDriveTypes{drtUnknown, drtFixed, drtRamDisk};
 
 platform::DriveMask Letters(const std::string& letters) {
   platform::DriveMask mask = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
+#include "dirtree/MainWindowSetting.h"
 #include "tests/support/DirTreeMachine.h"
 #include "tests/support/HangingCall.h"
 
@@ -23,8 +24,6 @@ using test_support::Caption;
 using test_support::ChildCaptions;
 using test_support::DirTreeMachine;
 using test_support::HasPlaceholderOnly;
-
-constexpr TDirTypes MainWindowDirTypes{dtReadOnly, dtHidden, dtArchive, dtNormal};
 
 class FolderReadingTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
+#include "dirtree/MainWindowSetting.h"
 #include "tests/support/DirTreeMachine.h"
 
 namespace {
@@ -17,9 +18,6 @@ using test_support::Caption;
 using test_support::DirTreeMachine;
 using test_support::FakeFileSystem;
 using test_support::TopLevelPaths;
-
-constexpr TDirTypes MainWindowDirTypes{dtReadOnly, dtHidden, dtArchive, dtNormal};
-constexpr TDriveTypes MainWindowDriveTypes{drtUnknown, drtFixed, drtRamDisk};
 
 // Deletes a folder and everything in it, as another program would.
 void DeleteFolder(FakeFileSystem& fileSystem, char letter, const std::vector<std::string>& names) {
@@ -52,13 +50,7 @@ class PathSelectionTest : public ::testing::Test {
 
   // The tree as the main window sets it up: C:\ selected when loading ends.
   void Load(TDirTree& tree) {
-    tree.BeginLoading();
-    tree.SetReadOnStart(true);
-    tree.SetDirTypes(MainWindowDirTypes);
-    tree.SetGoBelowRecycleBin(false);
-    tree.SetFastLoad(false);
-    tree.SetInitialDirectory("C:\\");
-    tree.SetDriveTypes(MainWindowDriveTypes);
+    ApplyMainWindowSetting(tree);
     tree.Loaded();
   }
 
@@ -183,9 +175,7 @@ TEST_F(PathSelectionTest, AnEmptyPathIsRefusedAndChangesNothing) {
 
 TEST_F(PathSelectionTest, LoadingEndsWithTheDrivesReadAndTheInitialFolderSelected) {
   TDirTree tree(machine.Machine());
-  tree.BeginLoading();
-  tree.SetDirTypes(MainWindowDirTypes);
-  tree.SetDriveTypes(MainWindowDriveTypes);
+  ApplyMainWindowSetting(tree);
   tree.SetInitialDirectory("C:\\Windows");
   EXPECT_EQ(tree.topLevelItemCount(), 0);
   EXPECT_EQ(machine.fileSystem.AccessCount('C'), 0);

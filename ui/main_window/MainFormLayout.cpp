@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/Options.h"
+#include "dirtree/MainWindowSetting.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
@@ -100,16 +101,7 @@ void TMainForm::CreateControls() {
 void TMainForm::CreateDirTree() {
   DirTree = new dirtree::TDirTree(m_machine.tree, PanelDirTree);
   DirTree->setObjectName("DirTree");
-  DirTree->BeginLoading();
-  DirTree->SetReadOnStart(true);
-  DirTree->SetDirTypes(
-      {dirtree::dtReadOnly, dirtree::dtHidden, dirtree::dtArchive, dirtree::dtNormal});
-  DirTree->SetGoBelowRecycleBin(false);
-  DirTree->SetFastLoad(false);
-  DirTree->SetInitialDirectory("C:\\");
-  DirTree->SetDriveTypes({dirtree::drtUnknown, dirtree::drtFixed, dirtree::drtRamDisk});
-  DirTree->SetShowShareOverlay(false);
-  DirTree->SetAcceptDropFiles(false);
+  dirtree::ApplyMainWindowSetting(*DirTree);
   DirTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DirTree->setFocusPolicy(Qt::StrongFocus);
   DirTree->setAccessibleName("Dossiers");
