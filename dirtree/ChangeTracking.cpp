@@ -5,7 +5,7 @@
 namespace dirtree {
 
 void TDirTree::Change(QTreeWidgetItem* node) {
-  if (m_destroying || FChangeLock != 0) {
+  if (m_destroying || m_changeLock != 0) {
     return;
   }
   if (const TDirEntry* entry = EntryOf(node); entry != nullptr && !entry->Path.empty()) {
@@ -30,7 +30,7 @@ void TDirTree::Change(QTreeWidgetItem* node) {
   }
   if (const TDirEntry* entry = EntryOf(node); entry != nullptr && !entry->Path.empty()) {
     if (const auto index = DriveLetterIndex(entry->Path[0])) {
-      FLastPaths[*index] = entry->Path;
+      m_lastPaths[*index] = entry->Path;
     }
   }
   if (OnChange) {
@@ -81,14 +81,14 @@ void TDirTree::DeviceChanged() {
 void TDirTree::RescanMedia() {
   // A letter without a drive node has nothing to refresh: its serial (-1 without a volume)
   // would differ from its never-filled slot and end the scan for nothing.
-  for (int index = static_cast<int>(FSerials.size()) - 1; index >= 0; --index) {
+  for (int index = static_cast<int>(m_serials.size()) - 1; index >= 0; --index) {
     const char letter = static_cast<char>('A' + index);
     QTreeWidgetItem* node = FindNode(DriveRootOf(letter));
     if (node == nullptr) {
       continue;
     }
     const std::int32_t serial = VolumeSerial(letter);
-    if (serial != FSerials[static_cast<std::size_t>(index)]) {
+    if (serial != m_serials[static_cast<std::size_t>(index)]) {
       RefreshDriveNode(node, letter, serial);
     }
   }

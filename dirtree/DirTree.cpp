@@ -14,8 +14,8 @@ TDirTree::TDirTree(Machine machine, QWidget* parent)
       m_machine(machine),
       m_driveCalls(machine.fileSystem, machine.fileSystemForThread),
       m_nodeIcons(machine.icons, *this) {
-  FClosedFolderIcon = m_machine.icons.ClosedFolderIcon();
-  FOpenFolderIcon = m_machine.icons.OpenFolderIcon();
+  m_closedFolderIcon = m_machine.icons.ClosedFolderIcon();
+  m_openFolderIcon = m_machine.icons.OpenFolderIcon();
   setColumnCount(1);
   setHeaderHidden(true);
   setUniformRowHeights(true);
@@ -25,12 +25,12 @@ TDirTree::TDirTree(Machine machine, QWidget* parent)
   setItemDelegate(new NodeTextDelegate(this));
 
   m_initialDirectory = m_machine.process.CurrentDirectory();
-  for (std::size_t index = 0; index < FLastPaths.size(); ++index) {
-    FLastPaths[index] = {static_cast<char>('A' + index), ':', '\\'};
+  for (std::size_t index = 0; index < m_lastPaths.size(); ++index) {
+    m_lastPaths[index] = {static_cast<char>('A' + index), ':', '\\'};
   }
   if (!m_initialDirectory.empty()) {
     if (const auto index = DriveLetterIndex(m_initialDirectory[0])) {
-      FLastPaths[*index] = WithUpperDriveLetter(m_initialDirectory);
+      m_lastPaths[*index] = WithUpperDriveLetter(m_initialDirectory);
     }
   }
 
@@ -53,7 +53,7 @@ TDirTree::~TDirTree() {
   if (m_loaded && m_machine.devices != nullptr) {
     m_machine.devices->SetHandler({});
   }
-  FChangeLock = 0;
+  m_changeLock = 0;
   ClearTree();
 }
 
@@ -94,15 +94,15 @@ void TDirTree::EndNodeUpdate() {
 }
 
 void TDirTree::BeginChangeLock() {
-  --FChangeLock;
+  --m_changeLock;
 }
 
 void TDirTree::EndChangeLock() {
-  ++FChangeLock;
-  if (FChangeLock > 0) {
-    FChangeLock = 0;
+  ++m_changeLock;
+  if (m_changeLock > 0) {
+    m_changeLock = 0;
   }
-  if (FChangeLock == 0) {
+  if (m_changeLock == 0) {
     Change(currentItem());
   }
 }
@@ -119,7 +119,7 @@ QTreeWidgetItem* TDirTree::NewPlaceholder(QTreeWidgetItem* parent) {
 
 std::int32_t* TDirTree::SerialSlot(char letter) {
   const auto index = DriveLetterIndex(letter);
-  return index ? &FSerials[*index] : nullptr;
+  return index ? &m_serials[*index] : nullptr;
 }
 
 void TDirTree::SetNodeData(QTreeWidgetItem* node, const std::string& path, NodeData* data,
@@ -147,8 +147,8 @@ void TDirTree::SetNodeIcons(QTreeWidgetItem* node, int icon) {
     return;
   }
   dirNode->SetImageIndex(icon);
-  if (icon == FClosedFolderIcon) {
-    dirNode->SetSelectedIndex(FOpenFolderIcon);
+  if (icon == m_closedFolderIcon) {
+    dirNode->SetSelectedIndex(m_openFolderIcon);
   } else {
     const int open = m_machine.icons.SmallIconIndex(GetNodePath(node), true);
     dirNode->SetSelectedIndex(open >= 0 ? open : icon);

@@ -122,7 +122,7 @@ class TDirTree : public QTreeWidget {
   // Bit n set when drive 'A' + n is present and its kind is not left out by DriveTypes.
   platform::DriveMask GetDriveMask();
   // The drives the top level shows now, as of the last LoadDrives or UpdateDrives.
-  platform::DriveMask ShownDriveMask() const { return FDriveMask; }
+  platform::DriveMask ShownDriveMask() const { return m_driveMask; }
   // "LABEL (D:)", " (C:)", "(E:)" when the volume cannot be read, or the shell's display name of
   // a removable or remote drive. Writes the volume's serial into the slot, -1 when unreadable.
   std::string DriveCaption(char letter, std::int32_t& serialSlot);
@@ -174,11 +174,11 @@ class TDirTree : public QTreeWidget {
   void CanExpand(QTreeWidgetItem* node);
 
   // --- Selection reports ---
-  // While the lock is held (FChangeLock not 0), selection changes are not reported.
+  // While the lock is held (m_changeLock not 0), selection changes are not reported.
   void BeginChangeLock();
   // Releases one hold; the last one reports a selection change for the selected node.
   void EndChangeLock();
-  std::int32_t ChangeLockCount() const { return FChangeLock; }
+  std::int32_t ChangeLockCount() const { return m_changeLock; }
   // The selection moved to `node`: reported through OnChange unless the lock is held or the
   // control is being destroyed. Records the path as its drive's last one. When the drive's medium
   // changed, the drive node is read afresh, selected and reported instead; while the view is
@@ -199,12 +199,12 @@ class TDirTree : public QTreeWidget {
   void ApplyShareOverlay(QTreeWidgetItem* first);
 
   // The names of the last accepted drop.
-  const std::vector<std::string>& DroppedFiles() const { return FDroppedFiles; }
+  const std::vector<std::string>& DroppedFiles() const { return m_droppedFiles; }
 
   // Per drive letter: the path last selected on it, and the volume serial last read (-1 for an
   // unreadable volume, 0 until read).
-  const std::array<std::string, 26>& LastPaths() const { return FLastPaths; }
-  const std::array<std::int32_t, 26>& Serials() const { return FSerials; }
+  const std::array<std::string, 26>& LastPaths() const { return m_lastPaths; }
+  const std::array<std::int32_t, 26>& Serials() const { return m_serials; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -295,20 +295,20 @@ class TDirTree : public QTreeWidget {
   bool m_listingUnanswered = false;
   NodeIcons m_nodeIcons;
   bool m_fastLoad = false;
-  std::array<std::string, 26> FLastPaths;
-  std::array<std::int32_t, 26> FSerials{};
-  int FOpenFolderIcon = -1;
-  int FClosedFolderIcon = -1;
+  std::array<std::string, 26> m_lastPaths;
+  std::array<std::int32_t, 26> m_serials{};
+  int m_openFolderIcon = -1;
+  int m_closedFolderIcon = -1;
   bool m_readOnStart = true;
-  std::int32_t FChangeLock = 0;
+  std::int32_t m_changeLock = 0;
   TDirTypes m_dirTypes{dtNormal, dtAll};
   bool m_goBelowRecycleBin = false;
   std::string m_initialDirectory;
-  platform::DriveMask FDriveMask = 0;
+  platform::DriveMask m_driveMask = 0;
   TDriveTypes m_driveTypes = AllDriveTypes;
   bool m_showShareOverlay = false;
   bool m_acceptDropFiles = false;
-  std::vector<std::string> FDroppedFiles;
+  std::vector<std::string> m_droppedFiles;
   int m_nodeUpdates = 0;
   int m_viewSignals = 0;  // selection or click reports of the view under way
   bool m_changePending = false;

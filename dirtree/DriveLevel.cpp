@@ -67,7 +67,7 @@ DirNode* TDirTree::MakeDriveNode(const std::string& path, NodeData* data) {
   }
   int icon = m_machine.icons.SmallIconIndex(root, false);
   if (icon < 0) {
-    icon = FClosedFolderIcon;
+    icon = m_closedFolderIcon;
   }
   std::string caption;
   if (m_machine.fileSystem.GetDriveKind(DriveRootOf(root[0])) == platform::DriveRemovable) {
@@ -144,7 +144,7 @@ void TDirTree::LoadDrives() {
     // that no click acts on a half-built tree.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const platform::DriveMask mask = GetDriveMask();
-    FDriveMask = mask;
+    m_driveMask = mask;
     for (int index = 0; index < LetterCount; ++index) {
       const std::string root = DriveRootOf(LetterAt(index));
       if (!HasBit(mask, index) || !AcceptDir(root)) {
@@ -169,7 +169,7 @@ bool TDirTree::UpdateDrives() {
     NodeUpdate update(*this);
     const platform::DriveMask mask = GetDriveMask();
     for (int index = 0; index < LetterCount; ++index) {
-      if (HasBit(FDriveMask, index) && !HasBit(mask, index)) {
+      if (HasBit(m_driveMask, index) && !HasBit(mask, index)) {
         // The node goes with its subtree; probing the departing drive again first would only
         // reach for a medium that may be gone.
         if (QTreeWidgetItem* node = FindNode(DriveRootOf(LetterAt(index)))) {
@@ -186,13 +186,13 @@ bool TDirTree::UpdateDrives() {
       }
     }
     for (int index = 0; index < LetterCount; ++index) {
-      if (HasBit(mask, index) && !HasBit(FDriveMask, index)) {
+      if (HasBit(mask, index) && !HasBit(m_driveMask, index)) {
         const std::string root = DriveRootOf(LetterAt(index));
         PrepareDriveNode(InsertDriveNode(root, nullptr), root);
         changed = true;
       }
     }
-    FDriveMask = mask;
+    m_driveMask = mask;
   }
   viewport()->repaint();
   if (changed) {

@@ -93,15 +93,15 @@ void TDirTree::dropEvent(QDropEvent* event) {
   if (target == nullptr) {
     return;
   }
-  FDroppedFiles.clear();
+  m_droppedFiles.clear();
   std::vector<std::string> names = DroppedNames(*event);
   if (names.empty()) {
     return;
   }
-  FDroppedFiles = std::move(names);
+  m_droppedFiles = std::move(names);
   event->acceptProposedAction();
   if (OnDropFiles) {
-    OnDropFiles(*this, point.x(), point.y(), GetNodePath(target), FDroppedFiles,
+    OnDropFiles(*this, point.x(), point.y(), GetNodePath(target), m_droppedFiles,
                 ShiftStateOf(event->modifiers()));
   }
 }

@@ -167,7 +167,7 @@ DirNode* TDirTree::MakeDirNode(const std::string& path, NodeData* data,
   const std::string folderPath = AppendBackslash(path);
   int icon = m_machine.icons.SmallIconIndex(folderPath, false);
   if (icon < 0) {
-    icon = FClosedFolderIcon;
+    icon = m_closedFolderIcon;
   }
   DirNode* node = NewNode();
   node->setText(0, QString::fromStdString(caption));

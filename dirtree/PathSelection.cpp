@@ -155,7 +155,7 @@ void TDirTree::SelectRememberedPath() {
   if (!letter) {
     return;
   }
-  const std::string remembered = FLastPaths[*letter];
+  const std::string remembered = m_lastPaths[*letter];
   SelectPath(remembered);
   // The current directory's entry is kept without its trailing backslash.
   if (SamePathIgnoringCase(GetSelectedPath(), AppendBackslash(remembered))) {

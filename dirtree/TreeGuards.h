@@ -43,8 +43,8 @@ class TDirTree::NodeUpdate {
 // Holds the change lock while the drive level is rebuilt; giving it back reports nothing.
 class TDirTree::DirectChangeLock {
  public:
-  explicit DirectChangeLock(TDirTree& tree) : m_tree(tree) { --m_tree.FChangeLock; }
-  ~DirectChangeLock() { ++m_tree.FChangeLock; }
+  explicit DirectChangeLock(TDirTree& tree) : m_tree(tree) { --m_tree.m_changeLock; }
+  ~DirectChangeLock() { ++m_tree.m_changeLock; }
   DirectChangeLock(const DirectChangeLock&) = delete;
   DirectChangeLock& operator=(const DirectChangeLock&) = delete;
 
