@@ -127,9 +127,6 @@ class TDirTree : public QTreeWidget {
   // a removable or remote drive. Writes the volume's serial into the slot, -1 when unreadable.
   std::string DriveCaption(char letter, std::int32_t& serialSlot);
   std::int32_t VolumeSerial(char letter);
-  QTreeWidgetItem* AddDriveNode(const std::string& path, NodeData* data);
-  // As AddDriveNode, at its place in letter order among the drive nodes.
-  QTreeWidgetItem* InsertDriveNode(const std::string& path, NodeData* data);
   void LoadDrives();
   // Adds and removes drive nodes after a change of DriveTypes or of the drives present, leaving
   // every other node as it is; true when a node was added or removed.
@@ -154,24 +151,15 @@ class TDirTree : public QTreeWidget {
   void SelectPath(const std::string& path);
 
   // --- Nodes ---
-  void SetNodeData(QTreeWidgetItem* node, const std::string& path, NodeData* data,
-                   bool childrenRead);
-  void SetNodeIcons(QTreeWidgetItem* node, int icon);
   std::string GetNodePath(const QTreeWidgetItem* node) const;
   bool IsNodeRead(const QTreeWidgetItem* node) const;
-  // Called by every node as it is deleted.
-  void NodeDeleted(QTreeWidgetItem* node);
 
   // --- Folder reading ---
   void ReadChildren(QTreeWidgetItem* node);
-  void CheckSubDirs(QTreeWidgetItem* node);
-  void CheckChildren(QTreeWidgetItem* node);
   void ResetNode(QTreeWidgetItem* node);
   QTreeWidgetItem* AddDirNode(QTreeWidgetItem* parent, const std::string& path, NodeData* data);
   bool AcceptDir(const std::string& path);
   bool MatchDirTypes(std::uint32_t attributes) const;
-  // Reads the node and probes its children; runs whenever a node expands, before it is painted.
-  void CanExpand(QTreeWidgetItem* node);
 
   // --- Selection reports ---
   // While the lock is held (m_changeLock not 0), selection changes are not reported.
@@ -179,24 +167,6 @@ class TDirTree : public QTreeWidget {
   // Releases one hold; the last one reports a selection change for the selected node.
   void EndChangeLock();
   std::int32_t ChangeLockCount() const { return m_changeLock; }
-  // The selection moved to `node`: reported through OnChange unless the lock is held or the
-  // control is being destroyed. Records the path as its drive's last one. When the drive's medium
-  // changed, the drive node is read afresh, selected and reported instead; while the view is
-  // still selecting a node below the drive, that happens in the next turn of the event loop.
-  void Change(QTreeWidgetItem* node);
-  // A click on the selected node: OnClick, or a selection report when its medium changed.
-  void Click();
-  // A drive was added or removed, or a medium changed: brings the drive level up to date and
-  // reports the selection once.
-  void DeviceChanged();
-  // Reads afresh every shown drive whose medium changed.
-  void RescanMedia();
-
-  // --- Share overlay ---
-  // 0 when the node's folder or drive is shared, -1 otherwise.
-  int GetShareOverlay(QTreeWidgetItem* node);
-  // Marks the node, its following siblings and the subtrees of those already read.
-  void ApplyShareOverlay(QTreeWidgetItem* first);
 
   // The names of the last accepted drop.
   const std::vector<std::string>& DroppedFiles() const { return m_droppedFiles; }
@@ -213,6 +183,37 @@ class TDirTree : public QTreeWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  friend class DirNode;  // reports its deletion through NodeDeleted
+
+  QTreeWidgetItem* AddDriveNode(const std::string& path, NodeData* data);
+  // As AddDriveNode, at its place in letter order among the drive nodes.
+  QTreeWidgetItem* InsertDriveNode(const std::string& path, NodeData* data);
+  void SetNodeData(QTreeWidgetItem* node, const std::string& path, NodeData* data,
+                   bool childrenRead);
+  void SetNodeIcons(QTreeWidgetItem* node, int icon);
+  // Called by every node as it is deleted.
+  void NodeDeleted(QTreeWidgetItem* node);
+  void CheckSubDirs(QTreeWidgetItem* node);
+  void CheckChildren(QTreeWidgetItem* node);
+  // Reads the node and probes its children; runs whenever a node expands, before it is painted.
+  void CanExpand(QTreeWidgetItem* node);
+  // The selection moved to `node`: reported through OnChange unless the lock is held or the
+  // control is being destroyed. Records the path as its drive's last one. When the drive's medium
+  // changed, the drive node is read afresh, selected and reported instead; while the view is
+  // still selecting a node below the drive, that happens in the next turn of the event loop.
+  void Change(QTreeWidgetItem* node);
+  // A click on the selected node: OnClick, or a selection report when its medium changed.
+  void Click();
+  // A drive was added or removed, or a medium changed: brings the drive level up to date and
+  // reports the selection once.
+  void DeviceChanged();
+  // Reads afresh every shown drive whose medium changed.
+  void RescanMedia();
+  // 0 when the node's folder or drive is shared, -1 otherwise.
+  int GetShareOverlay(QTreeWidgetItem* node);
+  // Marks the node, its following siblings and the subtrees of those already read.
+  void ApplyShareOverlay(QTreeWidgetItem* first);
+
   // Rebuilds nest; the control repaints once when the outermost ends.
   void BeginNodeUpdate();
   void EndNodeUpdate();
