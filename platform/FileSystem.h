@@ -146,6 +146,13 @@ class FileSystem {
     return DeleteFile(path, NameMatching::ExactOrSoleCaseVariant);
   }
 
+  // Moves a file to the recycle bin of its drive: on Linux the freedesktop.org trash of its
+  // volume. A file on a network drive, which has none, is deleted for good, as the Windows shell
+  // deletes network files. Read-only files go too, as the shell takes them. The identity and the
+  // link rules are those of DeleteFile.
+  virtual DeleteResult MoveToTrash(const std::string& path, NameMatching matching,
+                                   const FileIdentity& identity) = 0;
+
   // The top folder of a walk, named by its exact names ("C:\", "C:\DATA"); nothing when it is
   // not found. Unless a file system knows better, each folder is listed through FindFirst.
   virtual std::unique_ptr<WalkedFolder> OpenWalk(const std::string& folder);

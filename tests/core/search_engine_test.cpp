@@ -385,6 +385,10 @@ class ChainFileSystem : public platform::FileSystem {
                                     const platform::FileIdentity&) override {
     return {};
   }
+  platform::DeleteResult MoveToTrash(const std::string&, platform::NameMatching,
+                                     const platform::FileIdentity&) override {
+    return {};
+  }
   bool DirectoryExists(const std::string&) override { return false; }
   std::optional<std::string> GetStoredName(const std::string&) override { return std::nullopt; }
 

@@ -103,8 +103,9 @@ platform::DeleteResult::Outcome FakeShell::Removes(const std::string& path,
   if (kept) {
     return Outcome::Refused;
   }
-  return m_fileSystem == nullptr ? Outcome::Removed
-                                 : m_fileSystem->RemoveThroughShell(path, identity).outcome;
+  return m_fileSystem == nullptr
+             ? Outcome::Removed
+             : m_fileSystem->MoveToTrash(path, platform::NameMatching::Exact, identity).outcome;
 }
 
 }  // namespace test_support

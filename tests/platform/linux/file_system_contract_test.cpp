@@ -426,6 +426,53 @@ TYPED_TEST(FileSystemContract, DeletesOnlyWhatMayGo) {
   EXPECT_FALSE(this->Exists("D:\\f\\read-only"));
 }
 
+// The recycle bin takes what the shell would: read-only files too, never a folder, and with a
+// known identity only the file listed.
+TYPED_TEST(FileSystemContract, MovesToTheTrashOnlyWhatMayGo) {
+  this->Make({{"D:\\f\\plain"},
+              {"D:\\f\\read-only", false, 0, true},
+              {"D:\\f\\folder", true},
+              {"D:\\f\\Twin"},
+              {"D:\\f\\twin"},
+              {"D:\\f\\THUMBS.DB"},
+              {"D:\\f\\replaced"},
+              {"D:\\f\\listed"}});
+  const FileIdentity replaced = this->ListedIdentity("D:\\f", "replaced");
+  this->m_drive.RecreateFile("D:\\f\\replaced");
+  const FileIdentity listed = this->ListedIdentity("D:\\f", "listed");
+
+  struct Case {
+    const char* path;
+    NameMatching matching;
+    FileIdentity identity;
+    Outcome outcome;
+    const char* leftInPlace;  // the entry the attempt must leave, if any
+  };
+  const Case cases[] = {
+      {"D:\\f\\folder", Typed, {}, Outcome::Folder, "D:\\f\\folder"},
+      {"D:\\", Typed, {}, Outcome::Folder, "D:\\f"},
+      {"D:\\f\\missing", Typed, {}, Outcome::NotFound, nullptr},
+      {"D:\\missing\\plain", Exact, {}, Outcome::NotFound, nullptr},
+      {"D:\\f\\TWIN", Typed, {}, Outcome::NotFound, "D:\\f\\Twin"},
+      {"D:\\f\\thumbs.db", Exact, {}, Outcome::NotFound, "D:\\f\\THUMBS.DB"},
+      {"D:\\f\\replaced", Exact, replaced, Outcome::Changed, "D:\\f\\replaced"},
+      {"D:\\f\\read-only", Exact, {}, Outcome::Removed, nullptr},
+      {"D:\\f\\PLAIN", Typed, {}, Outcome::Removed, nullptr},
+      {"D:\\f\\twin", Exact, {}, Outcome::Removed, "D:\\f\\Twin"},
+      {"D:\\f\\listed", Exact, listed, Outcome::Removed, nullptr},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(this->m_files.MoveToTrash(test.path, test.matching, test.identity).outcome,
+              test.outcome)
+        << test.path;
+    if (test.leftInPlace != nullptr) {
+      EXPECT_TRUE(this->Exists(test.leftInPlace)) << test.path;
+    }
+  }
+  EXPECT_EQ(this->List("D:\\f"),
+            (std::vector<std::string>{"folder", "replaced", "THUMBS.DB", "Twin"}));
+}
+
 // Nothing to list where the folder is missing or is a file, nor for any other mask; a path through
 // a file names nothing, and neither does a file's path ending in a separator.
 TYPED_TEST(FileSystemContract, ListsNothingWhereNoFolderCanBeRead) {

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/linux/EntryStatus.h"
-#include "platform/linux/FolderWithoutLinks.h"
+#include "tests/support/FakeFileSystem.h"
+#include "tests/support/TemporaryDrive.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -48,74 +49,47 @@ TEST(SplitShellPathListTest, ReadsPathsUpToTheFirstEmptyOne) {
   }
 }
 
-// Drives C: (local) and N: (remote) on two folders of a temporary tree; the trash lives in the
-// same tree.
+// Drives D: (local) and E: (a network share) on two folders of a temporary tree; the trash lives
+// in the same tree.
 class LinuxShellTest : public testing::Test {
  protected:
-  LinuxShellTest() {
-    char pattern[] = "/tmp/shell-test-XXXXXX";
-    m_root = fs::canonical(mkdtemp(pattern));
-    fs::create_directories(m_root / "c");
-    fs::create_directories(m_root / "n");
-  }
-  ~LinuxShellTest() override { fs::remove_all(m_root); }
+  LinuxShell MakeShell() { return MakeLinuxShell(m_drive.FileSystem()); }
 
-  LinuxShell MakeShell() {
-    const std::map<char, fs::path> drives = {{'C', m_root / "c"}, {'N', m_root / "n"}};
-    auto toUnixPath = [drives](const std::string& dosPath) -> std::optional<std::string> {
-      const auto drive = drives.find(dosPath.empty() ? '\0' : dosPath[0]);
-      if (drive == drives.end() || dosPath.substr(1, 2) != ":\\") {
-        return std::nullopt;
-      }
-      std::string rest = dosPath.substr(3);
-      std::replace(rest.begin(), rest.end(), '\\', '/');
-      const fs::path unixPath = drive->second / rest;
-      return Exists(unixPath) ? std::optional<std::string>(unixPath) : std::nullopt;
-    };
-    auto driveKind = [](const std::string& root) {
-      return root == "N:\\" ? DriveRemote : root == "C:\\" ? DriveFixed : DriveNoRootDirectory;
-    };
-    auto volumeLabel = [](const std::string&) { return std::optional<std::string>(); };
-    // The file system finds a listed file by its exact names; here each drive is a plain folder.
-    auto findListedFile = [toUnixPath](const std::string& dosPath) -> std::optional<ResolvedEntry> {
-      const auto unixPath = toUnixPath(dosPath);
-      if (!unixPath) {
-        return std::nullopt;
-      }
-      const fs::path path(*unixPath);
-      SharedFd folder(OpenFolderWithoutLinks(path.parent_path().string()));
-      if (!folder.IsValid()) {
-        return std::nullopt;
-      }
-      return ResolvedEntry{{folder, path.parent_path().string()}, path.filename().string()};
-    };
-    return LinuxShell(toUnixPath, findListedFile, driveKind, volumeLabel,
-                      Trash((m_root / "Trash").string(), getuid()));
+  // A file below the temporary tree: "c/..." on D:, "n/..." on E:.
+  fs::path UnixPath(const std::string& relativePath) const {
+    const fs::path volume = relativePath[0] == 'n' ? m_drive.NetworkVolume() : m_drive.Volume();
+    return volume / relativePath.substr(2);
   }
-
   void MakeFile(const std::string& relativePath) {
-    std::ofstream(m_root / relativePath) << relativePath;
+    std::ofstream(UnixPath(relativePath)) << relativePath;
   }
-  bool InTrash(const std::string& name) const { return Exists(m_root / "Trash" / "files" / name); }
+  // The trash numbers the names it has given before ("cache.2.db"), even once emptied.
+  std::size_t FilesInTrash() const {
+    const fs::path files = m_drive.Trash() / "files";
+    return fs::exists(files) ? static_cast<std::size_t>(std::distance(fs::directory_iterator(files),
+                                                                      fs::directory_iterator()))
+                             : 0;
+  }
+  bool InTrash(const std::string& name) const { return Exists(m_drive.Trash() / "files" / name); }
 
-  fs::path m_root;
+  test_support::TemporaryDrive m_drive{true};
 };
 
 TEST_F(LinuxShellTest, ReportsEachFileOfTheList) {
   MakeFile("c/one.db");
   MakeFile("c/three.db");
-  fs::create_directories(m_root / "c" / "folder.db");
+  fs::create_directories(UnixPath("c/folder.db"));
 
   const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
-      "C:\\one.db\0C:\\two.db\0C:\\three.db\0C:\\folder.db\0\0\0"s, 0x0054);
+      "D:\\one.db\0D:\\two.db\0D:\\three.db\0D:\\folder.db\0\0\0"s, 0x0054);
 
   EXPECT_NE(outcome.result, 0);
   EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, true, false}));
   EXPECT_TRUE(InTrash("one.db"));
   EXPECT_TRUE(InTrash("three.db"));
-  EXPECT_FALSE(Exists(m_root / "c" / "one.db"));
-  EXPECT_FALSE(Exists(m_root / "c" / "three.db"));
-  EXPECT_TRUE(fs::is_directory(m_root / "c" / "folder.db"));
+  EXPECT_FALSE(Exists(UnixPath("c/one.db")));
+  EXPECT_FALSE(Exists(UnixPath("c/three.db")));
+  EXPECT_TRUE(fs::is_directory(UnixPath("c/folder.db")));
 }
 
 TEST_F(LinuxShellTest, StopsBeforeTheNextFileOnceAStopIsAsked) {
@@ -130,16 +104,16 @@ TEST_F(LinuxShellTest, StopsBeforeTheNextFileOnceAStopIsAsked) {
   } progress;
 
   const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
-      "C:\\one.db\0C:\\two.db\0C:\\three.db\0\0\0"s, 0x0054, {}, &progress);
+      "D:\\one.db\0D:\\two.db\0D:\\three.db\0\0\0"s, 0x0054, {}, &progress);
 
   EXPECT_EQ(progress.done, (std::vector<std::pair<std::size_t, bool>>{{0, true}}));
   EXPECT_NE(outcome.result, 0);
   EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(outcome.notReached, 2u);
   EXPECT_TRUE(InTrash("one.db"));
-  EXPECT_TRUE(Exists(m_root / "c" / "two.db"));
-  EXPECT_TRUE(Exists(m_root / "c" / "three.db"));
-  EXPECT_FALSE(Exists(m_root / "Trash" / "info" / "two.db.trashinfo"));
+  EXPECT_TRUE(Exists(UnixPath("c/two.db")));
+  EXPECT_TRUE(Exists(UnixPath("c/three.db")));
+  EXPECT_FALSE(Exists(m_drive.Trash() / "info" / "two.db.trashinfo"));
 }
 
 TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
@@ -150,41 +124,41 @@ TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
     bool trashed;
   };
   const std::vector<Case> cases = {
-      {"C:\\cache.db", "c/cache.db", 0x0054, true},
-      {"C:\\cache.db", "c/cache.db", ShellFlagAllowUndo, true},
-      {"C:\\cache.db", "c/cache.db", 0x0014, false},
-      {"N:\\cache.db", "n/cache.db", 0x0054, false},
+      {"D:\\cache.db", "c/cache.db", 0x0054, true},
+      {"D:\\cache.db", "c/cache.db", ShellFlagAllowUndo, true},
+      {"D:\\cache.db", "c/cache.db", 0x0014, false},
+      {"E:\\cache.db", "n/cache.db", 0x0054, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dosPath + " " + std::to_string(c.flags));
-    fs::remove_all(m_root / "Trash");
+    fs::remove_all(m_drive.Trash());
     MakeFile(c.unixPath);
 
     const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(c.dosPath + "\0\0\0"s, c.flags);
 
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.removed, std::vector<bool>{true});
-    EXPECT_FALSE(Exists(m_root / c.unixPath));
-    EXPECT_EQ(InTrash("cache.db"), c.trashed);
+    EXPECT_FALSE(Exists(UnixPath(c.unixPath)));
+    EXPECT_EQ(FilesInTrash(), c.trashed ? 1u : 0u);
   }
 }
 
 // A file replaced since its identity was read stays, reported as changed, whether it was to go
-// to the trash (C:) or for good (N:); no .trashinfo is left for it.
+// to the trash (D:) or for good (E:); no .trashinfo is left for it.
 TEST_F(LinuxShellTest, AFileReplacedSinceItsIdentityWasReadStays) {
   for (const char* drive : {"c", "n"}) {
     SCOPED_TRACE(drive);
-    fs::remove_all(m_root / "Trash");
+    fs::remove_all(m_drive.Trash());
     const std::string folder = std::string(drive) + "/";
     MakeFile(folder + "kept.db");
     MakeFile(folder + "replaced.db");
     const auto identityOf = [&](const std::string& name) {
-      return ReadEntryStatus(AT_FDCWD, (m_root / folder / name).c_str())->identity;
+      return ReadEntryStatus(AT_FDCWD, UnixPath(folder + name).c_str())->identity;
     };
     const std::vector<FileIdentity> identities = {identityOf("kept.db"), identityOf("replaced.db")};
-    fs::rename(m_root / folder / "replaced.db", m_root / folder / "old.db");
+    fs::rename(UnixPath(folder + "replaced.db"), UnixPath(folder + "old.db"));
     MakeFile(folder + "replaced.db");
-    const std::string letter = drive[0] == 'c' ? "C:\\" : "N:\\";
+    const std::string letter = drive[0] == 'c' ? "D:\\" : "E:\\";
 
     const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
         letter + "kept.db" + '\0' + letter + "replaced.db" + "\0\0\0"s, 0x0054, identities);
@@ -192,12 +166,12 @@ TEST_F(LinuxShellTest, AFileReplacedSinceItsIdentityWasReadStays) {
     EXPECT_NE(outcome.result, 0);
     EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false}));
     EXPECT_EQ(outcome.changed, (std::vector<bool>{false, true}));
-    EXPECT_FALSE(Exists(m_root / folder / "kept.db"));
-    EXPECT_TRUE(Exists(m_root / folder / "replaced.db"));
-    EXPECT_TRUE(Exists(m_root / folder / "old.db"));
+    EXPECT_FALSE(Exists(UnixPath(folder + "kept.db")));
+    EXPECT_TRUE(Exists(UnixPath(folder + "replaced.db")));
+    EXPECT_TRUE(Exists(UnixPath(folder + "old.db")));
     EXPECT_EQ(InTrash("kept.db"), drive[0] == 'c');
     EXPECT_FALSE(InTrash("replaced.db"));
-    EXPECT_FALSE(Exists(m_root / "Trash" / "info" / "replaced.db.trashinfo"));
+    EXPECT_FALSE(Exists(m_drive.Trash() / "info" / "replaced.db.trashinfo"));
   }
 }
 
@@ -255,20 +229,13 @@ TEST(LinuxShellDisplayNameTest, UsesTheLabelElseTheKindOfTheDrive) {
       {'V', {9, ""}},
       {'X', {DriveNoRootDirectory, "Ancien"}},
   };
-  LinuxShell shell([](const std::string&) { return std::nullopt; },
-                   [](const std::string&) { return std::optional<ResolvedEntry>(); },
-                   [&](const std::string& root) {
-                     const auto drive = drives.find(root[0]);
-                     return root.size() == 3 && root.substr(1) == ":\\" && drive != drives.end()
-                                ? drive->second.first
-                                : DriveNoRootDirectory;
-                   },
-                   [&](const std::string& root) {
-                     const auto drive = drives.find(root[0]);
-                     return drive == drives.end() ? std::nullopt
-                                                  : std::optional(drive->second.second);
-                   },
-                   Trash("/nonexistent/Trash", getuid()));
+  test_support::FakeFileSystem files;
+  for (const auto& [letter, drive] : drives) {
+    if (drive.first != DriveNoRootDirectory) {
+      files.AddDrive(letter, drive.first, drive.second);
+    }
+  }
+  LinuxShell shell(files, [](const std::string&) { return std::nullopt; });
   struct Case {
     std::string root;
     std::optional<std::string> expected;
