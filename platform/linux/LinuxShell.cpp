@@ -37,55 +37,29 @@ const char* KindName(DriveKind kind) {
 
 }  // namespace
 
-std::vector<std::string> SplitShellPathList(const std::string& pathList) {
-  std::vector<std::string> paths;
-  std::size_t start = 0;
-  while (start < pathList.size() && pathList[start] != '\0') {
-    const auto end = pathList.find('\0', start);
-    paths.push_back(
-        pathList.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) {
-      break;
-    }
-    start = end + 1;
-  }
-  return paths;
-}
-
 LinuxShell::LinuxShell(FileSystem& files, PathMapping toUnixPath, UrlOpener openUrl)
     : m_files(files), m_toUnixPath(std::move(toUnixPath)), m_openUrl(std::move(openUrl)) {}
 
-ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
-                                             std::span<const FileIdentity> identities,
-                                             ShellDeletionProgress* progress) {
-  using Outcome = DeleteResult::Outcome;
-  ShellDeleteResult outcome;
+std::vector<DeleteResult> LinuxShell::DeleteWithUndo(std::span<const std::string> paths,
+                                                     std::uint32_t flags,
+                                                     std::span<const FileIdentity> identities,
+                                                     ShellDeletionProgress* progress) {
   const bool allowUndo = (flags & ShellFlagAllowUndo) != 0;
-  const std::vector<std::string> paths = SplitShellPathList(pathList);
+  // The paths name the files listed: a file that differs only in case is another one.
+  constexpr NameMatching exact = NameMatching::Exact;
+  std::vector<DeleteResult> results;
   for (std::size_t index = 0; index < paths.size(); ++index) {
+    if (progress != nullptr && progress->StopRequested()) {
+      break;
+    }
     const FileIdentity identity = index < identities.size() ? identities[index] : FileIdentity{};
-    const bool stopped =
-        outcome.notReached > 0 || (progress != nullptr && progress->StopRequested());
-    if (stopped) {
-      ++outcome.notReached;
-    }
-    // The paths name the files listed: a file that differs only in case is another one.
-    constexpr NameMatching exact = NameMatching::Exact;
-    const DeleteResult result = stopped     ? DeleteResult{}
-                                : allowUndo ? m_files.MoveToTrash(paths[index], exact, identity)
-                                            : m_files.DeleteFile(paths[index], exact, identity);
-    if (!stopped && progress != nullptr) {
-      progress->FileDone(index, bool(result));
-    }
-    outcome.removed.push_back(bool(result));
-    if (!identities.empty()) {
-      outcome.changed.push_back(result.outcome == Outcome::Changed);
-    }
-    if (!result) {
-      outcome.result = 1;
+    results.push_back(allowUndo ? m_files.MoveToTrash(paths[index], exact, identity)
+                                : m_files.DeleteFile(paths[index], exact, identity));
+    if (progress != nullptr) {
+      progress->FileDone(index, results.back());
     }
   }
-  return outcome;
+  return results;
 }
 
 void LinuxShell::OpenAddress(const std::string& address) {

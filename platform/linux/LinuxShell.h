@@ -14,10 +14,6 @@
 
 namespace platform::linux_fs {
 
-// The paths of a shell path list in order. The list ends at its first empty path, so a list
-// that lacks its closing NULs is still read to its end.
-std::vector<std::string> SplitShellPathList(const std::string& pathList);
-
 // The shell of a Linux desktop: the freedesktop.org trash, the desktop's preferred programs.
 class LinuxShell final : public Shell {
  public:
@@ -32,9 +28,9 @@ class LinuxShell final : public Shell {
   // Asks nothing. With ShellFlagAllowUndo a file goes to the trash of the file system, which
   // deletes network files for good; without it every file is deleted for good. Directories are
   // refused, and so is a file found only through a name that differs in case from the one given.
-  ShellDeleteResult DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
-                                   std::span<const FileIdentity> identities,
-                                   ShellDeletionProgress* progress) override;
+  std::vector<DeleteResult> DeleteWithUndo(std::span<const std::string> paths, std::uint32_t flags,
+                                           std::span<const FileIdentity> identities,
+                                           ShellDeletionProgress* progress) override;
   using Shell::DeleteWithUndo;
 
   void OpenAddress(const std::string& address) override;

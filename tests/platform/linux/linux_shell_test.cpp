@@ -30,25 +30,6 @@ bool Exists(const fs::path& path) {
   return lstat(path.c_str(), &status) == 0;
 }
 
-TEST(SplitShellPathListTest, ReadsPathsUpToTheFirstEmptyOne) {
-  struct Case {
-    std::string list;
-    std::vector<std::string> expected;
-  };
-  const std::vector<Case> cases = {
-      {"C:\\a\\cache.db\0\0\0"s, {"C:\\a\\cache.db"}},
-      {"C:\\a\\cache.db\0D:\\cache.db\0\0\0"s, {"C:\\a\\cache.db", "D:\\cache.db"}},
-      {"C:\\a.db\0\0D:\\ignored.db\0\0\0"s, {"C:\\a.db"}},
-      {"C:\\unterminated.db"s, {"C:\\unterminated.db"}},
-      {"C:\\one.db\0"s, {"C:\\one.db"}},
-      {"\0\0"s, {}},
-      {""s, {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SplitShellPathList(c.list), c.expected) << testing::PrintToString(c.list);
-  }
-}
-
 // Drives D: (local) and E: (a network share) on two folders of a temporary tree; the trash lives
 // in the same tree.
 class LinuxShellTest : public testing::Test {
@@ -70,6 +51,13 @@ class LinuxShellTest : public testing::Test {
                                                                       fs::directory_iterator()))
                              : 0;
   }
+  static std::vector<DeleteResult::Outcome> Outcomes(const std::vector<DeleteResult>& results) {
+    std::vector<DeleteResult::Outcome> outcomes;
+    for (const DeleteResult& result : results) {
+      outcomes.push_back(result.outcome);
+    }
+    return outcomes;
+  }
   bool InTrash(const std::string& name) const { return Exists(m_drive.Trash() / "files" / name); }
 
   test_support::TemporaryDrive m_drive{true};
@@ -80,11 +68,13 @@ TEST_F(LinuxShellTest, ReportsEachFileOfTheList) {
   MakeFile("c/three.db");
   fs::create_directories(UnixPath("c/folder.db"));
 
-  const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
-      "D:\\one.db\0D:\\two.db\0D:\\three.db\0D:\\folder.db\0\0\0"s, 0x0054);
+  const std::vector<std::string> paths = {"D:\\one.db", "D:\\two.db", "D:\\three.db",
+                                          "D:\\folder.db"};
+  const std::vector<DeleteResult> results = MakeShell().DeleteWithUndo(paths, 0x0054);
 
-  EXPECT_NE(outcome.result, 0);
-  EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, true, false}));
+  using Outcome = DeleteResult::Outcome;
+  EXPECT_EQ(Outcomes(results), (std::vector<Outcome>{Outcome::Removed, Outcome::NotFound,
+                                                     Outcome::Removed, Outcome::Folder}));
   EXPECT_TRUE(InTrash("one.db"));
   EXPECT_TRUE(InTrash("three.db"));
   EXPECT_FALSE(Exists(UnixPath("c/one.db")));
@@ -99,17 +89,18 @@ TEST_F(LinuxShellTest, StopsBeforeTheNextFileOnceAStopIsAsked) {
   // Stops once the first file is done, as a pass told of it and then stopped does.
   struct StopAfterFirst : platform::ShellDeletionProgress {
     bool StopRequested() override { return !done.empty(); }
-    void FileDone(std::size_t index, bool removed) override { done.emplace_back(index, removed); }
+    void FileDone(std::size_t index, const DeleteResult& result) override {
+      done.emplace_back(index, bool(result));
+    }
     std::vector<std::pair<std::size_t, bool>> done;
   } progress;
 
-  const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
-      "D:\\one.db\0D:\\two.db\0D:\\three.db\0\0\0"s, 0x0054, {}, &progress);
+  const std::vector<std::string> paths = {"D:\\one.db", "D:\\two.db", "D:\\three.db"};
+  const std::vector<DeleteResult> results =
+      MakeShell().DeleteWithUndo(paths, 0x0054, {}, &progress);
 
   EXPECT_EQ(progress.done, (std::vector<std::pair<std::size_t, bool>>{{0, true}}));
-  EXPECT_NE(outcome.result, 0);
-  EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, false}));
-  EXPECT_EQ(outcome.notReached, 2u);
+  EXPECT_EQ(Outcomes(results), std::vector<DeleteResult::Outcome>{DeleteResult::Outcome::Removed});
   EXPECT_TRUE(InTrash("one.db"));
   EXPECT_TRUE(Exists(UnixPath("c/two.db")));
   EXPECT_TRUE(Exists(UnixPath("c/three.db")));
@@ -134,10 +125,11 @@ TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
     fs::remove_all(m_drive.Trash());
     MakeFile(c.unixPath);
 
-    const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(c.dosPath + "\0\0\0"s, c.flags);
+    const std::vector<DeleteResult> results =
+        MakeShell().DeleteWithUndo(std::vector<std::string>{c.dosPath}, c.flags);
 
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.removed, std::vector<bool>{true});
+    EXPECT_EQ(Outcomes(results),
+              std::vector<DeleteResult::Outcome>{DeleteResult::Outcome::Removed});
     EXPECT_FALSE(Exists(UnixPath(c.unixPath)));
     EXPECT_EQ(FilesInTrash(), c.trashed ? 1u : 0u);
   }
@@ -160,12 +152,11 @@ TEST_F(LinuxShellTest, AFileReplacedSinceItsIdentityWasReadStays) {
     MakeFile(folder + "replaced.db");
     const std::string letter = drive[0] == 'c' ? "D:\\" : "E:\\";
 
-    const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
-        letter + "kept.db" + '\0' + letter + "replaced.db" + "\0\0\0"s, 0x0054, identities);
+    const std::vector<std::string> paths = {letter + "kept.db", letter + "replaced.db"};
+    const std::vector<DeleteResult> results = MakeShell().DeleteWithUndo(paths, 0x0054, identities);
 
-    EXPECT_NE(outcome.result, 0);
-    EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false}));
-    EXPECT_EQ(outcome.changed, (std::vector<bool>{false, true}));
+    using Outcome = DeleteResult::Outcome;
+    EXPECT_EQ(Outcomes(results), (std::vector<Outcome>{Outcome::Removed, Outcome::Changed}));
     EXPECT_FALSE(Exists(UnixPath(folder + "kept.db")));
     EXPECT_TRUE(Exists(UnixPath(folder + "replaced.db")));
     EXPECT_TRUE(Exists(UnixPath(folder + "old.db")));
