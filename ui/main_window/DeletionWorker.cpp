@@ -11,6 +11,7 @@
 #include "core/ResultList.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
+#include "ui/main_window/WorkerProgress.h"
 
 namespace ui {
 namespace {
@@ -73,16 +74,15 @@ class WorkerList final : public core::ResultList {
   std::vector<LeftEntry> m_left;
 };
 
-class DeletionSending final : public core::ProgressHook {
+class DeletionSending final : public WorkerProgress {
  public:
   // The recycle bin's pass names every file before the first moves: its progress is the file
   // that left last.
   DeletionSending(DeletionReceiver& receiver, WorkerChannel::Sender sender, WorkerList& list,
                   std::chrono::microseconds interval, bool showRemoved)
-      : m_receiver(receiver),
-        m_sender(std::move(sender)),
+      : WorkerProgress(std::move(sender), interval),
+        m_receiver(receiver),
         m_list(list),
-        m_interval(interval),
         m_showRemoved(showRemoved) {}
 
   void ShowStatus(const std::string& text) override {
@@ -91,31 +91,19 @@ class DeletionSending final : public core::ProgressHook {
     }
   }
 
-  void PumpMessages() override {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastSent >= m_interval) {
-      Send();
-      m_lastSent = now;
-    }
-    m_sender.Pass();
-  }
-
-  void Send() {
+  void Send() override {
     std::vector<std::size_t> removed = m_list.TakeRemoved();
     if (m_showRemoved && !removed.empty()) {
       m_status = m_list.Text(removed.back());
     }
-    m_sender.Post([&receiver = m_receiver, removed = std::move(removed), left = m_list.TakeLeft(),
+    Sender().Post([&receiver = m_receiver, removed = std::move(removed), left = m_list.TakeLeft(),
                    status = m_status] { receiver.EntriesRemoved(removed, left, status); });
   }
 
  private:
   DeletionReceiver& m_receiver;
-  WorkerChannel::Sender m_sender;
   WorkerList& m_list;
-  std::chrono::microseconds m_interval;
   bool m_showRemoved;
-  std::chrono::steady_clock::time_point m_lastSent{};
   std::string m_status;
 };
 
