@@ -53,6 +53,9 @@ class WalkedFolder {
   // The folder's entries; nothing when it cannot be opened or listed.
   virtual std::unique_ptr<FolderEnumeration> List() = 0;
 
+  // Why the last List gave nothing: the system's error, 0 when it is not known.
+  virtual int ListingError() const { return 0; }
+
   // A subfolder, by the name its parent's listing gave; reached only, opened by its List.
   virtual std::unique_ptr<WalkedFolder> Subfolder(const std::string& name) = 0;
 
