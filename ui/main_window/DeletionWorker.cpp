@@ -1,6 +1,6 @@
 #include "ui/main_window/DeletionWorker.h"
 
-#include <exception>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -111,14 +111,17 @@ void RunDeletion(const DeletionRequest& request, const WorkerPlatform& platform,
                  DeletionReceiver& receiver, const WorkerChannel::Sender& sender) {
   WorkerList list(*request.entries);
   DeletionSending sending(receiver, sender, list, request.sendInterval, request.useRecycleBin);
-  // An error ends the pass without a summary; what left before it is shown all the same.
+  // The entries are the worker's own copy, which no command can shorten, and the engine and the
+  // platform report each file's failure in its result: what can still be raised is a lack of
+  // memory. It ends the pass without a summary, as any error in the delete command does; what
+  // left before it is shown all the same.
   try {
     const std::int64_t removed =
         core::DeleteSelectedEntries(list, request.useRecycleBin, request.readOnlyFiles, sending,
                                     *platform.fileSystem, *platform.shell, sender.Stop());
     sending.Send();
     sender.Post([&receiver, removed] { receiver.DeletionEnded(removed); });
-  } catch (const std::exception&) {
+  } catch (const std::bad_alloc&) {
     sending.Send();
   }
   sender.Finish();
