@@ -7,27 +7,19 @@
 #include <system_error>
 
 #include "platform/desktop/DesktopAddress.h"
-#include "platform/linux/Trash.h"
 
 namespace app {
 
 using platform::linux_fs::DriveTable;
 using platform::linux_fs::LinuxFileSystem;
 using platform::linux_fs::LinuxShell;
-using platform::linux_fs::Trash;
+using platform::linux_fs::MakeLinuxShell;
 
 LinuxMachine::LinuxMachine(int argc, char** argv)
     : m_fileSystem(m_drives),
       m_process(argc, argv,
                 [this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
-      m_shell([this](const std::string& path) { return m_fileSystem.ToUnixPath(path); },
-              [this](const std::string& path) { return m_fileSystem.FindListedFile(path); },
-              [this](const std::string& root) { return m_fileSystem.GetDriveKind(root); },
-              [this](const std::string& root) -> std::optional<std::string> {
-                const auto volume = m_fileSystem.GetVolumeInformation(root);
-                return volume ? std::optional<std::string>(volume->label) : std::nullopt;
-              },
-              Trash::ForCurrentUser(), platform::desktop::OpenUrl),
+      m_shell(MakeLinuxShell(m_fileSystem, platform::desktop::OpenUrl)),
       m_icons(m_fileSystem),
       m_shares([this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
       m_devices(m_drives) {}
@@ -38,16 +30,7 @@ namespace {
 // the window knows them, so that a worker's letters are the window's.
 struct WorkerMachine {
   explicit WorkerMachine(const DriveTable& windowDrives)
-      : drives(windowDrives),
-        fileSystem(drives),
-        shell([this](const std::string& path) { return fileSystem.ToUnixPath(path); },
-              [this](const std::string& path) { return fileSystem.FindListedFile(path); },
-              [this](const std::string& root) { return fileSystem.GetDriveKind(root); },
-              [this](const std::string& root) -> std::optional<std::string> {
-                const auto volume = fileSystem.GetVolumeInformation(root);
-                return volume ? std::optional<std::string>(volume->label) : std::nullopt;
-              },
-              Trash::ForCurrentUser()) {}
+      : drives(windowDrives), fileSystem(drives), shell(MakeLinuxShell(fileSystem)) {}
 
   DriveTable drives;
   LinuxFileSystem fileSystem;

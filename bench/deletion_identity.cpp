@@ -39,9 +39,14 @@ class SilentProgress : public core::ProgressHook {
   void PumpMessages() override {}
 };
 
+// The files go to a trash of the benchmark's own.
 struct Machine {
+  explicit Machine(const fs::path& trash)
+      : fileSystem(drives, platform::linux_fs::VolumeProbe::System(),
+                   platform::linux_fs::Trash(trash.string(), getuid())) {}
+
   platform::linux_fs::DriveTable drives;
-  platform::linux_fs::LinuxFileSystem fileSystem{drives};
+  platform::linux_fs::LinuxFileSystem fileSystem;
   platform::linux_fs::LinuxLocale locale;
 };
 
@@ -74,17 +79,10 @@ core::MemoryResultList Search(Machine& machine, const std::string& dosTree, bool
   return bare;
 }
 
-double DeleteMilliseconds(Machine& machine, const std::string& dosTree, const fs::path& trash,
-                          bool useRecycleBin, bool keepIdentities) {
+double DeleteMilliseconds(Machine& machine, const std::string& dosTree, bool useRecycleBin,
+                          bool keepIdentities) {
   core::MemoryResultList list = Search(machine, dosTree, keepIdentities);
-  platform::linux_fs::LinuxShell shell(
-      [&machine](const std::string& path) {
-        return machine.fileSystem.ToUnixPath(path, platform::NameMatching::Exact);
-      },
-      [&machine](const std::string& path) { return machine.fileSystem.FindListedFile(path); },
-      [&machine](const std::string& root) { return machine.fileSystem.GetDriveKind(root); },
-      [](const std::string&) { return std::optional<std::string>(); },
-      platform::linux_fs::Trash(trash.string(), getuid()));
+  platform::linux_fs::LinuxShell shell = platform::linux_fs::MakeLinuxShell(machine.fileSystem);
   SilentProgress progress;
   const auto start = std::chrono::steady_clock::now();
   const std::int64_t removed =
@@ -116,7 +114,7 @@ int main(int argc, char** argv) {
   const fs::path work = fs::canonical(pattern);
   const fs::path tree = work / "tree";
   const fs::path trash = work / "Trash";
-  Machine machine;
+  Machine machine(trash);
   fs::create_directories(tree);
   const auto dosTree = machine.fileSystem.ToDosPath(tree.string());
   if (!dosTree) {
@@ -130,7 +128,7 @@ int main(int argc, char** argv) {
       for (const bool keepIdentities : {round % 2 == 0, round % 2 != 0}) {
         MakeFiles(tree);
         const double milliseconds =
-            DeleteMilliseconds(machine, *dosTree, trash, useRecycleBin, keepIdentities);
+            DeleteMilliseconds(machine, *dosTree, useRecycleBin, keepIdentities);
         (keepIdentities ? checked : unchecked).push_back(milliseconds);
         fs::remove_all(trash);
       }

@@ -35,10 +35,10 @@ constexpr int SubfolderCount = 10000;
 // The tree asks the shell only for the names of removable and remote drives.
 class SilentShell : public platform::Shell {
  public:
-  platform::ShellDeleteResult DeleteWithUndo(const std::string&, std::uint32_t,
-                                             std::span<const platform::FileIdentity>,
-                                             platform::ShellDeletionProgress*) override {
-    return {1, {}, {}};
+  std::vector<platform::DeleteResult> DeleteWithUndo(std::span<const std::string>, std::uint32_t,
+                                                     std::span<const platform::FileIdentity>,
+                                                     platform::ShellDeletionProgress*) override {
+    return {};
   }
   void OpenAddress(const std::string&) override {}
   std::optional<std::string> GetDriveDisplayName(const std::string&) override {

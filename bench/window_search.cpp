@@ -82,6 +82,10 @@ class KeepingFileSystem : public platform::FileSystem {
                                     const platform::FileIdentity&) override {
     return {};
   }
+  platform::DeleteResult MoveToTrash(const std::string&, platform::NameMatching,
+                                     const platform::FileIdentity&) override {
+    return {};
+  }
   // The walk the search takes: the inner one reads ahead where calls wait.
   std::unique_ptr<platform::WalkedFolder> OpenWalk(const std::string& folder) override {
     return m_inner.OpenWalk(folder);

@@ -16,7 +16,16 @@ void TerminalProgress::PumpMessages() {
   }
 }
 
-void TerminalProgress::FolderNotListed(const std::string& folder) {
+// A folder that failed is one the search could not read, and is told as such.
+void TerminalProgress::FolderNotListed(const std::string& folder, int /*systemError*/) {
+  ReportUnreadFolder(folder);
+}
+
+void TerminalProgress::FolderFailed(const std::string& folder, const std::string& /*error*/) {
+  ReportUnreadFolder(folder);
+}
+
+void TerminalProgress::ReportUnreadFolder(const std::string& folder) {
   m_line.Erase();
   std::fprintf(stderr, "vignetrix-cli: dossier illisible : %s\n", m_results.Shown(folder).c_str());
   ++m_unreadFolders;

@@ -20,12 +20,15 @@ class TerminalProgress : public core::ProgressHook {
 
   void ShowStatus(const std::string& text) override;
   void PumpMessages() override;
-  void FolderNotListed(const std::string& folder) override;
+  void FolderNotListed(const std::string& folder, int systemError) override;
+  void FolderFailed(const std::string& folder, const std::string& error) override;
   void FileNotRead(const std::string& path) override;
 
   int UnreadFolders() const { return m_unreadFolders; }
 
  private:
+  void ReportUnreadFolder(const std::string& folder);
+
   core::SearchState& m_state;
   ProgressLine& m_line;
   const PrintingResultList& m_results;

@@ -32,7 +32,6 @@
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/PosixLocale.h"
-#include "platform/linux/Trash.h"
 
 namespace cli {
 namespace {
@@ -240,16 +239,7 @@ int Command::Delete(PrintingResultList& results) {
       return answer == Answer::Interrupted ? ExitInterrupted : ExitFound;
     }
   }
-  // The listed paths name files exactly: one that differs only in case is another file.
-  platform::linux_fs::LinuxShell shell(
-      [this](const std::string& path) { return UnixPathOf(path); },
-      [this](const std::string& path) { return m_fileSystem.FindListedFile(path); },
-      [this](const std::string& root) { return m_fileSystem.GetDriveKind(root); },
-      [this](const std::string& root) -> std::optional<std::string> {
-        const auto volume = m_fileSystem.GetVolumeInformation(root);
-        return volume ? std::optional<std::string>(volume->label) : std::nullopt;
-      },
-      platform::linux_fs::Trash::ForCurrentUser());
+  platform::linux_fs::LinuxShell shell = platform::linux_fs::MakeLinuxShell(m_fileSystem);
   core::StopSignal stop;
   DeletionProgress progress(results, stop);
   const std::size_t selected = results.Count();

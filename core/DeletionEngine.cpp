@@ -81,65 +81,54 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
   return removed;
 }
 
-// The shell tells only that a file stayed: one that is no longer there was not refused.
-platform::DeleteResult WhyTheShellLeft(bool changed, const std::string& path,
-                                       platform::FileSystem& fileSystem) {
-  using Outcome = platform::DeleteResult::Outcome;
-  if (changed) {
-    return {Outcome::Changed, 0};
-  }
-  if (fileSystem.GetFileAttributes(path, platform::NameMatching::Exact) ==
-      platform::InvalidFileAttributes) {
-    return {Outcome::NotFound, 0};
-  }
-  return {Outcome::Refused, 0};
-}
-
 // Disables the entries of each file as soon as the shell has moved it, and lets the caller run
-// then. A file that several filters listed has several entries; it is counted once.
+// then; a file the shell left is reported with its reason. A file that several filters listed has
+// several entries; it is counted once.
 class RecycleProgress final : public platform::ShellDeletionProgress {
  public:
   RecycleProgress(ResultList& list, ProgressHook& progress, const StopSignal& stop,
+                  const std::vector<std::string>& paths,
                   const std::vector<std::vector<std::size_t>>& entriesOfPath)
       : m_list(list),
         m_progress(progress),
         m_stop(stop),
+        m_paths(paths),
         m_entriesOfPath(entriesOfPath),
-        m_generation(list.Generation()),
-        m_done(entriesOfPath.size(), false) {}
+        m_generation(list.Generation()) {}
 
   bool StopRequested() override { return PassEnds(m_list, m_generation, m_stop); }
 
-  void FileDone(std::size_t position, bool removed) override {
-    if (position >= m_done.size()) {
-      return;
-    }
-    m_done[position] = true;
+  void FileDone(std::size_t position, const platform::DeleteResult& result) override {
     // An entry of a list replaced meanwhile is not this file's any more.
-    if (removed && m_list.Generation() == m_generation) {
-      ++m_removed;
-      for (const std::size_t entry : m_entriesOfPath[position]) {
-        m_list.Disable(entry);
+    if (position < m_paths.size() && m_list.Generation() == m_generation) {
+      if (result) {
+        ++m_removed;
+        for (const std::size_t entry : m_entriesOfPath[position]) {
+          m_list.Disable(entry);
+        }
+      } else {
+        for (const std::size_t entry : m_entriesOfPath[position]) {
+          m_list.SetNotRemoved(entry, result);
+        }
+        m_progress.FileNotRemoved(m_paths[position], result);
       }
     }
     m_progress.PumpMessages();
   }
 
-  bool Done(std::size_t position) const { return m_done[position]; }
   std::int64_t Removed() const { return m_removed; }
 
  private:
   ResultList& m_list;
   ProgressHook& m_progress;
   const StopSignal& m_stop;
+  const std::vector<std::string>& m_paths;
   const std::vector<std::vector<std::size_t>>& m_entriesOfPath;
   std::uint64_t m_generation;
-  std::vector<bool> m_done;
   std::int64_t m_removed = 0;
 };
 
-std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress,
-                                platform::FileSystem& fileSystem, platform::Shell& shell,
+std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress, platform::Shell& shell,
                                 const StopSignal& stop) {
   const std::size_t count = list.Count();
   // Each file goes to the shell once, however many entries list it.
@@ -161,87 +150,27 @@ std::int64_t DeleteToRecycleBin(ResultList& list, ProgressHook& progress,
     }
     entriesOfPath[place->second].push_back(index);
   }
-  const std::uint64_t generation = list.Generation();
-  RecycleProgress recycling(list, progress, stop, entriesOfPath);
-  const RecycleResult result = RecycleFiles(shell, paths, identities, &recycling);
-  // A shell that tells nothing file by file is taken at its final word: the entries of the files
-  // it moved are disabled all the same, so that the list never shows a deleted file as still
-  // there.
-  std::int64_t removed = recycling.Removed();
-  const std::size_t reached = paths.size() - std::min(result.notReached, paths.size());
-  for (std::size_t position = 0; position < paths.size(); ++position) {
-    if (!result.removed[position]) {
-      // A file the shell never came to, because it was asked to stop, was not refused.
-      if (position < reached && !PassEnds(list, generation, stop)) {
-        const platform::DeleteResult why =
-            WhyTheShellLeft(result.changed[position], paths[position], fileSystem);
-        for (const std::size_t entry : entriesOfPath[position]) {
-          list.SetNotRemoved(entry, why);
-        }
-        progress.FileNotRemoved(paths[position], why);
-      }
-      continue;
-    }
-    if (recycling.Done(position) || PassEnds(list, generation, stop)) {
-      continue;
-    }
-    ++removed;
-    for (const std::size_t entry : entriesOfPath[position]) {
-      list.Disable(entry);
-    }
-    progress.PumpMessages();
-  }
-  return removed;
+  RecycleProgress recycling(list, progress, stop, paths, entriesOfPath);
+  RecycleFiles(shell, paths, identities, &recycling);
+  return recycling.Removed();
 }
 
 }  // namespace
 
-RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths,
-                           std::span<const platform::FileIdentity> identities,
-                           platform::ShellDeletionProgress* progress) {
-  RecycleResult result;
+std::vector<platform::DeleteResult> RecycleFiles(platform::Shell& shell,
+                                                 const std::vector<std::string>& paths,
+                                                 std::span<const platform::FileIdentity> identities,
+                                                 platform::ShellDeletionProgress* progress) {
   if (paths.empty()) {
-    return result;
+    return {};
   }
-  std::size_t size = 0;
-  for (const std::string& path : paths) {
-    size += path.size() + 1;
-  }
-  std::string joined;
-  joined.reserve(size + 2);
-  for (const std::string& path : paths) {
-    joined += path;
-    joined += '\0';
-  }
-  platform::ShellDeleteResult outcome =
-      ShellDeleteWithUndo(shell, std::move(joined), identities, progress);
-  result.succeeded = outcome.result == 0;
-  if (outcome.removed.size() == paths.size()) {
-    result.removed = std::move(outcome.removed);
-  } else {
-    result.removed.assign(paths.size(), result.succeeded);
-  }
-  result.notReached = outcome.notReached;
-  if (outcome.changed.size() == paths.size()) {
-    result.changed = std::move(outcome.changed);
-  } else {
-    result.changed.assign(paths.size(), false);
-  }
-  return result;
-}
-
-platform::ShellDeleteResult ShellDeleteWithUndo(platform::Shell& shell, std::string joinedPaths,
-                                                std::span<const platform::FileIdentity> identities,
-                                                platform::ShellDeletionProgress* progress) {
-  joinedPaths += '\0';
-  joinedPaths += '\0';
-  return shell.DeleteWithUndo(joinedPaths, RecycleFlags, identities, progress);
+  return shell.DeleteWithUndo(paths, RecycleFlags, identities, progress);
 }
 
 std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,
                                    ProgressHook& progress, platform::FileSystem& fileSystem,
                                    platform::Shell& shell, const StopSignal& stop) {
-  return useRecycleBin ? DeleteToRecycleBin(list, progress, fileSystem, shell, stop)
+  return useRecycleBin ? DeleteToRecycleBin(list, progress, shell, stop)
                        : DeletePermanently(list, readOnlyFiles, progress, fileSystem, stop);
 }
 

@@ -21,30 +21,11 @@ class StopSignal;
 inline constexpr std::uint32_t RecycleFlags =
     platform::ShellFlagSilent | platform::ShellFlagNoConfirmation | platform::ShellFlagAllowUndo;
 
-// What the shell did with a list of files.
-struct RecycleResult {
-  bool succeeded = false;  // the shell reported success for the whole list
-  // One flag per path, in list order: true when that file has left its place. A shell that gives
-  // no flag of its own is taken at its word: every flag then says what `succeeded` says.
-  std::vector<bool> removed;
-  // One flag per path, in list order: true when the file found at that path was not the one
-  // identified, and was left.
-  std::vector<bool> changed;
-  // How many paths at the end of the list the shell never came to, having been asked to stop.
-  std::size_t notReached = 0;
-};
-
-// Hands the paths to the shell in one call, through ShellDeleteWithUndo. An empty list makes no
-// call and does not succeed. `identities` holds one identity per path, or none.
-// `progress`, when given, hears of each file as the shell deals with it.
-RecycleResult RecycleFiles(platform::Shell& shell, const std::vector<std::string>& paths,
-                           std::span<const platform::FileIdentity> identities = {},
-                           platform::ShellDeletionProgress* progress = nullptr);
-
-// `joinedPaths` holds each path followed by one NUL; two more NULs close the shell path list.
-// Success is a shell result of 0.
-platform::ShellDeleteResult ShellDeleteWithUndo(
-    platform::Shell& shell, std::string joinedPaths,
+// Hands the paths to the shell in one call, with RecycleFlags, and returns what became of each
+// file it came to, in list order. An empty list makes no call. `identities` holds one identity
+// per path, or none. `progress`, when given, hears of each file as the shell deals with it.
+std::vector<platform::DeleteResult> RecycleFiles(
+    platform::Shell& shell, const std::vector<std::string>& paths,
     std::span<const platform::FileIdentity> identities = {},
     platform::ShellDeletionProgress* progress = nullptr);
 

@@ -22,7 +22,7 @@ std::string NotRemovedReason(const platform::DeleteResult& why) {
   if (why.systemError != 0) {
     return std::string("refusé par le système : ") + std::strerror(why.systemError);
   }
-  // The trash tells only that a file stayed.
+  // A trash that is not this user's, or none on the volume: no system call refused the file.
   return "la corbeille ne l'a pas pris";
 }
 

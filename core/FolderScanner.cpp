@@ -26,20 +26,22 @@ void FolderScanner::Scan(platform::WalkedFolder& folder, std::span<const std::st
                          bool withSubfolders, FolderScan& scan) {
   scan = FolderScan{};
   std::unique_ptr<platform::FolderEnumeration> listing;
+  // The scan may run on a thread of its own: errors are kept for the search to report.
   try {
     listing = folder.List();
-  } catch (const std::exception&) {
-    scan.failed = true;
+  } catch (const std::exception& error) {
+    scan.error = error.what();
     return;
   }
   if (!listing) {
+    scan.listingError = folder.ListingError();
     return;
   }
   scan.listed = true;
   try {
     ReadEntries(*listing, patterns, withSubfolders, scan);
-  } catch (const std::exception&) {
-    // What was read before the error stands, as when the folder vanishes while it is read.
+  } catch (const std::exception& error) {
+    scan.error = error.what();
   }
 }
 

@@ -29,8 +29,11 @@ struct FolderScan {
   };
 
   bool listed = false;
-  // Listing it raised an error: the folder ends there, in silence.
-  bool failed = false;
+  // The system's error when it could not be listed; 0 when it is not known.
+  int listingError = 0;
+  // The message of an error that listing or reading it raised; empty when none did. The folder
+  // ends there: what was read before it stands.
+  std::string error;
   // Matches whose status could not be read, even on a second try: left out, since no deletion
   // could tell them from files put in their place.
   std::vector<std::string> unread;

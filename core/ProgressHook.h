@@ -15,8 +15,14 @@ class ProgressHook {
   virtual void ShowStatus(const std::string& text) = 0;
   virtual void PumpMessages() = 0;
 
-  // A folder ("C:\DATA\") that a search could not list (gone, refused); the walk goes on.
-  virtual void FolderNotListed(const std::string& /*folder*/) {}
+  // A folder ("C:\DATA\") that a search could not list (gone, refused), with the system's error
+  // (0 when it is not known); the walk goes on.
+  virtual void FolderNotListed(const std::string& /*folder*/, int /*systemError*/) {}
+
+  // A folder ("C:\DATA\") whose search ended on an error, with its message: a listing that
+  // raised, a result list that refused an entry. What was found before it stands; the walk goes
+  // on with the next folder.
+  virtual void FolderFailed(const std::string& /*folder*/, const std::string& /*error*/) {}
 
   // A file ("C:\DATA\Thumbs.db") that matched but whose status could not be read, even on a
   // second try: nothing would tell it from a file put in its place later, so it is not listed.

@@ -22,7 +22,8 @@ void SearchEngine::SearchFolderTree(const std::string& folder, const std::string
   std::unique_ptr<platform::WalkedFolder> top;
   try {
     top = m_context.fileSystem.OpenWalk(folder);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    m_context.progress.FolderFailed(StripTrailingBackslashes(folder) + '\\', error.what());
     return;
   }
   FolderReadAhead readAhead(m_context.locale, *top);
@@ -59,10 +60,7 @@ void SearchEngine::ScanFolder(const std::string& folder, const std::string& patt
     FolderScanner scanner(m_context.locale);
     const std::unique_ptr<platform::WalkedFolder> walked = m_context.fileSystem.OpenWalk(folder);
     scanner.Scan(*walked, std::span<const std::string>(&pattern, 1), false, scan);
-    if (!scan.listed && !scan.failed) {
-      m_context.progress.FolderNotListed(prefix + '\\');
-    }
-    ReportUnread(prefix, scan.unread);
+    ReportScanErrors(prefix, scan);
   }
   AppendMatches(prefix, scan.matches, 0);
 }
@@ -84,21 +82,22 @@ void SearchEngine::VisitFolder(const std::string& folder,
       m_context.progress.PumpMessages();
       return !Stopped();
     });
-    if (!scanned || read->scan.failed) {
+    if (!scanned) {
       return;
     }
+    ReportScanErrors(prefix, read->scan);
     if (!read->scan.listed) {
-      m_context.progress.FolderNotListed(prefix + '\\');
+      return;
     }
-    ReportUnread(prefix, read->scan.unread);
     for (std::size_t index = 0; index < m_patternsRead.size(); ++index) {
       AppendMatches(prefix, read->scan.matches, index);
     }
     if (!read->scan.subfolders.empty()) {
       pending.push_back({prefix, std::move(read->scan.subfolders), std::move(read->subfolders), 0});
     }
-  } catch (const std::exception&) {
-    // The folder ends here, in silence; its subfolders are not entered.
+  } catch (const std::exception& error) {
+    // The folder ends here; its subfolders are not entered.
+    m_context.progress.FolderFailed(StripTrailingBackslashes(folder) + '\\', error.what());
   }
 }
 
@@ -120,8 +119,13 @@ std::span<const std::string> SearchEngine::ActivePatterns(const std::string& pat
   return m_filterPatterns;
 }
 
-void SearchEngine::ReportUnread(const std::string& prefix, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
+void SearchEngine::ReportScanErrors(const std::string& prefix, const FolderScan& scan) {
+  if (!scan.error.empty()) {
+    m_context.progress.FolderFailed(prefix + '\\', scan.error);
+  } else if (!scan.listed) {
+    m_context.progress.FolderNotListed(prefix + '\\', scan.listingError);
+  }
+  for (const std::string& name : scan.unread) {
     m_context.progress.FileNotRead(prefix + '\\' + name);
   }
 }
@@ -145,8 +149,9 @@ void SearchEngine::AppendMatches(const std::string& prefix,
       m_entryText += match.name;
       m_context.results.Append(m_entryText, m_context.options.get().FilesChecked, match.identity);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     // This pattern's scan ends here; the next pattern and the subfolders still follow.
+    m_context.progress.FolderFailed(prefix + '\\', error.what());
   }
 }
 

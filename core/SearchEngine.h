@@ -83,7 +83,9 @@ class SearchEngine {
                    FolderReadAhead& readAhead, const std::string& pattern,
                    std::vector<PendingFolder>& pending);
   std::span<const std::string> ActivePatterns(const std::string& pattern);
-  void ReportUnread(const std::string& prefix, const std::vector<std::string>& names);
+  // Tells the progress hook of a folder that failed or could not be listed, and of its files that
+  // could not be read.
+  void ReportScanErrors(const std::string& prefix, const FolderScan& scan);
   void AppendMatches(const std::string& prefix, const std::vector<FolderScan::Match>& matches,
                      std::size_t pattern);
 

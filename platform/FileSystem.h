@@ -53,6 +53,9 @@ class WalkedFolder {
   // The folder's entries; nothing when it cannot be opened or listed.
   virtual std::unique_ptr<FolderEnumeration> List() = 0;
 
+  // Why the last List gave nothing: the system's error, 0 when it is not known.
+  virtual int ListingError() const { return 0; }
+
   // A subfolder, by the name its parent's listing gave; reached only, opened by its List.
   virtual std::unique_ptr<WalkedFolder> Subfolder(const std::string& name) = 0;
 
@@ -145,6 +148,13 @@ class FileSystem {
   DeleteResult DeleteFile(const std::string& path) {
     return DeleteFile(path, NameMatching::ExactOrSoleCaseVariant);
   }
+
+  // Moves a file to the recycle bin of its drive: on Linux the freedesktop.org trash of its
+  // volume. A file on a network drive, which has none, is deleted for good, as the Windows shell
+  // deletes network files. Read-only files go too, as the shell takes them. The identity and the
+  // link rules are those of DeleteFile.
+  virtual DeleteResult MoveToTrash(const std::string& path, NameMatching matching,
+                                   const FileIdentity& identity) = 0;
 
   // The top folder of a walk, named by its exact names ("C:\", "C:\DATA"); nothing when it is
   // not found. Unless a file system knows better, each folder is listed through FindFirst.

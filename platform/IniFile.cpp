@@ -77,13 +77,18 @@ fs::path TemporaryPathBeside(const fs::path& target) {
   return target.parent_path() / ('.' + target.filename().string() + '.' + suffix + ".tmp");
 }
 
-// The path a chain of symbolic links ends at; nothing for a loop or a link that cannot be read.
-std::optional<fs::path> FollowLinks(fs::path path) {
+// The path a chain of symbolic links ends at; nothing for a loop or a link that cannot be read,
+// and then `cause` tells why.
+std::optional<fs::path> FollowLinks(fs::path path, std::error_code& cause) {
   constexpr int MostLinks = 40;
   std::error_code error;
   for (int links = 0; fs::is_symlink(fs::symlink_status(path, error)); ++links) {
-    const fs::path next = fs::read_symlink(path, error);
-    if (error || links == MostLinks) {
+    const fs::path next = fs::read_symlink(path, cause);
+    if (cause) {
+      return std::nullopt;
+    }
+    if (links == MostLinks) {
+      cause = std::make_error_code(std::errc::too_many_symbolic_link_levels);
       return std::nullopt;
     }
     path = next.is_absolute() ? next : path.parent_path() / next;
@@ -103,8 +108,8 @@ bool WriteAndClose(std::unique_ptr<std::FILE, FileCloser> file, const std::strin
 
 }  // namespace
 
-IniWriteError::IniWriteError(const std::string& path)
-    : std::runtime_error("Impossible d'écrire dans " + path), m_path(path) {}
+IniWriteError::IniWriteError(const std::string& path, std::error_code cause)
+    : std::runtime_error("Impossible d'écrire dans " + path), m_path(path), m_cause(cause) {}
 
 TIniFile::TIniFile(std::string path) : m_unixPath(path), m_displayPath(std::move(path)) {}
 
@@ -114,16 +119,21 @@ TIniFile::TIniFile(std::string unixPath, std::string displayPath)
 std::string TIniFile::ReadText() const {
   // An unreadable file (a folder, a failing disk, no permission) reads as empty, as a missing one
   // does.
-  return ReadTextForUpdate().value_or(std::string());
+  std::error_code ignored;
+  return ReadTextForUpdate(ignored).value_or(std::string());
 }
 
-std::optional<std::string> TIniFile::ReadTextForUpdate() const {
+std::optional<std::string> TIniFile::ReadTextForUpdate(std::error_code& cause) const {
   if (m_unixPath.empty()) {
     return std::string();
   }
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(m_unixPath.c_str(), "rb"));
   if (!file) {
-    return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    if (errno == ENOENT) {
+      return std::string();
+    }
+    cause = std::error_code(errno, std::generic_category());
+    return std::nullopt;
   }
   std::string bytes;
   char buffer[65536];
@@ -132,6 +142,7 @@ std::optional<std::string> TIniFile::ReadTextForUpdate() const {
     bytes.append(buffer, count);
   }
   if (std::ferror(file.get())) {
+    cause = std::error_code(errno, std::generic_category());
     return std::nullopt;
   }
   return DecodeFileText(bytes);
@@ -173,9 +184,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
   // A file that exists but cannot be read would otherwise be written over with this one key,
   // and every other line of it lost.
-  const std::optional<std::string> text = ReadTextForUpdate();
+  std::error_code cause;
+  const std::optional<std::string> text = ReadTextForUpdate(cause);
   if (!text) {
-    throw IniWriteError(m_displayPath);
+    throw IniWriteError(m_displayPath, cause);
   }
   IniDocument document(*text);
   document.SetValue(section, key, value);
@@ -192,30 +204,38 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 }
 
 void TIniFile::ReplaceText(const std::string& text) {
+  // A file the program has no path for lies on no drive it can write.
   if (m_unixPath.empty()) {
-    throw IniWriteError(m_displayPath);
+    throw IniWriteError(m_displayPath, std::make_error_code(std::errc::no_such_file_or_directory));
   }
   std::error_code error;
   // Renaming over a symbolic link would replace the link; the file it points to is meant, even
   // when it does not exist yet.
-  const std::optional<fs::path> target = FollowLinks(m_unixPath);
+  const std::optional<fs::path> target = FollowLinks(m_unixPath, error);
   if (!target) {
-    throw IniWriteError(m_displayPath);
+    throw IniWriteError(m_displayPath, error);
   }
   const fs::file_status status = fs::status(*target, error);
   const bool exists = fs::exists(status);
   const fs::perms writeBits =
       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if (exists && fs::is_directory(status)) {
+    throw IniWriteError(m_displayPath, std::make_error_code(std::errc::is_a_directory));
+  }
+  // A file without write bits is read-only, as Windows sees it, even to root.
   if (exists &&
       (!fs::is_regular_file(status) || (status.permissions() & writeBits) == fs::perms::none)) {
-    throw IniWriteError(m_displayPath);
+    throw IniWriteError(m_displayPath, std::make_error_code(std::errc::permission_denied));
   }
   const fs::path temporary = TemporaryPathBeside(*target);
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wx"));
   if (!file) {
-    throw IniWriteError(m_displayPath);
+    throw IniWriteError(m_displayPath, std::error_code(errno, std::generic_category()));
   }
   bool replaced = WriteAndClose(std::move(file), text);
+  if (!replaced) {
+    error = std::error_code(errno, std::generic_category());
+  }
   if (replaced && exists) {
     fs::permissions(temporary, status.permissions(), error);
     replaced = !error;
@@ -225,8 +245,9 @@ void TIniFile::ReplaceText(const std::string& text) {
     replaced = !error;
   }
   if (!replaced) {
-    fs::remove(temporary, error);
-    throw IniWriteError(m_displayPath);
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw IniWriteError(m_displayPath, error);
   }
 }
 

@@ -4,19 +4,23 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform {
 
-// A write to an INI file failed. The message names the file as the program knows it.
+// A write to an INI file failed. The message names the file as the program knows it; the cause
+// is the system's reason.
 class IniWriteError : public std::runtime_error {
  public:
-  explicit IniWriteError(const std::string& path);
+  IniWriteError(const std::string& path, std::error_code cause);
 
   const std::string& Path() const { return m_path; }
+  const std::error_code& Cause() const { return m_cause; }
 
  private:
   std::string m_path;
+  std::error_code m_cause;
 };
 
 // An INI file read and written the way the Windows profile functions do it: sections and keys
@@ -63,8 +67,8 @@ class TIniFile {
 
  private:
   std::string ReadText() const;
-  // Nothing when the file exists but cannot be read.
-  std::optional<std::string> ReadTextForUpdate() const;
+  // Nothing when the file exists but cannot be read, and then `cause` tells why.
+  std::optional<std::string> ReadTextForUpdate(std::error_code& cause) const;
   void ReplaceText(const std::string& text);
 
   std::string m_unixPath;

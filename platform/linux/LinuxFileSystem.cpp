@@ -14,7 +14,6 @@
 #include "platform/linux/LinuxFolderEnumeration.h"
 #include "platform/linux/LinuxWalkedFolder.h"
 #include "platform/linux/NameMapping.h"
-#include "platform/linux/Trash.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -68,11 +67,11 @@ bool EndsWithSeparator(const std::string& path) {
 
 }  // namespace
 
-LinuxFileSystem::LinuxFileSystem(DriveTable& drives, VolumeProbe volumes)
+LinuxFileSystem::LinuxFileSystem(DriveTable& drives, VolumeProbe volumes, Trash trash)
     : m_drives(drives),
       m_resolver(drives),
       m_volumes(drives, std::move(volumes)),
-      m_homeTrash(DefaultHomeTrashPath()) {
+      m_trash(std::move(trash)) {
   PrepareProcessForWalks();
 }
 
@@ -125,7 +124,8 @@ std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string&
   }
   const DosAttributeStore store = StoreOf(*folder->drive);
   const auto* mounted = m_resolver.MountedNamesIn(folder->unixPath);
-  return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted, m_homeTrash);
+  return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted,
+                                                  m_trash.HomeTrashPath());
 }
 
 std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,
@@ -155,7 +155,7 @@ std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMa
     return AttributeDirectory;
   }
   const TrashFolderNames trashFolders(entry->parent.unixPath, entry->parent.drive->mount.mountPoint,
-                                      m_homeTrash);
+                                      m_trash.HomeTrashPath());
   EntryFacts facts;
   facts.folderFd = entry->parent.fd.Get();
   facts.name = entry->name.c_str();
@@ -241,6 +241,36 @@ DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching m
   return {Outcome::Removed, 0};
 }
 
+DeleteResult LinuxFileSystem::MoveToTrash(const std::string& path, NameMatching matching,
+                                          const FileIdentity& identity) {
+  using Outcome = DeleteResult::Outcome;
+  const auto entry = FindEntry(path, matching);
+  if (!entry) {
+    return {Outcome::NotFound, 0};
+  }
+  if (entry->name.empty()) {
+    return {Outcome::Folder, 0};
+  }
+  const int folderFd = entry->parent.fd.Get();
+  if (entry->parent.drive->kind != DriveRemote) {
+    return m_trash.MoveToTrash(folderFd, entry->parent.unixPath, entry->name, identity);
+  }
+  const auto status = ReadEntryStatus(folderFd, entry->name.c_str());
+  if (!status) {
+    return {Outcome::NotFound, 0};
+  }
+  if (identity.Known() && !SameFile(identity, status->identity)) {
+    return {Outcome::Changed, 0};
+  }
+  if (S_ISDIR(status->mode)) {
+    return {Outcome::Folder, 0};
+  }
+  if (::unlinkat(folderFd, entry->name.c_str(), 0) != 0) {
+    return {errno == ENOENT ? Outcome::NotFound : Outcome::Refused, errno};
+  }
+  return {Outcome::Removed, 0};
+}
+
 std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folder) {
   const auto path = ParseDosPath(folder);
   auto start = path ? m_resolver.OpenWalkStart(*path) : std::nullopt;
@@ -252,7 +282,7 @@ std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folde
   setting->drive = start->drive;
   setting->store = StoreOf(*start->drive);
   setting->mayHang = CanHang(start->drive->mount);
-  setting->homeTrash = m_homeTrash;
+  setting->homeTrash = m_trash.HomeTrashPath();
   const auto keepPathsTo = [&setting](const std::string& folder) {
     for (std::size_t end = folder.size(); end != std::string::npos && end > 0;
          end = folder.rfind('/', end - 1)) {
@@ -267,7 +297,7 @@ std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folde
   // The folders whose listings hold trash folders.
   const std::string& top = start->drive->mount.mountPoint;
   keepPathsTo(top == "/" ? "/.Trash" : top + "/.Trash");
-  keepPathsTo(m_homeTrash);
+  keepPathsTo(m_trash.HomeTrashPath());
   return std::make_unique<LinuxWalkedFolder>(
       WalkNode::Top(std::move(setting), std::move(start->anchor), std::move(start->unixPath)));
 }

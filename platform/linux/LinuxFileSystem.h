@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/PathResolver.h"
+#include "platform/linux/Trash.h"
 #include "platform/linux/VolumeCache.h"
 
 namespace platform::linux_fs {
@@ -14,7 +15,9 @@ namespace platform::linux_fs {
 // The machine's volumes as drives and its files through DOS paths.
 class LinuxFileSystem : public FileSystem {
  public:
-  explicit LinuxFileSystem(DriveTable& drives, VolumeProbe volumes = VolumeProbe::System());
+  // Files go to `trash`; its home trash is a system folder, as the recycle bin is on Windows.
+  explicit LinuxFileSystem(DriveTable& drives, VolumeProbe volumes = VolumeProbe::System(),
+                           Trash trash = Trash::ForCurrentUser());
 
   DriveMask LogicalDrives() override;
   DriveKind GetDriveKind(const std::string& root) override;
@@ -27,6 +30,8 @@ class LinuxFileSystem : public FileSystem {
                          const FileIdentity& identity) override;
   DeleteResult DeleteFile(const std::string& path, NameMatching matching,
                           const FileIdentity& identity) override;
+  DeleteResult MoveToTrash(const std::string& path, NameMatching matching,
+                           const FileIdentity& identity) override;
   using FileSystem::DeleteFile;
   using FileSystem::FindFirst;
   using FileSystem::GetFileAttributes;
@@ -41,12 +46,6 @@ class LinuxFileSystem : public FileSystem {
   std::optional<std::string> ToUnixPath(
       const std::string& dosPath, NameMatching matching = NameMatching::ExactOrSoleCaseVariant);
 
-  // The open folder of the file a listed DOS path names, and the file's exact name in it: every
-  // name matched exactly, no link followed. Nothing when it is not found.
-  std::optional<ResolvedEntry> FindListedFile(const std::string& dosPath) {
-    return FindEntry(dosPath, NameMatching::Exact);
-  }
-
   // The DOS path of an absolute Unix path (not checked for existence); nothing when no drive
   // holds it.
   std::optional<std::string> ToDosPath(const std::string& unixPath) const;
@@ -58,8 +57,7 @@ class LinuxFileSystem : public FileSystem {
   DriveTable& m_drives;
   PathResolver m_resolver;
   VolumeCache m_volumes;
-  // This user's home trash, a system folder as the recycle bin is on Windows.
-  std::string m_homeTrash;
+  Trash m_trash;
 };
 
 }  // namespace platform::linux_fs

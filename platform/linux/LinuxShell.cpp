@@ -1,12 +1,6 @@
 #include "platform/linux/LinuxShell.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/TextTools.h"
-#include "platform/linux/EntryStatus.h"
-#include "platform/linux/FolderWithoutLinks.h"
-#include "platform/linux/NameMapping.h"
 
 namespace platform::linux_fs {
 
@@ -43,84 +37,29 @@ const char* KindName(DriveKind kind) {
 
 }  // namespace
 
-std::vector<std::string> SplitShellPathList(const std::string& pathList) {
-  std::vector<std::string> paths;
-  std::size_t start = 0;
-  while (start < pathList.size() && pathList[start] != '\0') {
-    const auto end = pathList.find('\0', start);
-    paths.push_back(
-        pathList.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) {
+LinuxShell::LinuxShell(FileSystem& files, PathMapping toUnixPath, UrlOpener openUrl)
+    : m_files(files), m_toUnixPath(std::move(toUnixPath)), m_openUrl(std::move(openUrl)) {}
+
+std::vector<DeleteResult> LinuxShell::DeleteWithUndo(std::span<const std::string> paths,
+                                                     std::uint32_t flags,
+                                                     std::span<const FileIdentity> identities,
+                                                     ShellDeletionProgress* progress) {
+  const bool allowUndo = (flags & ShellFlagAllowUndo) != 0;
+  // The paths name the files listed: a file that differs only in case is another one.
+  constexpr NameMatching exact = NameMatching::Exact;
+  std::vector<DeleteResult> results;
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    if (progress != nullptr && progress->StopRequested()) {
       break;
     }
-    start = end + 1;
-  }
-  return paths;
-}
-
-LinuxShell::LinuxShell(PathMapping toUnixPath, ListedFileFinder findListedFile,
-                       DriveKindReader driveKind, VolumeLabelReader volumeLabel, Trash trash,
-                       UrlOpener openUrl)
-    : m_toUnixPath(std::move(toUnixPath)),
-      m_findListedFile(std::move(findListedFile)),
-      m_driveKind(std::move(driveKind)),
-      m_volumeLabel(std::move(volumeLabel)),
-      m_trash(std::move(trash)),
-      m_openUrl(std::move(openUrl)) {}
-
-ShellDeleteResult LinuxShell::DeleteWithUndo(const std::string& pathList, std::uint32_t flags,
-                                             std::span<const FileIdentity> identities,
-                                             ShellDeletionProgress* progress) {
-  ShellDeleteResult outcome;
-  const bool allowUndo = (flags & ShellFlagAllowUndo) != 0;
-  const std::vector<std::string> paths = SplitShellPathList(pathList);
-  for (std::size_t index = 0; index < paths.size(); ++index) {
     const FileIdentity identity = index < identities.size() ? identities[index] : FileIdentity{};
-    const bool stopped =
-        outcome.notReached > 0 || (progress != nullptr && progress->StopRequested());
-    if (stopped) {
-      ++outcome.notReached;
-    }
-    const Removal removal = stopped ? Removal::Left : RemoveFile(paths[index], allowUndo, identity);
-    if (!stopped && progress != nullptr) {
-      progress->FileDone(index, removal == Removal::Removed);
-    }
-    outcome.removed.push_back(removal == Removal::Removed);
-    if (!identities.empty()) {
-      outcome.changed.push_back(removal == Removal::Changed);
-    }
-    if (removal != Removal::Removed) {
-      outcome.result = 1;
+    results.push_back(allowUndo ? m_files.MoveToTrash(paths[index], exact, identity)
+                                : m_files.DeleteFile(paths[index], exact, identity));
+    if (progress != nullptr) {
+      progress->FileDone(index, results.back());
     }
   }
-  return outcome;
-}
-
-LinuxShell::Removal LinuxShell::RemoveFile(const std::string& dosPath, bool allowUndo,
-                                           const FileIdentity& identity) {
-  const std::optional<ResolvedEntry> file = m_findListedFile(dosPath);
-  if (!file || file->name.empty()) {
-    return Removal::Left;
-  }
-  const int folderFd = file->parent.fd.Get();
-  const std::string& name = file->name;
-  const auto letter = DriveLetter(dosPath);
-  const bool remote = letter && m_driveKind(std::string{*letter, ':', '\\'}) == DriveRemote;
-  if (allowUndo && !remote) {
-    const Trash::Outcome trashed =
-        m_trash.MoveToTrash(folderFd, file->parent.unixPath, name, identity);
-    return trashed == Trash::Outcome::Moved     ? Removal::Removed
-           : trashed == Trash::Outcome::Changed ? Removal::Changed
-                                                : Removal::Left;
-  }
-  const auto status = ReadEntryStatus(folderFd, name.c_str());
-  if (!status || S_ISDIR(status->mode)) {
-    return Removal::Left;
-  }
-  if (identity.Known() && !SameFile(identity, status->identity)) {
-    return Removal::Changed;
-  }
-  return unlinkat(folderFd, name.c_str(), 0) == 0 ? Removal::Removed : Removal::Left;
+  return results;
 }
 
 void LinuxShell::OpenAddress(const std::string& address) {
@@ -136,13 +75,19 @@ std::optional<std::string> LinuxShell::GetDriveDisplayName(const std::string& ro
     return std::nullopt;
   }
   const std::string canonicalRoot{*letter, ':', '\\'};
-  const DriveKind kind = m_driveKind(canonicalRoot);
+  const DriveKind kind = m_files.GetDriveKind(canonicalRoot);
   if (kind == DriveNoRootDirectory) {
     return std::nullopt;
   }
-  const auto label = m_volumeLabel(canonicalRoot);
-  const std::string name = label && !label->empty() ? *label : KindName(kind);
+  const auto volume = m_files.GetVolumeInformation(canonicalRoot);
+  const std::string name = volume && !volume->label.empty() ? volume->label : KindName(kind);
   return name + " (" + *letter + ":)";
+}
+
+LinuxShell MakeLinuxShell(LinuxFileSystem& files, LinuxShell::UrlOpener openUrl) {
+  return LinuxShell(
+      files, [&files](const std::string& path) { return files.ToUnixPath(path); },
+      std::move(openUrl));
 }
 
 }  // namespace platform::linux_fs

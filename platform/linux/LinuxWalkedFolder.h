@@ -13,6 +13,7 @@ class LinuxWalkedFolder final : public WalkedFolder {
   explicit LinuxWalkedFolder(std::shared_ptr<WalkNode> node) : m_node(std::move(node)) {}
 
   std::unique_ptr<FolderEnumeration> List() override { return m_node->List(); }
+  int ListingError() const override { return m_node->ListingError(); }
   std::unique_ptr<WalkedFolder> Subfolder(const std::string& name) override;
   std::size_t ParallelListings() const override;
   std::uint64_t ThreadWaits() const override;

@@ -29,30 +29,54 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// Keeps the system's reason for a failed call; always false.
+bool Failure(int& systemError) {
+  systemError = errno;
+  return false;
+}
+
 // Makes a folder that may already be there; a folder reached through a link is not accepted.
-bool MakePrivateFolder(const std::string& path) {
+bool MakePrivateFolder(const std::string& path, int& systemError) {
   if (mkdir(path.c_str(), 0700) == 0) {
     return true;
   }
+  if (errno != EEXIST) {
+    return Failure(systemError);
+  }
   struct stat status {};
-  return errno == EEXIST && lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  if (lstat(path.c_str(), &status) != 0) {
+    return Failure(systemError);
+  }
+  systemError = S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+  return systemError == 0;
 }
 
 // Makes the home trash and its missing parents; its parents may be links (a linked ~/.local).
-bool MakeFolderWithParents(const std::string& path) {
+bool MakeFolderWithParents(const std::string& path, int& systemError) {
   struct stat status {};
   if (stat(path.c_str(), &status) == 0) {
-    return S_ISDIR(status.st_mode);
+    systemError = S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    return systemError == 0;
   }
-  if (errno != ENOENT || path == "/" || !MakeFolderWithParents(ParentOf(path))) {
+  if (errno != ENOENT || path == "/") {
+    return Failure(systemError);
+  }
+  if (!MakeFolderWithParents(ParentOf(path), systemError)) {
     return false;
   }
-  return mkdir(path.c_str(), 0700) == 0 ||
-         (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+  if (mkdir(path.c_str(), 0700) == 0) {
+    return true;
+  }
+  if (errno != EEXIST || stat(path.c_str(), &status) != 0) {
+    return Failure(systemError);
+  }
+  systemError = S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+  return systemError == 0;
 }
 
-bool MakeTrashSubfolders(const std::string& trashFolder) {
-  return MakePrivateFolder(trashFolder + "/files") && MakePrivateFolder(trashFolder + "/info");
+bool MakeTrashSubfolders(const std::string& trashFolder, int& systemError) {
+  return MakePrivateFolder(trashFolder + "/files", systemError) &&
+         MakePrivateFolder(trashFolder + "/info", systemError);
 }
 
 // The device of a path that may not exist yet: the device of its nearest existing ancestor,
@@ -161,14 +185,21 @@ bool WriteAll(int descriptor, const std::string& text) {
 
 enum class InfoOutcome { Written, NameTaken, Failed };
 
-InfoOutcome WriteInfoFile(int infoFd, const std::string& infoName, const std::string& text) {
+InfoOutcome WriteInfoFile(int infoFd, const std::string& infoName, const std::string& text,
+                          int& systemError) {
   const int descriptor =
       openat(infoFd, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (descriptor < 0) {
+    systemError = errno;
     return errno == EEXIST ? InfoOutcome::NameTaken : InfoOutcome::Failed;
   }
-  const bool written = WriteAll(descriptor, text);
-  if (close(descriptor) != 0 || !written) {
+  bool written = WriteAll(descriptor, text);
+  systemError = written ? 0 : errno;
+  if (close(descriptor) != 0 && written) {
+    systemError = errno;
+    written = false;
+  }
+  if (!written) {
     unlinkat(infoFd, infoName.c_str(), 0);
     return InfoOutcome::Failed;
   }
@@ -194,19 +225,24 @@ int RenameWithoutReplacing(int fromFolderFd, const std::string& fromName, int to
 }
 
 // Why the entry must stay where it is; nothing when it may go.
-std::optional<Trash::Outcome> ReasonToLeave(int folderFd, const std::string& name,
-                                            const FileIdentity& identity) {
+std::optional<DeleteResult> ReasonToLeave(int folderFd, const std::string& name,
+                                          const FileIdentity& identity) {
+  using Outcome = DeleteResult::Outcome;
   const auto status = ReadEntryStatus(folderFd, name.c_str());
   if (!status) {
-    return Trash::Outcome::NotFound;
+    return DeleteResult{Outcome::NotFound, 0};
   }
   if (identity.Known() && !SameFile(identity, status->identity)) {
-    return Trash::Outcome::Changed;
+    return DeleteResult{Outcome::Changed, 0};
   }
   if (S_ISDIR(status->mode)) {
-    return Trash::Outcome::Failed;
+    return DeleteResult{Outcome::Folder, 0};
   }
   return std::nullopt;
+}
+
+DeleteResult Refusal(int systemError) {
+  return {DeleteResult::Outcome::Refused, systemError};
 }
 
 }  // namespace
@@ -218,24 +254,25 @@ Trash Trash::ForCurrentUser() {
   return Trash(DefaultHomeTrashPath(), getuid());
 }
 
-Trash::Outcome Trash::MoveToTrash(int folderFd, const std::string& unixFolder,
-                                  const std::string& name, const FileIdentity& identity) {
+DeleteResult Trash::MoveToTrash(int folderFd, const std::string& unixFolder,
+                                const std::string& name, const FileIdentity& identity) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    return Outcome::Failed;
+    return Refusal(EINVAL);
   }
   if (const auto reason = ReasonToLeave(folderFd, name, identity)) {
     return *reason;
   }
   struct stat folderStatus {};
   if (fstat(folderFd, &folderStatus) != 0) {
-    return Outcome::Failed;
+    return Refusal(errno);
   }
-  const auto place = TrashOfVolume(unixFolder, folderFd, folderStatus.st_dev);
-  return place ? MoveInto(*place, folderFd, unixFolder, name, identity) : Outcome::Failed;
+  int systemError = 0;
+  const auto place = TrashOfVolume(unixFolder, folderFd, folderStatus.st_dev, systemError);
+  return place ? MoveInto(*place, folderFd, unixFolder, name, identity) : Refusal(systemError);
 }
 
 std::optional<Trash::Place> Trash::TrashOfVolume(const std::string& folder, int folderFd,
-                                                 dev_t device) const {
+                                                 dev_t device, int& systemError) const {
   // The volume is told by its mount, where the system tells it: the folder is then never looked
   // up again by its path, which may be too long to use.
   const std::optional<int> folderMount = MountIdOf(folderFd);
@@ -243,7 +280,8 @@ std::optional<Trash::Place> Trash::TrashOfVolume(const std::string& folder, int 
   const bool homeVolume = folderMount && homeMount ? *folderMount == *homeMount
                                                    : FutureDevice(m_homeTrashPath) == device;
   if (homeVolume) {
-    if (!MakeFolderWithParents(m_homeTrashPath) || !MakeTrashSubfolders(m_homeTrashPath)) {
+    if (!MakeFolderWithParents(m_homeTrashPath, systemError) ||
+        !MakeTrashSubfolders(m_homeTrashPath, systemError)) {
       return std::nullopt;
     }
     return Place{m_homeTrashPath, {}};
@@ -253,14 +291,15 @@ std::optional<Trash::Place> Trash::TrashOfVolume(const std::string& folder, int 
   if (!topDirectory || !IsAtOrBelow(folder, *topDirectory)) {
     return std::nullopt;
   }
-  const auto trashFolder = TopDirectoryTrash(*topDirectory);
+  const auto trashFolder = TopDirectoryTrash(*topDirectory, systemError);
   if (!trashFolder) {
     return std::nullopt;
   }
   return Place{*trashFolder, *topDirectory};
 }
 
-std::optional<std::string> Trash::TopDirectoryTrash(const std::string& topDirectory) const {
+std::optional<std::string> Trash::TopDirectoryTrash(const std::string& topDirectory,
+                                                    int& systemError) const {
   const std::string user = std::to_string(m_userId);
   // A shared .Trash is trusted only when an administrator made it sticky, so that no user can
   // remove or replace another user's folder in it; a link could lead anywhere.
@@ -269,27 +308,32 @@ std::optional<std::string> Trash::TopDirectoryTrash(const std::string& topDirect
   if (lstat(shared.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
       (status.st_mode & S_ISVTX) != 0) {
     const std::string mine = Join(shared, user);
-    if (MakeUserFolder(mine) && MakeTrashSubfolders(mine)) {
+    if (MakeUserFolder(mine, systemError) && MakeTrashSubfolders(mine, systemError)) {
       return mine;
     }
   }
   const std::string own = Join(topDirectory, ".Trash-" + user);
-  if (MakeUserFolder(own) && MakeTrashSubfolders(own)) {
+  if (MakeUserFolder(own, systemError) && MakeTrashSubfolders(own, systemError)) {
     return own;
   }
   return std::nullopt;
 }
 
-bool Trash::MakeUserFolder(const std::string& path) const {
+// A folder of another user's, or a link, is no trash of this user's; the system refused nothing.
+bool Trash::MakeUserFolder(const std::string& path, int& systemError) const {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    return false;
+    return Failure(systemError);
   }
   struct stat status {};
-  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == m_userId;
+  if (lstat(path.c_str(), &status) != 0) {
+    return Failure(systemError);
+  }
+  systemError = 0;
+  return S_ISDIR(status.st_mode) && status.st_uid == m_userId;
 }
 
-Trash::Outcome Trash::MoveInto(const Place& place, int folderFd, const std::string& folder,
-                               const std::string& name, const FileIdentity& identity) {
+DeleteResult Trash::MoveInto(const Place& place, int folderFd, const std::string& folder,
+                             const std::string& name, const FileIdentity& identity) {
   const std::string original = Join(folder, name);
   std::string infoPath;
   if (place.topDirectory.empty()) {
@@ -307,16 +351,17 @@ Trash::Outcome Trash::MoveInto(const Place& place, int folderFd, const std::stri
   const UniqueFd filesFd(open((place.trashFolder + "/files").c_str(), FolderFlags));
   const UniqueFd infoFd(open((place.trashFolder + "/info").c_str(), FolderFlags));
   if (!filesFd.IsValid() || !infoFd.IsValid()) {
-    return Outcome::Failed;
+    return Refusal(errno);
   }
   const std::string numberKey = place.trashFolder + "/" + name;
   unsigned& number = m_nextNumber.try_emplace(numberKey, 1).first->second;
   for (; number < UINT_MAX; ++number) {
     const std::string candidate = TrashCandidateName(name, number);
     const std::string infoName = candidate + std::string(kInfoSuffix);
-    const InfoOutcome outcome = WriteInfoFile(infoFd.Get(), infoName, infoText);
+    int systemError = 0;
+    const InfoOutcome outcome = WriteInfoFile(infoFd.Get(), infoName, infoText, systemError);
     if (outcome == InfoOutcome::Failed) {
-      return Outcome::Failed;
+      return Refusal(systemError);
     }
     if (outcome == InfoOutcome::NameTaken) {
       continue;
@@ -332,14 +377,14 @@ Trash::Outcome Trash::MoveInto(const Place& place, int folderFd, const std::stri
     const int error = RenameWithoutReplacing(folderFd, name, filesFd.Get(), candidate);
     if (error == 0) {
       ++number;
-      return Outcome::Moved;
+      return {DeleteResult::Outcome::Removed, 0};
     }
     unlinkat(infoFd.Get(), infoName.c_str(), 0);
     if (error != EEXIST) {
-      return error == ENOENT ? Outcome::NotFound : Outcome::Failed;
+      return error == ENOENT ? DeleteResult{DeleteResult::Outcome::NotFound, 0} : Refusal(error);
     }
   }
-  return Outcome::Failed;
+  return Refusal(0);
 }
 
 std::string DefaultHomeTrashPath() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/FileIdentity.h"
+#include "platform/FileSystem.h"
 
 namespace platform::linux_fs {
 
@@ -24,15 +25,16 @@ class Trash {
   // The trash of the user running the program, in $XDG_DATA_HOME/Trash or ~/.local/share/Trash.
   static Trash ForCurrentUser();
 
-  enum class Outcome { Moved, NotFound, Changed, Failed };
-
   // Moves the entry `name` of an open folder, a file or symbolic link (never a directory), into
   // the trash of its volume with its .trashinfo file; `unixFolder` is that folder's path, written
   // in the .trashinfo. The entry is read and moved relative to the open folder, never followed.
   // With a known identity an entry that is not the file identified is left (Changed), and no
-  // .trashinfo stays behind for it.
-  Outcome MoveToTrash(int folderFd, const std::string& unixFolder, const std::string& name,
-                      const FileIdentity& identity);
+  // .trashinfo stays behind for it. A trash that cannot take the file gives Refused, with the
+  // system's error where a call failed.
+  DeleteResult MoveToTrash(int folderFd, const std::string& unixFolder, const std::string& name,
+                           const FileIdentity& identity);
+
+  const std::string& HomeTrashPath() const { return m_homeTrashPath; }
 
  private:
   struct Place {
@@ -40,11 +42,14 @@ class Trash {
     std::string topDirectory;  // empty for the home trash, whose Path= entries are absolute
   };
 
-  std::optional<Place> TrashOfVolume(const std::string& folder, int folderFd, dev_t device) const;
-  std::optional<std::string> TopDirectoryTrash(const std::string& topDirectory) const;
-  bool MakeUserFolder(const std::string& path) const;
-  Outcome MoveInto(const Place& place, int folderFd, const std::string& folder,
-                   const std::string& name, const FileIdentity& identity);
+  // `systemError` tells why there is none, where a system call failed.
+  std::optional<Place> TrashOfVolume(const std::string& folder, int folderFd, dev_t device,
+                                     int& systemError) const;
+  std::optional<std::string> TopDirectoryTrash(const std::string& topDirectory,
+                                               int& systemError) const;
+  bool MakeUserFolder(const std::string& path, int& systemError) const;
+  DeleteResult MoveInto(const Place& place, int folderFd, const std::string& folder,
+                        const std::string& name, const FileIdentity& identity);
 
   std::string m_homeTrashPath;
   uid_t m_userId;

@@ -119,6 +119,7 @@ SharedFd WalkNode::Reopen() {
 }
 
 std::unique_ptr<FolderEnumeration> WalkNode::List() {
+  m_listingError = 0;
   const SharedFd parent = m_parent ? m_parent->Descriptor() : Descriptor();
   if (!parent.IsValid()) {
     return nullptr;
@@ -126,6 +127,7 @@ std::unique_ptr<FolderEnumeration> WalkNode::List() {
   UniqueFd fd(::openat(parent.Get(), m_parent ? m_unixName.c_str() : ".", ListOpenFlags));
   struct stat status;
   if (!fd.IsValid() || ::fstat(fd.Get(), &status) != 0) {
+    m_listingError = errno;
     return nullptr;
   }
   SharedFd listed(std::move(fd));

@@ -44,6 +44,8 @@ class WalkNode : public std::enable_shared_from_this<WalkNode> {
                                        std::string unixPath);
 
   std::unique_ptr<FolderEnumeration> List();
+  // The system's error of the last List that gave nothing; 0 when it is not known.
+  int ListingError() const { return m_listingError; }
   std::shared_ptr<WalkNode> Child(std::string unixName);
   const WalkSetting& Setting() const { return *m_setting; }
 
@@ -69,6 +71,7 @@ class WalkNode : public std::enable_shared_from_this<WalkNode> {
   bool m_held = false;
   std::list<WalkNode*>::iterator m_heldAt;
   bool m_identified = false;
+  int m_listingError = 0;
   dev_t m_device = 0;
   ino_t m_inode = 0;
 };

@@ -135,14 +135,7 @@ struct ChangedDrive {
   }
 
   std::int64_t Delete(bool useRecycleBin) {
-    platform::linux_fs::LinuxShell shell(
-        [this](const std::string& path) {
-          return m_drive.FileSystem().ToUnixPath(path, platform::NameMatching::Exact);
-        },
-        [this](const std::string& path) { return m_drive.FileSystem().FindListedFile(path); },
-        [this](const std::string& root) { return m_drive.FileSystem().GetDriveKind(root); },
-        [](const std::string&) { return std::optional<std::string>(); },
-        platform::linux_fs::Trash(m_trash.string(), getuid()));
+    platform::linux_fs::LinuxShell shell = platform::linux_fs::MakeLinuxShell(m_drive.FileSystem());
     return DeleteSelectedEntries(m_results, useRecycleBin, true, m_progress, m_drive.FileSystem(),
                                  shell);
   }
@@ -181,7 +174,7 @@ struct ChangedDrive {
 
   test_support::TemporaryDrive m_drive;
   const fs::path m_outside = m_drive.Folder() / "outside";
-  const fs::path m_trash = m_drive.Folder() / "Trash";
+  const fs::path m_trash = m_drive.Trash();
   platform::linux_fs::LinuxLocale m_locale;
   MemoryResultList m_results;
   test_support::ScriptedProgress m_progress;

@@ -208,8 +208,9 @@ TEST_F(DeletionEngineTest, ThePathListedTwiceIsDeletedOnceCountedOnceAndBothEntr
     EXPECT_EQ(m_list.NotRemoved(4)->outcome, platform::DeleteResult::Outcome::NotFound);
     if (useRecycleBin) {
       ASSERT_EQ(m_shell.DeleteCalls().size(), callsBefore + 1);
-      EXPECT_EQ(m_shell.DeleteCalls().back().pathList,
-                "C:\\a\\Thumbs.db\0C:\\a\\other.db\0C:\\a\\gone.db\0\0\0"s);
+      EXPECT_EQ(
+          m_shell.DeleteCalls().back().paths,
+          (std::vector<std::string>{"C:\\a\\Thumbs.db", "C:\\a\\other.db", "C:\\a\\gone.db"}));
       EXPECT_EQ(m_progress.FilesNotRemoved().size(), reportsBefore + 1);
     }
   }
@@ -238,16 +239,23 @@ TEST_F(DeletionEngineTest, EachEntryLeftKeepsWhyItsFileStayedUntilAPassRemovesIt
   EXPECT_FALSE(m_list.NotRemoved(0).has_value());
   EXPECT_EQ(m_list.NotRemoved(2)->outcome, Outcome::NotFound);
 
-  // The trash tells only that a file stayed; a file that is no longer there was not refused.
+  // The trash tells why each file stayed, as the system told it.
   m_list.Clear();
   AddEntry("C:\\kept.db");
   AddEntry("C:\\vanished.db");
+  AddEntry("C:\\refusing.db");
+  AddEntry("C:\\busy.db");
   m_shell.KeepFile("C:\\kept.db");
-  m_shell.KeepFile("C:\\vanished.db");
+  m_shell.KeepFile("C:\\busy.db", EBUSY);
+  m_fileSystem.FailDeletion("C:\\refusing.db");
   ASSERT_TRUE(m_fileSystem.DeleteFile("C:\\vanished.db"));
   EXPECT_EQ(Delete(true), 0);
   EXPECT_EQ(m_list.NotRemoved(0)->outcome, Outcome::Refused);
+  EXPECT_EQ(m_list.NotRemoved(0)->systemError, 0);
   EXPECT_EQ(m_list.NotRemoved(1)->outcome, Outcome::NotFound);
+  EXPECT_EQ(m_list.NotRemoved(2)->outcome, Outcome::Refused);
+  EXPECT_EQ(m_list.NotRemoved(2)->systemError, EACCES);
+  EXPECT_EQ(m_list.NotRemoved(3)->systemError, EBUSY);
 }
 
 TEST_F(DeletionEngineTest, RecycleModeHandsEverySelectedFileToTheShellInOneCall) {
@@ -262,7 +270,8 @@ TEST_F(DeletionEngineTest, RecycleModeHandsEverySelectedFileToTheShellInOneCall)
   EXPECT_EQ(Delete(true, true), 3);
 
   ASSERT_EQ(m_shell.DeleteCalls().size(), 1u);
-  EXPECT_EQ(m_shell.DeleteCalls()[0].pathList, "C:\\a\\cache.db\0D:\\cache.db\0D:\\e.db\0\0\0"s);
+  EXPECT_EQ(m_shell.DeleteCalls()[0].paths,
+            (std::vector<std::string>{"C:\\a\\cache.db", "D:\\cache.db", "D:\\e.db"}));
   EXPECT_EQ(m_shell.DeleteCalls()[0].flags, 0x0054u);
   EXPECT_EQ(States(), (std::vector<EntryState>{Deleted, Unchecked, Deleted, Deleted, Deleted}));
   EXPECT_EQ(m_progress.Statuses(),
@@ -274,20 +283,15 @@ TEST_F(DeletionEngineTest, RecycleModeDisablesExactlyTheFilesTheShellRemoved) {
   struct Case {
     const char* description;
     std::vector<std::string> keptByTheShell;
-    std::optional<int> shellResult;
     std::vector<EntryState> states;
   };
   const std::vector<Case> cases = {
       {"shell refuses every file",
        {"C:\\1.db", "C:\\2.db", "C:\\3.db"},
-       std::nullopt,
        {Selected, Selected, Selected}},
-      {"shell stops after the first file",
-       {"C:\\2.db", "C:\\3.db"},
-       std::nullopt,
-       {Deleted, Selected, Selected}},
-      {"shell keeps the middle file", {"C:\\2.db"}, std::nullopt, {Deleted, Selected, Deleted}},
-      {"shell reports failure though every file left", {}, 1, {Deleted, Deleted, Deleted}},
+      {"shell stops after the first file", {"C:\\2.db", "C:\\3.db"}, {Deleted, Selected, Selected}},
+      {"shell keeps the middle file", {"C:\\2.db"}, {Deleted, Selected, Deleted}},
+      {"shell takes every file", {}, {Deleted, Deleted, Deleted}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -296,9 +300,6 @@ TEST_F(DeletionEngineTest, RecycleModeDisablesExactlyTheFilesTheShellRemoved) {
     test_support::FakeShell shell(&fileSystem);
     for (const std::string& kept : c.keptByTheShell) {
       shell.KeepFile(kept);
-    }
-    if (c.shellResult) {
-      shell.SetResult(*c.shellResult);
     }
     MemoryResultList list;
     for (const char* path : {"C:\\1.db", "C:\\2.db", "C:\\3.db"}) {
@@ -379,18 +380,22 @@ TEST_F(DeletionEngineTest, PermanentModeObeysCheckMarksChangedBeforeThePassReach
   EXPECT_EQ(States(), (std::vector<EntryState>{Deleted, Unchecked, Deleted}));
 }
 
-TEST(RecycleFilesTest, BuildsTheShellPathListAndMakesNoCallForNoPath) {
+TEST(RecycleFilesTest, HandsThePathsToTheShellInOneCallAndMakesNoCallForNoPath) {
   test_support::FakeShell shell;
+  shell.KeepFile("C:\\DATA\\kept.db", EPERM);
 
-  const RecycleResult none = RecycleFiles(shell, {});
-  EXPECT_FALSE(none.succeeded);
+  EXPECT_TRUE(RecycleFiles(shell, {}).empty());
   EXPECT_TRUE(shell.DeleteCalls().empty());
 
-  const RecycleResult one = RecycleFiles(shell, {"C:\\DATA\\Thumbs.db"});
-  EXPECT_TRUE(one.succeeded);
-  EXPECT_EQ(one.removed, std::vector<bool>{true});
+  const std::vector<platform::DeleteResult> results =
+      RecycleFiles(shell, {"C:\\DATA\\Thumbs.db", "C:\\DATA\\kept.db"});
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0]);
+  EXPECT_EQ(results[1].outcome, platform::DeleteResult::Outcome::Refused);
+  EXPECT_EQ(results[1].systemError, EPERM);
   ASSERT_EQ(shell.DeleteCalls().size(), 1u);
-  EXPECT_EQ(shell.DeleteCalls()[0].pathList, "C:\\DATA\\Thumbs.db\0\0\0"s);
+  EXPECT_EQ(shell.DeleteCalls()[0].paths,
+            (std::vector<std::string>{"C:\\DATA\\Thumbs.db", "C:\\DATA\\kept.db"}));
   EXPECT_EQ(shell.DeleteCalls()[0].flags, 0x0054u);
 }
 

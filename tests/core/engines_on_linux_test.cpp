@@ -31,24 +31,9 @@ using platform::linux_fs::LinuxFileSystem;
 // A temporary folder presented as drive D:, searched and cleared through the Linux platform.
 class EnginesOnLinuxTest : public testing::Test {
  protected:
-  // The user's shell, its trash in a data folder of the test's own: the real trash is never
-  // touched.
+  // The user's shell; the drive's trash lies in the test's own folder.
   platform::linux_fs::LinuxShell MakeShell() {
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::optional<std::string> saved =
-        previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
-    ::setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-    platform::linux_fs::Trash trash = platform::linux_fs::Trash::ForCurrentUser();
-    if (saved) {
-      ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_DATA_HOME");
-    }
-    return platform::linux_fs::LinuxShell(
-        [this](const std::string& path) { return m_fileSystem->ToUnixPath(path); },
-        [this](const std::string& path) { return m_fileSystem->FindListedFile(path); },
-        [this](const std::string& root) { return m_fileSystem->GetDriveKind(root); },
-        [](const std::string&) { return std::optional<std::string>(); }, std::move(trash));
+    return platform::linux_fs::MakeLinuxShell(*m_fileSystem);
   }
 
   void Search(const std::string& folder) {
@@ -169,7 +154,7 @@ TEST_F(EnginesOnLinuxTest, RecyclesIntoTheTrashOfTheUsersDataFolder) {
   EXPECT_FALSE(fs::exists(m_volume / "Cache/Thumbs.db"));
   EXPECT_FALSE(fs::exists(m_volume / "Cache/Sous-dossier/thumbs.db"));
   EXPECT_TRUE(fs::exists(m_volume / "Cache/photo.jpg"));
-  const fs::path trashFolder = m_folder / "data" / "Trash";
+  const fs::path trashFolder = m_drive.Trash();
   EXPECT_TRUE(fs::exists(trashFolder / "files" / "Thumbs.db"));
   EXPECT_TRUE(fs::exists(trashFolder / "files" / "thumbs.db"));
   EXPECT_TRUE(fs::exists(trashFolder / "info" / "Thumbs.db.trashinfo"));

@@ -207,8 +207,10 @@ TEST_F(SearchEngineTest, AFolderThatCannotBeReadEndsAloneAndInSilence) {
             (std::vector<std::string>{"C:\\", "C:\\A Locked", "C:\\B Cut", "C:\\B Cut\\1 thumbs.db",
                                       "C:\\C Open", "C:\\C Open\\Below", "C:\\D Next"}));
   EXPECT_FALSE(m_results.PaintingSuspended());
-  // Only a front end that reports failures hears of it.
+  // Only a front end that reports failures hears of them, each with its folder and its cause.
   EXPECT_EQ(m_progress.UnlistedFolders(), std::vector<std::string>{"C:\\A Locked\\"});
+  EXPECT_EQ(m_progress.FailedFolders(), (std::vector<std::pair<std::string, std::string>>{
+                                            {"C:\\C Open\\", "Cannot add C:\\C Open\\thumbs.db"}}));
 }
 
 // A match whose status cannot be read has no identity, so a deletion could not tell it from a file
@@ -383,6 +385,10 @@ class ChainFileSystem : public platform::FileSystem {
   }
   platform::DeleteResult DeleteFile(const std::string&, platform::NameMatching,
                                     const platform::FileIdentity&) override {
+    return {};
+  }
+  platform::DeleteResult MoveToTrash(const std::string&, platform::NameMatching,
+                                     const platform::FileIdentity&) override {
     return {};
   }
   bool DirectoryExists(const std::string&) override { return false; }

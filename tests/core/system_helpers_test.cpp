@@ -32,6 +32,9 @@ class MockFileSystem : public platform::FileSystem {
   MOCK_METHOD(platform::DeleteResult, DeleteFile,
               (const std::string&, platform::NameMatching, const platform::FileIdentity&),
               (override));
+  MOCK_METHOD(platform::DeleteResult, MoveToTrash,
+              (const std::string&, platform::NameMatching, const platform::FileIdentity&),
+              (override));
   MOCK_METHOD(bool, DirectoryExists, (const std::string&), (override));
   MOCK_METHOD(std::optional<std::string>, GetStoredName, (const std::string&), (override));
 };

@@ -299,21 +299,29 @@ TEST_F(IniFileTest, AFailedWriteNamesTheFileAndChangesNothing) {
   WriteFile("[S]\nk=v\n");
   fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::group_read);
   fs::create_directory(m_folder / "folder.ini");
-  const std::pair<std::string, std::string> unwritable[] = {
-      {(m_folder / "absent" / "test.ini").string(), "C:\\ABSENT\\test.ini"},
-      {(m_folder / "test.ini" / "below.ini").string(), "C:\\FILE\\below.ini"},
-      {FilePath(), "C:\\READONLY\\test.ini"},
-      {(m_folder / "folder.ini").string(), "C:\\folder.ini"},
-      {"", "Z:\\NODRIVE\\test.ini"},
+  struct Case {
+    std::string unixPath;
+    std::string dosPath;
+    std::errc cause;
   };
-  for (const auto& [unixPath, dosPath] : unwritable) {
-    TIniFile file(unixPath, dosPath);
+  const Case unwritable[] = {
+      {(m_folder / "absent" / "test.ini").string(), "C:\\ABSENT\\test.ini",
+       std::errc::no_such_file_or_directory},
+      {(m_folder / "test.ini" / "below.ini").string(), "C:\\FILE\\below.ini",
+       std::errc::not_a_directory},
+      {FilePath(), "C:\\READONLY\\test.ini", std::errc::permission_denied},
+      {(m_folder / "folder.ini").string(), "C:\\folder.ini", std::errc::is_a_directory},
+      {"", "Z:\\NODRIVE\\test.ini", std::errc::no_such_file_or_directory},
+  };
+  for (const Case& c : unwritable) {
+    TIniFile file(c.unixPath, c.dosPath);
     try {
       file.WriteString("S", "k", "w");
-      ADD_FAILURE() << "no error writing " << unixPath;
+      ADD_FAILURE() << "no error writing " << c.unixPath;
     } catch (const IniWriteError& error) {
-      EXPECT_EQ(error.what(), "Impossible d'écrire dans " + dosPath);
-      EXPECT_EQ(error.Path(), dosPath);
+      EXPECT_EQ(error.what(), "Impossible d'écrire dans " + c.dosPath);
+      EXPECT_EQ(error.Path(), c.dosPath);
+      EXPECT_EQ(error.Cause(), std::make_error_code(c.cause)) << c.unixPath;
     }
   }
   EXPECT_EQ(ReadFile(), "[S]\nk=v\n");

@@ -441,9 +441,10 @@ void FakeFileSystem::EndListingAfter(const std::string& folder, std::size_t coun
   Existing(folder).listingLimit = count;
 }
 
-DeleteResult FakeFileSystem::RemoveThroughShell(const std::string& path,
-                                                const platform::FileIdentity& identity) {
-  return Remove(path, false, NameMatching::ExactOrSoleCaseVariant, identity);
+DeleteResult FakeFileSystem::MoveToTrash(const std::string& path, NameMatching matching,
+                                         const platform::FileIdentity& identity) {
+  HangIfListed(m_hangingDeletions, path);
+  return Remove(path, false, matching, identity);
 }
 
 const FakeEntry* FakeFileSystem::Find(const std::string& path) const {

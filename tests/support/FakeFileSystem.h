@@ -75,6 +75,11 @@ class FakeFileSystem : public platform::FileSystem {
                          const platform::FileIdentity& identity) override;
   platform::DeleteResult DeleteFile(const std::string& path, platform::NameMatching matching,
                                     const platform::FileIdentity& identity) override;
+  // As the desktop shell takes a file to the recycle bin: read-only files go too; a file whose
+  // deletion fails on demand stays, and so does a folder, and with a known identity any other
+  // file. The trash keeps nothing: a trashed file is simply gone.
+  platform::DeleteResult MoveToTrash(const std::string& path, platform::NameMatching matching,
+                                     const platform::FileIdentity& identity) override;
   using platform::FileSystem::DeleteFile;
   using platform::FileSystem::FindFirst;
   using platform::FileSystem::GetFileAttributes;
@@ -130,12 +135,6 @@ class FakeFileSystem : public platform::FileSystem {
   void HangPathQueries(const std::string& path, HangingCall call);
   // The drive is one whose calls may never return.
   void MarkMayHang(char letter);
-
-  // Removes a file as the desktop shell does: read-only files go too; a file whose deletion fails
-  // on demand stays, and so does a folder, and with a known identity any other file. Counted as
-  // an access.
-  platform::DeleteResult RemoveThroughShell(const std::string& path,
-                                            const platform::FileIdentity& identity);
 
   // Looks a path up for a test's own checks, without counting an access; null when not found.
   const FakeEntry* Find(const std::string& path) const;

@@ -8,59 +8,25 @@
 
 namespace test_support {
 
-namespace {
-
-// Reads a shell path list: each path ends with a NUL, an empty path ends the list. A list that
-// lacks its final NULs still yields the paths it holds, so a test can see what went wrong.
-std::vector<std::string> SplitPathList(const std::string& pathList) {
-  std::vector<std::string> paths;
-  std::size_t start = 0;
-  while (start < pathList.size()) {
-    std::size_t end = pathList.find('\0', start);
-    if (end == std::string::npos) {
-      end = pathList.size();
-    }
-    if (end == start) {
-      break;
-    }
-    paths.push_back(pathList.substr(start, end - start));
-    start = end + 1;
-  }
-  return paths;
-}
-
-}  // namespace
-
 FakeShell::FakeShell(FakeFileSystem* fileSystem) : m_fileSystem(fileSystem) {}
 
-platform::ShellDeleteResult FakeShell::DeleteWithUndo(
-    const std::string& pathList, std::uint32_t flags,
+std::vector<platform::DeleteResult> FakeShell::DeleteWithUndo(
+    std::span<const std::string> paths, std::uint32_t flags,
     std::span<const platform::FileIdentity> identities, platform::ShellDeletionProgress* progress) {
-  ShellDeleteCall call{
-      pathList, flags, SplitPathList(pathList), {identities.begin(), identities.end()}};
-  platform::ShellDeleteResult result;
-  using Outcome = platform::DeleteResult::Outcome;
-  for (std::size_t index = 0; index < call.paths.size(); ++index) {
-    const bool stopped = progress != nullptr && progress->StopRequested();
-    const Outcome outcome =
-        stopped ? Outcome::Refused
-                : Removes(call.paths[index],
-                          index < identities.size() ? identities[index] : platform::FileIdentity{});
-    if (stopped) {
-      ++result.notReached;
-    } else if (progress != nullptr) {
-      progress->FileDone(index, outcome == Outcome::Removed);
+  m_deleteCalls.push_back(
+      {{paths.begin(), paths.end()}, flags, {identities.begin(), identities.end()}});
+  std::vector<platform::DeleteResult> results;
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    if (progress != nullptr && progress->StopRequested()) {
+      break;
     }
-    result.removed.push_back(outcome == Outcome::Removed);
-    if (!identities.empty()) {
-      result.changed.push_back(outcome == Outcome::Changed);
+    results.push_back(Remove(
+        paths[index], index < identities.size() ? identities[index] : platform::FileIdentity{}));
+    if (progress != nullptr) {
+      progress->FileDone(index, results.back());
     }
   }
-  const bool allRemoved = std::all_of(result.removed.begin(), result.removed.end(),
-                                      [](bool removed) { return removed; });
-  result.result = m_scriptedResult.value_or(allRemoved ? 0 : FailureResult);
-  m_deleteCalls.push_back(std::move(call));
-  return result;
+  return results;
 }
 
 void FakeShell::OpenAddress(const std::string& address) {
@@ -76,12 +42,8 @@ std::optional<std::string> FakeShell::GetDriveDisplayName(const std::string& roo
   return std::nullopt;
 }
 
-void FakeShell::KeepFile(const std::string& path) {
-  m_keptFiles.push_back(path);
-}
-
-void FakeShell::SetResult(int result) {
-  m_scriptedResult = result;
+void FakeShell::KeepFile(const std::string& path, int systemError) {
+  m_keptFiles.emplace_back(path, systemError);
 }
 
 void FakeShell::SetDriveDisplayName(const std::string& root, std::string name) {
@@ -94,17 +56,18 @@ void FakeShell::SetDriveDisplayName(const std::string& root, std::string name) {
   m_displayNames.emplace_back(root, std::move(name));
 }
 
-platform::DeleteResult::Outcome FakeShell::Removes(const std::string& path,
-                                                   const platform::FileIdentity& identity) {
+platform::DeleteResult FakeShell::Remove(const std::string& path,
+                                         const platform::FileIdentity& identity) {
   using Outcome = platform::DeleteResult::Outcome;
-  const bool kept = std::any_of(
-      m_keptFiles.begin(), m_keptFiles.end(),
-      [&](const std::string& keptPath) { return SameNameIgnoringCase(keptPath, path); });
-  if (kept) {
-    return Outcome::Refused;
+  const auto kept = std::find_if(m_keptFiles.begin(), m_keptFiles.end(), [&](const auto& file) {
+    return SameNameIgnoringCase(file.first, path);
+  });
+  if (kept != m_keptFiles.end()) {
+    return {Outcome::Refused, kept->second};
   }
-  return m_fileSystem == nullptr ? Outcome::Removed
-                                 : m_fileSystem->RemoveThroughShell(path, identity).outcome;
+  return m_fileSystem == nullptr
+             ? platform::DeleteResult{Outcome::Removed, 0}
+             : m_fileSystem->MoveToTrash(path, platform::NameMatching::Exact, identity);
 }
 
 }  // namespace test_support

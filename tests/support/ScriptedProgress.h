@@ -22,7 +22,13 @@ class ScriptedProgress : public core::ProgressHook {
     }
   }
 
-  void FolderNotListed(const std::string& folder) override { m_unlistedFolders.push_back(folder); }
+  void FolderNotListed(const std::string& folder, int systemError) override {
+    m_unlistedFolders.push_back(folder);
+    m_listingErrors.push_back(systemError);
+  }
+  void FolderFailed(const std::string& folder, const std::string& error) override {
+    m_failedFolders.emplace_back(folder, error);
+  }
   void FileNotRead(const std::string& path) override { m_unreadFiles.push_back(path); }
 
   void FileNotRemoved(const std::string& path, const platform::DeleteResult& why) override {
@@ -35,6 +41,12 @@ class ScriptedProgress : public core::ProgressHook {
   const std::vector<std::string>& Statuses() const { return m_statuses; }
   int PumpCount() const { return m_pumpCount; }
   const std::vector<std::string>& UnlistedFolders() const { return m_unlistedFolders; }
+  // The system's error given with each folder not listed.
+  const std::vector<int>& ListingErrors() const { return m_listingErrors; }
+  // Each folder that failed, with the error's message.
+  const std::vector<std::pair<std::string, std::string>>& FailedFolders() const {
+    return m_failedFolders;
+  }
   const std::vector<std::string>& UnreadFiles() const { return m_unreadFiles; }
   using FileOutcome = std::pair<std::string, platform::DeleteResult::Outcome>;
   const std::vector<FileOutcome>& FilesNotRemoved() const { return m_filesNotRemoved; }
@@ -42,6 +54,8 @@ class ScriptedProgress : public core::ProgressHook {
  private:
   std::vector<std::string> m_statuses;
   std::vector<std::string> m_unlistedFolders;
+  std::vector<int> m_listingErrors;
+  std::vector<std::pair<std::string, std::string>> m_failedFolders;
   std::vector<std::string> m_unreadFiles;
   std::vector<FileOutcome> m_filesNotRemoved;
   int m_pumpCount = 0;

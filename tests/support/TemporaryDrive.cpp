@@ -1,6 +1,7 @@
 #include "tests/support/TemporaryDrive.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -20,7 +21,7 @@ platform::linux_fs::DriveProbe EveryMountUsable() {
 
 }  // namespace
 
-TemporaryDrive::TemporaryDrive() {
+TemporaryDrive::TemporaryDrive(bool withNetworkDrive) {
   char pattern[] = "/tmp/vignetrix-drive-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) {
     throw std::runtime_error("cannot make a temporary folder");
@@ -29,12 +30,20 @@ TemporaryDrive::TemporaryDrive() {
   m_volume = m_folder / "vol";
   fs::create_directories(m_volume);
   const fs::path mountInfo = m_folder / "mountinfo";
-  std::ofstream(mountInfo) << "20 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-                           << "21 20 8:17 / " << m_volume.string()
-                           << " rw,relatime shared:2 - ext4 /dev/sdb1 rw\n";
+  std::ofstream table(mountInfo);
+  table << "20 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        << "21 20 8:17 / " << m_volume.string() << " rw,relatime shared:2 - ext4 /dev/sdb1 rw\n";
+  if (withNetworkDrive) {
+    fs::create_directories(NetworkVolume());
+    table << "22 20 0:60 / " << NetworkVolume().string()
+          << " rw,relatime shared:3 - nfs4 server:/export rw\n";
+  }
+  table.close();
   m_drives =
       std::make_unique<platform::linux_fs::DriveTable>(mountInfo.string(), EveryMountUsable());
-  m_fileSystem = std::make_unique<platform::linux_fs::LinuxFileSystem>(*m_drives);
+  m_fileSystem = std::make_unique<platform::linux_fs::LinuxFileSystem>(
+      *m_drives, platform::linux_fs::VolumeProbe::System(),
+      platform::linux_fs::Trash(Trash().string(), ::getuid()));
   if (m_drives->Find('D') == nullptr) {
     throw std::runtime_error("the temporary drive got no letter D:");
   }

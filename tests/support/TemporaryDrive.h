@@ -10,10 +10,13 @@
 namespace test_support {
 
 // A temporary folder presented as drive D: through a mount table of its own, with the real
-// Linux file system layer over it. Everything is removed when it goes.
+// Linux file system layer over it, its home trash in the folder too: the user's trash is never
+// touched. Everything is removed when it goes.
 class TemporaryDrive {
  public:
-  TemporaryDrive();
+  // With `withNetworkDrive`, a second folder of the same volume is mounted as a network share,
+  // drive E:.
+  explicit TemporaryDrive(bool withNetworkDrive = false);
   ~TemporaryDrive();
   TemporaryDrive(const TemporaryDrive&) = delete;
   TemporaryDrive& operator=(const TemporaryDrive&) = delete;
@@ -22,6 +25,10 @@ class TemporaryDrive {
   const std::filesystem::path& Folder() const { return m_folder; }
   // The folder seen as "D:\".
   const std::filesystem::path& Volume() const { return m_volume; }
+  // The folder seen as "E:\" when there is a network drive.
+  std::filesystem::path NetworkVolume() const { return m_folder / "net"; }
+  // The home trash the file system moves files to (made at the first file).
+  std::filesystem::path Trash() const { return m_folder / "Trash"; }
 
   platform::linux_fs::DriveTable& Drives() { return *m_drives; }
   platform::linux_fs::LinuxFileSystem& FileSystem() { return *m_fileSystem; }

@@ -233,7 +233,7 @@ TEST_F(FakeFileSystemTest, MediumChangeGivesAnotherVolume) {
   EXPECT_EQ(m_fileSystem.LogicalDrives(), (1u << 2) | (1u << 5));
 }
 
-TEST(FakeShellTest, ReadsThePathListAndRemovesFromTheFileSystem) {
+TEST(FakeShellTest, TrashesThroughTheFileSystemAndReportsEachFile) {
   FakeFileSystem fileSystem;
   fileSystem.AddDrive('C', DriveFixed);
   fileSystem.AddFile("C:\\a\\cache.db", 0, AttributeReadOnly);
@@ -242,24 +242,22 @@ TEST(FakeShellTest, ReadsThePathListAndRemovesFromTheFileSystem) {
   FakeShell shell(&fileSystem);
   shell.KeepFile("c:\\B\\CACHE.DB");
 
-  std::string pathList;
-  for (const char* path : {"C:\\a\\cache.db", "C:\\b\\cache.db", "C:\\c\\cache.db", "C:\\gone"}) {
-    pathList += path;
-    pathList += '\0';
-  }
-  pathList += std::string(2, '\0');
-  const ShellDeleteResult result = shell.DeleteWithUndo(pathList, 0x54);
+  const std::vector<std::string> paths = {"C:\\a\\cache.db", "C:\\b\\cache.db", "C:\\c\\cache.db",
+                                          "C:\\gone"};
+  const std::vector<DeleteResult> results = shell.DeleteWithUndo(paths, 0x54);
 
-  EXPECT_NE(result.result, 0);
-  EXPECT_EQ(result.removed, (std::vector<bool>{true, false, true, false}));
+  using Outcome = DeleteResult::Outcome;
+  std::vector<Outcome> outcomes;
+  for (const DeleteResult& result : results) {
+    outcomes.push_back(result.outcome);
+  }
+  EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::Removed, Outcome::Refused, Outcome::Removed,
+                                            Outcome::NotFound}));
   EXPECT_EQ(fileSystem.Find("C:\\a\\cache.db"), nullptr);
   EXPECT_NE(fileSystem.Find("C:\\b\\cache.db"), nullptr);
   ASSERT_EQ(shell.DeleteCalls().size(), 1u);
-  EXPECT_EQ(shell.DeleteCalls()[0].pathList, pathList);
+  EXPECT_EQ(shell.DeleteCalls()[0].paths, paths);
   EXPECT_EQ(shell.DeleteCalls()[0].flags, 0x54u);
-
-  shell.SetResult(0);
-  EXPECT_EQ(shell.DeleteWithUndo(std::string("C:\\b\\cache.db\0\0\0", 16), 0).result, 0);
 }
 
 }  // namespace

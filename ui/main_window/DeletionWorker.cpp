@@ -1,6 +1,6 @@
 #include "ui/main_window/DeletionWorker.h"
 
-#include <exception>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -11,6 +11,7 @@
 #include "core/ResultList.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
+#include "ui/main_window/WorkerProgress.h"
 
 namespace ui {
 namespace {
@@ -73,16 +74,15 @@ class WorkerList final : public core::ResultList {
   std::vector<LeftEntry> m_left;
 };
 
-class DeletionSending final : public core::ProgressHook {
+class DeletionSending final : public WorkerProgress {
  public:
   // The recycle bin's pass names every file before the first moves: its progress is the file
   // that left last.
   DeletionSending(DeletionReceiver& receiver, WorkerChannel::Sender sender, WorkerList& list,
                   std::chrono::microseconds interval, bool showRemoved)
-      : m_receiver(receiver),
-        m_sender(std::move(sender)),
+      : WorkerProgress(std::move(sender), interval),
+        m_receiver(receiver),
         m_list(list),
-        m_interval(interval),
         m_showRemoved(showRemoved) {}
 
   void ShowStatus(const std::string& text) override {
@@ -91,31 +91,19 @@ class DeletionSending final : public core::ProgressHook {
     }
   }
 
-  void PumpMessages() override {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastSent >= m_interval) {
-      Send();
-      m_lastSent = now;
-    }
-    m_sender.Pass();
-  }
-
-  void Send() {
+  void Send() override {
     std::vector<std::size_t> removed = m_list.TakeRemoved();
     if (m_showRemoved && !removed.empty()) {
       m_status = m_list.Text(removed.back());
     }
-    m_sender.Post([&receiver = m_receiver, removed = std::move(removed), left = m_list.TakeLeft(),
+    Sender().Post([&receiver = m_receiver, removed = std::move(removed), left = m_list.TakeLeft(),
                    status = m_status] { receiver.EntriesRemoved(removed, left, status); });
   }
 
  private:
   DeletionReceiver& m_receiver;
-  WorkerChannel::Sender m_sender;
   WorkerList& m_list;
-  std::chrono::microseconds m_interval;
   bool m_showRemoved;
-  std::chrono::steady_clock::time_point m_lastSent{};
   std::string m_status;
 };
 
@@ -123,14 +111,17 @@ void RunDeletion(const DeletionRequest& request, const WorkerPlatform& platform,
                  DeletionReceiver& receiver, const WorkerChannel::Sender& sender) {
   WorkerList list(*request.entries);
   DeletionSending sending(receiver, sender, list, request.sendInterval, request.useRecycleBin);
-  // An error ends the pass without a summary; what left before it is shown all the same.
+  // The entries are the worker's own copy, which no command can shorten, and the engine and the
+  // platform report each file's failure in its result: what can still be raised is a lack of
+  // memory. It ends the pass without a summary, as any error in the delete command does; what
+  // left before it is shown all the same.
   try {
     const std::int64_t removed =
         core::DeleteSelectedEntries(list, request.useRecycleBin, request.readOnlyFiles, sending,
                                     *platform.fileSystem, *platform.shell, sender.Stop());
     sending.Send();
     sender.Post([&receiver, removed] { receiver.DeletionEnded(removed); });
-  } catch (const std::exception&) {
+  } catch (const std::bad_alloc&) {
     sending.Send();
   }
   sender.Finish();

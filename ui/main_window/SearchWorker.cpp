@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "ui/main_window/DriveRootProbe.h"
+#include "ui/main_window/WorkerProgress.h"
 
 namespace ui {
 namespace {
@@ -100,49 +101,36 @@ class OutgoingResults final : public core::ResultList {
 
 // Sends what the search found to the window, at most every send interval, and waits at each folder
 // while the window holds the search.
-class SearchSending final : public core::ProgressHook {
+class SearchSending final : public WorkerProgress {
  public:
   SearchSending(SearchReceiver& receiver, WorkerChannel::Sender sender,
                 const core::SearchState& state, OutgoingResults& results,
                 std::chrono::microseconds interval)
-      : m_receiver(receiver),
-        m_sender(std::move(sender)),
+      : WorkerProgress(std::move(sender), interval),
+        m_receiver(receiver),
         m_state(state),
-        m_results(results),
-        m_interval(interval) {}
+        m_results(results) {}
 
   void ShowStatus(const std::string& text) override {
     m_status = text;
     m_statusChanged = true;
   }
 
-  void PumpMessages() override {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastSent >= m_interval) {
-      Send();
-      m_lastSent = now;
-    }
-    m_sender.Pass();
-  }
-
-  void Send() {
+  void Send() override {
     FoundFiles found{m_results.TakePending(), {}, m_state.FoundCount, m_state.FoundTotal};
     if (found.files.empty() && !m_statusChanged) {
       return;
     }
     found.status = m_status;
     m_statusChanged = false;
-    m_sender.Post(
+    Sender().Post(
         [&receiver = m_receiver, found = std::move(found)] { receiver.SearchFound(found); });
   }
 
  private:
   SearchReceiver& m_receiver;
-  WorkerChannel::Sender m_sender;
   const core::SearchState& m_state;
   OutgoingResults& m_results;
-  std::chrono::microseconds m_interval;
-  std::chrono::steady_clock::time_point m_lastSent{};
   std::string m_status;
   bool m_statusChanged = false;
 };

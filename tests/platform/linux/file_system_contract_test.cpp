@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -162,6 +163,49 @@ class FileSystemContract : public testing::Test {
 
   bool Exists(const std::string& path) {
     return m_files.GetFileAttributes(path, Exact) != InvalidFileAttributes;
+  }
+
+  // An attempt to remove an entry, what it must answer and the entry it must leave, if any.
+  struct Removal {
+    const char* path;
+    NameMatching matching;
+    FileIdentity identity;
+    Outcome outcome;
+    const char* leftInPlace;
+  };
+
+  // The identities of D:\f\replaced, since made again, and of D:\f\listed as listed.
+  struct ListedIdentities {
+    FileIdentity replaced;
+    FileIdentity listed;
+  };
+
+  // The folder D:\f where removals are tried: a plain file, a read-only one, a folder, twins that
+  // differ only in case, a name in capitals, a file made again since it was listed and one left
+  // as listed.
+  ListedIdentities MakeRemovalFolder() {
+    Make({{"D:\\f\\plain"},
+          {"D:\\f\\read-only", false, 0, true},
+          {"D:\\f\\folder", true},
+          {"D:\\f\\Twin"},
+          {"D:\\f\\twin"},
+          {"D:\\f\\THUMBS.DB"},
+          {"D:\\f\\replaced"},
+          {"D:\\f\\listed"}});
+    const FileIdentity replaced = ListedIdentity("D:\\f", "replaced");
+    m_drive.RecreateFile("D:\\f\\replaced");
+    return {replaced, ListedIdentity("D:\\f", "listed")};
+  }
+
+  // Tries each removal in turn, in the same folder.
+  template <typename Remove>
+  void ExpectRemovals(std::span<const Removal> removals, Remove remove) {
+    for (const Removal& test : removals) {
+      EXPECT_EQ(remove(test.path, test.matching, test.identity).outcome, test.outcome) << test.path;
+      if (test.leftInPlace != nullptr) {
+        EXPECT_TRUE(Exists(test.leftInPlace)) << test.path;
+      }
+    }
   }
 
   Drive m_drive;
@@ -372,26 +416,9 @@ TYPED_TEST(FileSystemContract, TellsTheSameFileFromAChangedOne) {
 
 // What Windows refuses to delete stays; with a known identity, only the file listed goes.
 TYPED_TEST(FileSystemContract, DeletesOnlyWhatMayGo) {
-  this->Make({{"D:\\f\\plain"},
-              {"D:\\f\\read-only", false, 0, true},
-              {"D:\\f\\folder", true},
-              {"D:\\f\\Twin"},
-              {"D:\\f\\twin"},
-              {"D:\\f\\THUMBS.DB"},
-              {"D:\\f\\replaced"},
-              {"D:\\f\\listed"}});
-  const FileIdentity replaced = this->ListedIdentity("D:\\f", "replaced");
-  this->m_drive.RecreateFile("D:\\f\\replaced");
-  const FileIdentity listed = this->ListedIdentity("D:\\f", "listed");
-
-  struct Case {
-    const char* path;
-    NameMatching matching;
-    FileIdentity identity;
-    Outcome outcome;
-    const char* leftInPlace;  // the entry the attempt must leave, if any
-  };
-  const Case cases[] = {
+  const auto [replaced, listed] = this->MakeRemovalFolder();
+  using Removal = typename TestFixture::Removal;
+  const Removal removals[] = {
       {"D:\\f\\read-only", Typed, {}, Outcome::ReadOnly, "D:\\f\\read-only"},
       {"D:\\f\\folder", Typed, {}, Outcome::Folder, "D:\\f\\folder"},
       {"D:\\", Typed, {}, Outcome::Folder, "D:\\f"},
@@ -410,20 +437,38 @@ TYPED_TEST(FileSystemContract, DeletesOnlyWhatMayGo) {
       {"D:\\f\\thumbs.db", Typed, {}, Outcome::Removed, nullptr},
       {"D:\\f\\listed", Exact, listed, Outcome::Removed, nullptr},
   };
-  for (const Case& test : cases) {
-    EXPECT_EQ(this->m_files.DeleteFile(test.path, test.matching, test.identity).outcome,
-              test.outcome)
-        << test.path;
-    if (test.leftInPlace != nullptr) {
-      EXPECT_TRUE(this->Exists(test.leftInPlace)) << test.path;
-    }
-  }
+  this->ExpectRemovals(
+      removals, [this](auto&&... arguments) { return this->m_files.DeleteFile(arguments...); });
   EXPECT_EQ(this->List("D:\\f"),
             (std::vector<std::string>{"folder", "read-only", "replaced", "Twin"}));
 
   ASSERT_TRUE(this->m_files.SetFileAttributes("D:\\f\\read-only", AttributeArchive));
   EXPECT_TRUE(this->m_files.DeleteFile("D:\\f\\read-only"));
   EXPECT_FALSE(this->Exists("D:\\f\\read-only"));
+}
+
+// The recycle bin takes what the shell would: read-only files too, never a folder, and with a
+// known identity only the file listed.
+TYPED_TEST(FileSystemContract, MovesToTheTrashOnlyWhatMayGo) {
+  const auto [replaced, listed] = this->MakeRemovalFolder();
+  using Removal = typename TestFixture::Removal;
+  const Removal removals[] = {
+      {"D:\\f\\folder", Typed, {}, Outcome::Folder, "D:\\f\\folder"},
+      {"D:\\", Typed, {}, Outcome::Folder, "D:\\f"},
+      {"D:\\f\\missing", Typed, {}, Outcome::NotFound, nullptr},
+      {"D:\\missing\\plain", Exact, {}, Outcome::NotFound, nullptr},
+      {"D:\\f\\TWIN", Typed, {}, Outcome::NotFound, "D:\\f\\Twin"},
+      {"D:\\f\\thumbs.db", Exact, {}, Outcome::NotFound, "D:\\f\\THUMBS.DB"},
+      {"D:\\f\\replaced", Exact, replaced, Outcome::Changed, "D:\\f\\replaced"},
+      {"D:\\f\\read-only", Exact, {}, Outcome::Removed, nullptr},
+      {"D:\\f\\PLAIN", Typed, {}, Outcome::Removed, nullptr},
+      {"D:\\f\\twin", Exact, {}, Outcome::Removed, "D:\\f\\Twin"},
+      {"D:\\f\\listed", Exact, listed, Outcome::Removed, nullptr},
+  };
+  this->ExpectRemovals(
+      removals, [this](auto&&... arguments) { return this->m_files.MoveToTrash(arguments...); });
+  EXPECT_EQ(this->List("D:\\f"),
+            (std::vector<std::string>{"folder", "replaced", "THUMBS.DB", "Twin"}));
 }
 
 // Nothing to list where the folder is missing or is a file, nor for any other mask; a path through

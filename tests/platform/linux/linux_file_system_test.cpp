@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -445,6 +447,24 @@ TEST_F(LinuxFileSystemTest, AFolderTheUserMayNotReadStillExists) {
     EXPECT_FALSE(m_fileSystem->DirectoryExists("D:\\f\\locked\\inside"));
   });
   fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A walk tells why a folder gave no listing, in the system's own words.
+TEST_F(LinuxFileSystemTest, AWalkedFolderThatCannotBeListedTellsWhy) {
+  MakeFile("w/gone/x");
+  MakeFile("w/kept/x");
+  const std::unique_ptr<WalkedFolder> top = m_fileSystem->OpenWalk("D:\\w");
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(top->List(), nullptr);
+  EXPECT_EQ(top->ListingError(), 0);
+  const std::unique_ptr<WalkedFolder> gone = top->Subfolder("gone");
+  const std::unique_ptr<WalkedFolder> kept = top->Subfolder("kept");
+  fs::remove_all(m_volume / "w" / "gone");
+
+  EXPECT_EQ(gone->List(), nullptr);
+  EXPECT_EQ(gone->ListingError(), ENOENT);
+  EXPECT_NE(kept->List(), nullptr);
+  EXPECT_EQ(kept->ListingError(), 0);
 }
 
 TEST_F(LinuxFileSystemTest, ReportsDrivesAndStoredNames) {

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/linux/EntryStatus.h"
-#include "platform/linux/FolderWithoutLinks.h"
+#include "tests/support/FakeFileSystem.h"
+#include "tests/support/TemporaryDrive.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -29,93 +30,56 @@ bool Exists(const fs::path& path) {
   return lstat(path.c_str(), &status) == 0;
 }
 
-TEST(SplitShellPathListTest, ReadsPathsUpToTheFirstEmptyOne) {
-  struct Case {
-    std::string list;
-    std::vector<std::string> expected;
-  };
-  const std::vector<Case> cases = {
-      {"C:\\a\\cache.db\0\0\0"s, {"C:\\a\\cache.db"}},
-      {"C:\\a\\cache.db\0D:\\cache.db\0\0\0"s, {"C:\\a\\cache.db", "D:\\cache.db"}},
-      {"C:\\a.db\0\0D:\\ignored.db\0\0\0"s, {"C:\\a.db"}},
-      {"C:\\unterminated.db"s, {"C:\\unterminated.db"}},
-      {"C:\\one.db\0"s, {"C:\\one.db"}},
-      {"\0\0"s, {}},
-      {""s, {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SplitShellPathList(c.list), c.expected) << testing::PrintToString(c.list);
-  }
-}
-
-// Drives C: (local) and N: (remote) on two folders of a temporary tree; the trash lives in the
-// same tree.
+// Drives D: (local) and E: (a network share) on two folders of a temporary tree; the trash lives
+// in the same tree.
 class LinuxShellTest : public testing::Test {
  protected:
-  LinuxShellTest() {
-    char pattern[] = "/tmp/shell-test-XXXXXX";
-    m_root = fs::canonical(mkdtemp(pattern));
-    fs::create_directories(m_root / "c");
-    fs::create_directories(m_root / "n");
-  }
-  ~LinuxShellTest() override { fs::remove_all(m_root); }
+  LinuxShell MakeShell() { return MakeLinuxShell(m_drive.FileSystem()); }
 
-  LinuxShell MakeShell() {
-    const std::map<char, fs::path> drives = {{'C', m_root / "c"}, {'N', m_root / "n"}};
-    auto toUnixPath = [drives](const std::string& dosPath) -> std::optional<std::string> {
-      const auto drive = drives.find(dosPath.empty() ? '\0' : dosPath[0]);
-      if (drive == drives.end() || dosPath.substr(1, 2) != ":\\") {
-        return std::nullopt;
-      }
-      std::string rest = dosPath.substr(3);
-      std::replace(rest.begin(), rest.end(), '\\', '/');
-      const fs::path unixPath = drive->second / rest;
-      return Exists(unixPath) ? std::optional<std::string>(unixPath) : std::nullopt;
-    };
-    auto driveKind = [](const std::string& root) {
-      return root == "N:\\" ? DriveRemote : root == "C:\\" ? DriveFixed : DriveNoRootDirectory;
-    };
-    auto volumeLabel = [](const std::string&) { return std::optional<std::string>(); };
-    // The file system finds a listed file by its exact names; here each drive is a plain folder.
-    auto findListedFile = [toUnixPath](const std::string& dosPath) -> std::optional<ResolvedEntry> {
-      const auto unixPath = toUnixPath(dosPath);
-      if (!unixPath) {
-        return std::nullopt;
-      }
-      const fs::path path(*unixPath);
-      SharedFd folder(OpenFolderWithoutLinks(path.parent_path().string()));
-      if (!folder.IsValid()) {
-        return std::nullopt;
-      }
-      return ResolvedEntry{{folder, path.parent_path().string()}, path.filename().string()};
-    };
-    return LinuxShell(toUnixPath, findListedFile, driveKind, volumeLabel,
-                      Trash((m_root / "Trash").string(), getuid()));
+  // A file below the temporary tree: "c/..." on D:, "n/..." on E:.
+  fs::path UnixPath(const std::string& relativePath) const {
+    const fs::path volume = relativePath[0] == 'n' ? m_drive.NetworkVolume() : m_drive.Volume();
+    return volume / relativePath.substr(2);
   }
-
   void MakeFile(const std::string& relativePath) {
-    std::ofstream(m_root / relativePath) << relativePath;
+    std::ofstream(UnixPath(relativePath)) << relativePath;
   }
-  bool InTrash(const std::string& name) const { return Exists(m_root / "Trash" / "files" / name); }
+  // The trash numbers the names it has given before ("cache.2.db"), even once emptied.
+  std::size_t FilesInTrash() const {
+    const fs::path files = m_drive.Trash() / "files";
+    return fs::exists(files) ? static_cast<std::size_t>(std::distance(fs::directory_iterator(files),
+                                                                      fs::directory_iterator()))
+                             : 0;
+  }
+  static std::vector<DeleteResult::Outcome> Outcomes(const std::vector<DeleteResult>& results) {
+    std::vector<DeleteResult::Outcome> outcomes;
+    for (const DeleteResult& result : results) {
+      outcomes.push_back(result.outcome);
+    }
+    return outcomes;
+  }
+  bool InTrash(const std::string& name) const { return Exists(m_drive.Trash() / "files" / name); }
 
-  fs::path m_root;
+  test_support::TemporaryDrive m_drive{true};
 };
 
 TEST_F(LinuxShellTest, ReportsEachFileOfTheList) {
   MakeFile("c/one.db");
   MakeFile("c/three.db");
-  fs::create_directories(m_root / "c" / "folder.db");
+  fs::create_directories(UnixPath("c/folder.db"));
 
-  const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
-      "C:\\one.db\0C:\\two.db\0C:\\three.db\0C:\\folder.db\0\0\0"s, 0x0054);
+  const std::vector<std::string> paths = {"D:\\one.db", "D:\\two.db", "D:\\three.db",
+                                          "D:\\folder.db"};
+  const std::vector<DeleteResult> results = MakeShell().DeleteWithUndo(paths, 0x0054);
 
-  EXPECT_NE(outcome.result, 0);
-  EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, true, false}));
+  using Outcome = DeleteResult::Outcome;
+  EXPECT_EQ(Outcomes(results), (std::vector<Outcome>{Outcome::Removed, Outcome::NotFound,
+                                                     Outcome::Removed, Outcome::Folder}));
   EXPECT_TRUE(InTrash("one.db"));
   EXPECT_TRUE(InTrash("three.db"));
-  EXPECT_FALSE(Exists(m_root / "c" / "one.db"));
-  EXPECT_FALSE(Exists(m_root / "c" / "three.db"));
-  EXPECT_TRUE(fs::is_directory(m_root / "c" / "folder.db"));
+  EXPECT_FALSE(Exists(UnixPath("c/one.db")));
+  EXPECT_FALSE(Exists(UnixPath("c/three.db")));
+  EXPECT_TRUE(fs::is_directory(UnixPath("c/folder.db")));
 }
 
 TEST_F(LinuxShellTest, StopsBeforeTheNextFileOnceAStopIsAsked) {
@@ -125,21 +89,22 @@ TEST_F(LinuxShellTest, StopsBeforeTheNextFileOnceAStopIsAsked) {
   // Stops once the first file is done, as a pass told of it and then stopped does.
   struct StopAfterFirst : platform::ShellDeletionProgress {
     bool StopRequested() override { return !done.empty(); }
-    void FileDone(std::size_t index, bool removed) override { done.emplace_back(index, removed); }
+    void FileDone(std::size_t index, const DeleteResult& result) override {
+      done.emplace_back(index, bool(result));
+    }
     std::vector<std::pair<std::size_t, bool>> done;
   } progress;
 
-  const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
-      "C:\\one.db\0C:\\two.db\0C:\\three.db\0\0\0"s, 0x0054, {}, &progress);
+  const std::vector<std::string> paths = {"D:\\one.db", "D:\\two.db", "D:\\three.db"};
+  const std::vector<DeleteResult> results =
+      MakeShell().DeleteWithUndo(paths, 0x0054, {}, &progress);
 
   EXPECT_EQ(progress.done, (std::vector<std::pair<std::size_t, bool>>{{0, true}}));
-  EXPECT_NE(outcome.result, 0);
-  EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false, false}));
-  EXPECT_EQ(outcome.notReached, 2u);
+  EXPECT_EQ(Outcomes(results), std::vector<DeleteResult::Outcome>{DeleteResult::Outcome::Removed});
   EXPECT_TRUE(InTrash("one.db"));
-  EXPECT_TRUE(Exists(m_root / "c" / "two.db"));
-  EXPECT_TRUE(Exists(m_root / "c" / "three.db"));
-  EXPECT_FALSE(Exists(m_root / "Trash" / "info" / "two.db.trashinfo"));
+  EXPECT_TRUE(Exists(UnixPath("c/two.db")));
+  EXPECT_TRUE(Exists(UnixPath("c/three.db")));
+  EXPECT_FALSE(Exists(m_drive.Trash() / "info" / "two.db.trashinfo"));
 }
 
 TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
@@ -150,54 +115,54 @@ TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
     bool trashed;
   };
   const std::vector<Case> cases = {
-      {"C:\\cache.db", "c/cache.db", 0x0054, true},
-      {"C:\\cache.db", "c/cache.db", ShellFlagAllowUndo, true},
-      {"C:\\cache.db", "c/cache.db", 0x0014, false},
-      {"N:\\cache.db", "n/cache.db", 0x0054, false},
+      {"D:\\cache.db", "c/cache.db", 0x0054, true},
+      {"D:\\cache.db", "c/cache.db", ShellFlagAllowUndo, true},
+      {"D:\\cache.db", "c/cache.db", 0x0014, false},
+      {"E:\\cache.db", "n/cache.db", 0x0054, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dosPath + " " + std::to_string(c.flags));
-    fs::remove_all(m_root / "Trash");
+    fs::remove_all(m_drive.Trash());
     MakeFile(c.unixPath);
 
-    const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(c.dosPath + "\0\0\0"s, c.flags);
+    const std::vector<DeleteResult> results =
+        MakeShell().DeleteWithUndo(std::vector<std::string>{c.dosPath}, c.flags);
 
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.removed, std::vector<bool>{true});
-    EXPECT_FALSE(Exists(m_root / c.unixPath));
-    EXPECT_EQ(InTrash("cache.db"), c.trashed);
+    EXPECT_EQ(Outcomes(results),
+              std::vector<DeleteResult::Outcome>{DeleteResult::Outcome::Removed});
+    EXPECT_FALSE(Exists(UnixPath(c.unixPath)));
+    EXPECT_EQ(FilesInTrash(), c.trashed ? 1u : 0u);
   }
 }
 
 // A file replaced since its identity was read stays, reported as changed, whether it was to go
-// to the trash (C:) or for good (N:); no .trashinfo is left for it.
+// to the trash (D:) or for good (E:); no .trashinfo is left for it.
 TEST_F(LinuxShellTest, AFileReplacedSinceItsIdentityWasReadStays) {
   for (const char* drive : {"c", "n"}) {
     SCOPED_TRACE(drive);
-    fs::remove_all(m_root / "Trash");
+    fs::remove_all(m_drive.Trash());
     const std::string folder = std::string(drive) + "/";
     MakeFile(folder + "kept.db");
     MakeFile(folder + "replaced.db");
     const auto identityOf = [&](const std::string& name) {
-      return ReadEntryStatus(AT_FDCWD, (m_root / folder / name).c_str())->identity;
+      return ReadEntryStatus(AT_FDCWD, UnixPath(folder + name).c_str())->identity;
     };
     const std::vector<FileIdentity> identities = {identityOf("kept.db"), identityOf("replaced.db")};
-    fs::rename(m_root / folder / "replaced.db", m_root / folder / "old.db");
+    fs::rename(UnixPath(folder + "replaced.db"), UnixPath(folder + "old.db"));
     MakeFile(folder + "replaced.db");
-    const std::string letter = drive[0] == 'c' ? "C:\\" : "N:\\";
+    const std::string letter = drive[0] == 'c' ? "D:\\" : "E:\\";
 
-    const ShellDeleteResult outcome = MakeShell().DeleteWithUndo(
-        letter + "kept.db" + '\0' + letter + "replaced.db" + "\0\0\0"s, 0x0054, identities);
+    const std::vector<std::string> paths = {letter + "kept.db", letter + "replaced.db"};
+    const std::vector<DeleteResult> results = MakeShell().DeleteWithUndo(paths, 0x0054, identities);
 
-    EXPECT_NE(outcome.result, 0);
-    EXPECT_EQ(outcome.removed, (std::vector<bool>{true, false}));
-    EXPECT_EQ(outcome.changed, (std::vector<bool>{false, true}));
-    EXPECT_FALSE(Exists(m_root / folder / "kept.db"));
-    EXPECT_TRUE(Exists(m_root / folder / "replaced.db"));
-    EXPECT_TRUE(Exists(m_root / folder / "old.db"));
+    using Outcome = DeleteResult::Outcome;
+    EXPECT_EQ(Outcomes(results), (std::vector<Outcome>{Outcome::Removed, Outcome::Changed}));
+    EXPECT_FALSE(Exists(UnixPath(folder + "kept.db")));
+    EXPECT_TRUE(Exists(UnixPath(folder + "replaced.db")));
+    EXPECT_TRUE(Exists(UnixPath(folder + "old.db")));
     EXPECT_EQ(InTrash("kept.db"), drive[0] == 'c');
     EXPECT_FALSE(InTrash("replaced.db"));
-    EXPECT_FALSE(Exists(m_root / "Trash" / "info" / "replaced.db.trashinfo"));
+    EXPECT_FALSE(Exists(m_drive.Trash() / "info" / "replaced.db.trashinfo"));
   }
 }
 
@@ -255,20 +220,13 @@ TEST(LinuxShellDisplayNameTest, UsesTheLabelElseTheKindOfTheDrive) {
       {'V', {9, ""}},
       {'X', {DriveNoRootDirectory, "Ancien"}},
   };
-  LinuxShell shell([](const std::string&) { return std::nullopt; },
-                   [](const std::string&) { return std::optional<ResolvedEntry>(); },
-                   [&](const std::string& root) {
-                     const auto drive = drives.find(root[0]);
-                     return root.size() == 3 && root.substr(1) == ":\\" && drive != drives.end()
-                                ? drive->second.first
-                                : DriveNoRootDirectory;
-                   },
-                   [&](const std::string& root) {
-                     const auto drive = drives.find(root[0]);
-                     return drive == drives.end() ? std::nullopt
-                                                  : std::optional(drive->second.second);
-                   },
-                   Trash("/nonexistent/Trash", getuid()));
+  test_support::FakeFileSystem files;
+  for (const auto& [letter, drive] : drives) {
+    if (drive.first != DriveNoRootDirectory) {
+      files.AddDrive(letter, drive.first, drive.second);
+    }
+  }
+  LinuxShell shell(files, [](const std::string&) { return std::nullopt; });
   struct Case {
     std::string root;
     std::optional<std::string> expected;

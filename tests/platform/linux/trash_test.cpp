@@ -39,7 +39,8 @@ bool MoveToTrash(Trash& trash, const fs::path& path) {
   const UniqueFd folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return !error && folderFd.IsValid() &&
          trash.MoveToTrash(folderFd.Get(), folder.string(), path.filename().string(),
-                           FileIdentity{}) == Trash::Outcome::Moved;
+                           FileIdentity{})
+                 .outcome == DeleteResult::Outcome::Removed;
 }
 
 bool MoveToTrash(Trash&& trash, const fs::path& path) {

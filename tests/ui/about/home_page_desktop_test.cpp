@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QDesktopServices>
 #include <QObject>
@@ -11,6 +10,7 @@
 
 #include "platform/desktop/DesktopAddress.h"
 #include "platform/linux/LinuxShell.h"
+#include "tests/support/FakeFileSystem.h"
 #include "ui/about/ASLink.h"
 #include "ui/about/HelpCommands.h"
 
@@ -30,18 +30,12 @@ class BrowserStandIn : public QObject {
   void Open(const QUrl& url) { opened.push_back(url); }
 };
 
-platform::linux_fs::LinuxShell MakeShell() {
-  return platform::linux_fs::LinuxShell(
-      [](const std::string&) { return std::optional<std::string>(); },
-      [](const std::string&) { return std::optional<platform::linux_fs::ResolvedEntry>(); },
-      [](const std::string&) { return platform::DriveNoRootDirectory; },
-      [](const std::string&) { return std::optional<std::string>(); },
-      platform::linux_fs::Trash("/nonexistent/Trash", getuid()), platform::desktop::OpenUrl);
-}
-
 TEST(HomePageOnTheDesktop, CommandAndLinkOpenTheSameWebPage) {
   BrowserStandIn browser;
-  platform::linux_fs::LinuxShell shell = MakeShell();
+  test_support::FakeFileSystem files;
+  platform::linux_fs::LinuxShell shell(
+      files, [](const std::string&) { return std::optional<std::string>(); },
+      platform::desktop::OpenUrl);
   const QUrl page(QStringLiteral("http://") + QString::fromStdString(about::HomePageHost()));
 
   about::OpenHomePage(shell);
