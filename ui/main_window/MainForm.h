@@ -131,7 +131,6 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   // True when the window may close.
   bool FormCloseQuery();
   void FormClose();
-  void DirTreeChange();
   // Rebuilds the filter selector and the state of the two filter commands.
   void FillFilterList();
 

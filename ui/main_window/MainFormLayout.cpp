@@ -105,10 +105,7 @@ void TMainForm::CreateDirTree() {
   DirTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DirTree->setFocusPolicy(Qt::StrongFocus);
   DirTree->setAccessibleName("Dossiers");
-  DirTree->OnChange = [this](dirtree::TDirTree&, QTreeWidgetItem*) { DirTreeChange(); };
 }
-
-void TMainForm::DirTreeChange() {}
 
 void TMainForm::FormResize() {
   edFilter->resize(PanelFilter->width(), edFilter->height());
