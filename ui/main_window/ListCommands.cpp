@@ -7,37 +7,11 @@
 #include "core/TextHelpers.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
 
 namespace ui {
-namespace {
-
-constexpr int BusyCursorSlot = 1;
-constexpr int DefaultCursorSlot = 0;
-
-// The deletion state and the busy cursor, ended whichever way the deletion ends.
-class DeletionScope {
- public:
-  DeletionScope(BusyState& busy, ScreenCursors& cursors) : m_busy(busy), m_cursors(cursors) {
-    m_busy = BusyState::Deleting;
-    m_cursors.Show(BusyCursorSlot);
-  }
-  ~DeletionScope() {
-    m_cursors.Show(DefaultCursorSlot);
-    m_busy = BusyState::Idle;
-  }
-  DeletionScope(const DeletionScope&) = delete;
-  DeletionScope& operator=(const DeletionScope&) = delete;
-
- private:
-  BusyState& m_busy;
-  ScreenCursors& m_cursors;
-};
-
-}  // namespace
 
 void TMainForm::mnDetruireClick() {
   // Deleting is started only from an idle window: never inside a running search or deletion.
@@ -53,7 +27,7 @@ void TMainForm::mnDetruireClick() {
     return;
   }
   {
-    const DeletionScope scope(m_busy, *m_screenCursors);
+    const BusyScope busy(*this, BusyState::Deleting);
     DeletionRequest request;
     request.entries = std::make_shared<DeletionEntries>(*ListBox);
     request.useRecycleBin = m_options.UseRecycleBin;

@@ -140,8 +140,6 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
 
   // --- Search and result list ---
   void mnRechercheClick();
-  void LockForSearch();
-  void UnlockAfterSearch();
   void mnDetruireClick();
   void mnSelectAllClick();
   void mnInvertClick();
@@ -171,6 +169,21 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The busy state and the busy cursor for its lifetime, whichever way the command ends. A search
+  // also disables the tree and the filter selector, which then get back the state their options
+  // ask for.
+  class BusyScope {
+   public:
+    BusyScope(TMainForm& form, BusyState state);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    TMainForm& m_form;
+    BusyState m_state;
+  };
+
   void CreateControls();
   void CreateDirTree();
   void CreateMenu();

@@ -10,7 +10,6 @@
 #include "platform/Shell.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
@@ -18,21 +17,7 @@
 namespace ui {
 namespace {
 
-constexpr int BusyCursorSlot = 1;
-constexpr int DefaultCursorSlot = 0;
 constexpr char LineBreak[] = "\n\r";
-
-// Ends the search state whichever way the command ends.
-class SearchLock {
- public:
-  explicit SearchLock(TMainForm& form) : m_form(form) { m_form.LockForSearch(); }
-  ~SearchLock() { m_form.UnlockAfterSearch(); }
-  SearchLock(const SearchLock&) = delete;
-  SearchLock& operator=(const SearchLock&) = delete;
-
- private:
-  TMainForm& m_form;
-};
 
 }  // namespace
 
@@ -41,7 +26,7 @@ void TMainForm::mnRechercheClick() {
   if (m_busy != BusyState::Idle) {
     return;
   }
-  const SearchLock lock(*this);
+  const BusyScope busy(*this, BusyState::Searching);
   const WindowProgress::ThrottledList throttle(*m_progress);
   SearchRequest request;
   request.allDrives = m_options.AllDrives;
@@ -103,20 +88,6 @@ void TMainForm::SearchFound(const FoundFiles& found) {
 
 void TMainForm::SearchFailed(const std::string& message) {
   m_searchError = message;
-}
-
-void TMainForm::LockForSearch() {
-  m_busy = BusyState::Searching;
-  m_screenCursors->Show(BusyCursorSlot);
-  edFilter->setEnabled(false);
-  DirTree->setEnabled(false);
-}
-
-void TMainForm::UnlockAfterSearch() {
-  m_busy = BusyState::Idle;
-  m_screenCursors->Show(DefaultCursorSlot);
-  edFilter->setEnabled(!mnAllFilter->isChecked());
-  DirTree->setEnabled(!mnAllDrive->isChecked());
 }
 
 std::string TMainForm::SelectedPattern() {
