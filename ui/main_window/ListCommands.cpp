@@ -4,12 +4,12 @@
 
 #include "core/Options.h"
 #include "core/StatusTexts.h"
-#include "core/TextHelpers.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
 
@@ -19,7 +19,7 @@ void TMainForm::mnDetruireClick() {
     return;
   }
   if (!ListBox->HasEnabledChecked()) {
-    m_messages->Inform("\n\rAucun fichier sélectionné pour la suppression !");
+    m_messages->Inform(window_texts::NothingSelected);
     return;
   }
   if (!m_messages->Confirm(
@@ -91,9 +91,7 @@ void TMainForm::mnInvertClick() {
 }
 
 std::string TMainForm::UndeletedQuestion(const std::string& question) {
-  const std::int64_t count = ListBox->CountEnabled();
-  return "La liste contient " + std::to_string(count) + core::PluralS(" fichier", count) + " non" +
-         core::PluralS(" détruit", count) + "\n\r" + question;
+  return window_texts::UndeletedQuestion(ListBox->CountEnabled(), question);
 }
 
 void TMainForm::mnNouveauClick() {
@@ -109,7 +107,7 @@ void TMainForm::mnNouveauClick() {
     deletion->Hold();
   }
   const bool confirmed = ListBox->CountEnabled() == 0 ||
-                         m_messages->Confirm(UndeletedQuestion("Voulez-vous effacer la liste ?"));
+                         m_messages->Confirm(UndeletedQuestion(window_texts::ClearListQuestion));
   if (deletion != nullptr && m_worker == deletion) {
     if (confirmed) {
       // The pass ends after the file it is at; its summary counts exactly the files that left.
@@ -132,7 +130,7 @@ bool TMainForm::FormCloseQuery() {
   if (ListBox->CountEnabled() == 0) {
     return true;
   }
-  return m_messages->Confirm(UndeletedQuestion("Voulez-vous quittez le programme ?"));
+  return m_messages->Confirm(UndeletedQuestion(window_texts::QuitQuestion));
 }
 
 }  // namespace ui

@@ -21,6 +21,7 @@
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
 namespace {
@@ -44,7 +45,7 @@ void CentreOnScreen(QWidget& window) {
 TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* parent)
     : QMainWindow(parent), m_machine(std::move(machine)), m_options(options) {
   setObjectName("MainForm");
-  setWindowTitle("Vignetrix");
+  setWindowTitle(window_texts::Title);
   setWindowIcon(ProgramIcon());
   setFont(QFont("MS Sans Serif", FontPoints));
   setMinimumSize(MinimumWidth, MinimumHeight);

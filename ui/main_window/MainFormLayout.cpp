@@ -10,6 +10,7 @@
 #include "ui/components/CheckListBox.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
 namespace {
@@ -46,7 +47,7 @@ void TMainForm::CreateControls() {
   S1->setObjectName("S1");
   S1->setHandleWidth(SplitterWidth);
   S1->setChildrenCollapsible(false);
-  S1->setAccessibleName("Séparateur");
+  S1->setAccessibleName(window_texts::SplitterName);
 
   PanelDirTree = NewPanel("PanelDirTree", S1);
   PanelDirTree->setMinimumWidth(SplitterMinimumSize);
@@ -62,7 +63,7 @@ void TMainForm::CreateControls() {
   edFilter->setMaxVisibleItems(FilterLinesShown);
   edFilter->setFocusPolicy(Qt::ClickFocus);
   edFilter->setGeometry(0, 0, TreePanelWidth, FilterPanelHeight);
-  edFilter->setAccessibleName("Filtre");
+  edFilter->setAccessibleName(window_texts::FilterName);
   treeColumn->addWidget(PanelFilter);
 
   CreateDirTree();
@@ -79,7 +80,7 @@ void TMainForm::CreateControls() {
   ListBox = new CheckListBox(PanelListBox);
   ListBox->setObjectName("ListBox");
   ListBox->setFocusPolicy(Qt::StrongFocus);
-  ListBox->setAccessibleName("Fichiers trouvés");
+  ListBox->setAccessibleName(window_texts::ListName);
   listColumn->addWidget(ListBox, 1);
 
   S1->addWidget(PanelDirTree);
@@ -104,7 +105,7 @@ void TMainForm::CreateDirTree() {
   dirtree::ApplyMainWindowSetting(*DirTree);
   DirTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DirTree->setFocusPolicy(Qt::StrongFocus);
-  DirTree->setAccessibleName("Dossiers");
+  DirTree->setAccessibleName(window_texts::TreeName);
 }
 
 void TMainForm::FormResize() {

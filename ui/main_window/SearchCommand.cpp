@@ -13,13 +13,9 @@
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
-namespace {
-
-constexpr char LineBreak[] = "\n\r";
-
-}  // namespace
 
 void TMainForm::mnRechercheClick() {
   // The window runs inside a search or a deletion; a second one does not start there.
@@ -114,8 +110,7 @@ bool TMainForm::FormKeyPress(int key) {
     return false;
   }
   search->Hold();
-  const bool abort = m_messages->Confirm(std::string(LineBreak) +
-                                         "Voulez-vous abandonner la recherche en cours ?");
+  const bool abort = m_messages->Confirm(window_texts::AbandonSearchQuestion);
   if (m_worker != search) {
     return true;
   }
