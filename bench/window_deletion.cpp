@@ -1,5 +1,6 @@
 // The window's permanent deletion, offscreen, on a real folder: the CPU time of the search and of
 // the deletion of every file found, as the window runs them (status bar, list, event passes).
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <cstdio>
@@ -58,9 +59,9 @@ int main(int argc, char** argv) {
   window.edFilter->setCurrentIndex(window.edFilter->count() - 1);
 
   const double beforeSearch = CpuSeconds();
-  window.mnRechercheClick();
+  window.mnRecherche->trigger();
   const double beforeDeletion = CpuSeconds();
-  window.mnDetruireClick();
+  window.mnDetruire->trigger();
   const double afterDeletion = CpuSeconds();
 
   std::printf("entries %zu\n", window.ListBox->Count());

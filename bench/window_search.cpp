@@ -7,6 +7,7 @@
 // --search-only: the list commands do not run. --list: the entries found, one per line, in the
 // window's order. --wait-ms: the search starts that long after the window is shown (a share keeps
 // what the window's tree looked up for a while).
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
 
   PumpGaps gaps;
   const double cpuBefore = CpuSeconds();
-  const double searchMs = TimedMilliseconds([&] { window.mnRechercheClick(); });
+  const double searchMs = TimedMilliseconds([&] { window.mnRecherche->trigger(); });
   const double searchCpu = CpuSeconds() - cpuBefore;
   gaps.Stop();
   const std::size_t entries = window.ListBox->Count();
@@ -240,10 +241,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const double selectAllMs = TimedMilliseconds([&] { window.mnSelectAllClick(); });
-  const double invertMs = TimedMilliseconds([&] { window.mnInvertClick(); });
-  window.mnSelectAllClick();
-  const double deleteMs = TimedMilliseconds([&] { window.mnDetruireClick(); });
+  const double selectAllMs = TimedMilliseconds([&] { window.mnSelectAll->trigger(); });
+  const double invertMs = TimedMilliseconds([&] { window.mnInvert->trigger(); });
+  window.mnSelectAll->trigger();
+  const double deleteMs = TimedMilliseconds([&] { window.mnDetruire->trigger(); });
 
   std::printf("select_all_ms %.2f\n", selectAllMs);
   std::printf("invert_ms %.2f\n", invertMs);

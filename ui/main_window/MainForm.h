@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,36 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   const std::string& FiltersFilePath() const { return m_filtersFilePath; }
   const std::string& OptionsFilePath() const { return m_optionsFilePath; }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  // The menu's commands, reached through its actions (found by their object names).
+  void mnNouveauClick();
+  void mnRemoveClick();
+  void mnHDNetworkClick();
+  void mnFiltersClick();
+  void mnQuitterClick();
+  void mnSelectAllClick();
+  void mnInvertClick();
+  void mnAllDriveClick();
+  void mnAllFilterClick();
+  void mnCheckClick();
+  void mnLastFolderClick();
+  void mnRechercheClick();
+  void mnRecycleClick();
+  void mnReadOnlyClick();
+  void mnDetruireClick();
+  void mnWebClick();
+  void mnAproposClick();
+
+ private:
+  // One row of the main menu, and the menu's rows in order.
+  struct MenuRow;
+  static std::span<const MenuRow> MenuRows();
+
   // --- Start-up and close ---
   void FormCreate();
   void ResetResults();
@@ -133,42 +164,13 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   void FormClose();
   // Rebuilds the filter selector and the state of the two filter commands.
   void FillFilterList();
+  void ApplyLoadedOptions();
+  void ApplyNetworkDriveOption();
 
   // --- Keys seen before the controls; true when the key was used ---
   bool FormKeyPress(int key);
   bool FormKeyDown(int key);
 
-  // --- Search and result list ---
-  void mnRechercheClick();
-  void mnDetruireClick();
-  void mnSelectAllClick();
-  void mnInvertClick();
-  void mnNouveauClick();
-  void mnQuitterClick();
-
-  // --- Option commands ---
-  void ApplyLoadedOptions();
-  void ApplyNetworkDriveOption();
-  void mnRemoveClick();
-  void mnHDNetworkClick();
-  void mnFiltersClick();
-  void mnAllDriveClick();
-  void mnAllFilterClick();
-  void mnCheckClick();
-  void mnLastFolderClick();
-  void mnRecycleClick();
-  void mnReadOnlyClick();
-
-  // --- Help menu ---
-  void mnWebClick();
-  void mnAproposClick();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   // The busy state and the busy cursor for its lifetime, whichever way the command ends. A search
   // also disables the tree and the filter selector, which then get back the state their options
   // ask for.

@@ -17,6 +17,7 @@
 
 namespace {
 
+using test_support::ChooseMenuItem;
 using test_support::MainFormMachine;
 using test_support::WhileWindowRuns;
 using Kind = test_support::ScriptedMessageBoxes::Kind;
@@ -85,7 +86,7 @@ struct ListWindow {
     m_machine.options.UseRecycleBin = recycle;
     SetCommandStates(true);
     m_machine.messages.AnswerNextConfirm(true);
-    m_window->mnDetruireClick();
+    ChooseMenuItem(*m_window, "mnDetruire");
   }
 
   ui::CheckListBox& List() { return *m_window->ListBox; }
@@ -106,7 +107,7 @@ TEST_F(ListCommandsTest, DeleteWithNothingSelectedOnlySaysSo) {
   SetCommandStates(true);
   m_window->StatusBar->SetText("avant");
 
-  m_window->mnDetruireClick();
+  ChooseMenuItem(*m_window, "mnDetruire");
 
   EXPECT_EQ(Messages(),
             (std::vector<Message>{
@@ -139,7 +140,7 @@ TEST_F(ListCommandsTest, TheConfirmationNamesTheWayFilesGo) {
     m_machine.options.NetworkDisk = c.network;
     m_machine.messages.AnswerNextConfirm(false);
 
-    m_window->mnDetruireClick();
+    ChooseMenuItem(*m_window, "mnDetruire");
 
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), (Message{Kind::Confirm, c.question}));
@@ -221,14 +222,15 @@ TEST_F(ListCommandsTest, AFileListedTwiceIsDeletedOnceCountedOnceAndLeavesNothin
     other.List().Append("C:\\DATA\\Thumbs.db", true);
     other.List().Append("C:\\DATA\\Thumbs.db", true);
     other.m_machine.options.UseRecycleBin = recycle;
+    other.SetCommandStates(true);
     other.m_machine.messages.AnswerNextConfirm(true);
 
-    other.m_window->mnDetruireClick();
+    ChooseMenuItem(*other.m_window, "mnDetruire");
 
     EXPECT_EQ(other.States(), (std::vector<EntryState>{Deleted, Deleted}));
     EXPECT_EQ(other.m_window->StatusBar->Text(), "Opération terminée : 1 fichier supprimé");
     EXPECT_EQ(other.CurrentCommandStates(), (CommandStates{false, false, false}));
-    EXPECT_TRUE(other.m_window->FormCloseQuery());
+    EXPECT_TRUE(other.m_window->close());
     EXPECT_EQ(other.Messages().size(), 1u);
   }
 }
@@ -244,9 +246,10 @@ TEST_F(ListCommandsTest, AnEntryLeftSaysWhyInItsToolTipAndDescription) {
   m_machine.tree.fileSystem.AddFile("C:\\DATA\\removed.db", 1);
   List().Append("C:\\DATA\\removed.db", true);
   m_machine.options.ReadOnlyFiles = false;
+  SetCommandStates(true);
   m_machine.messages.AnswerNextConfirm(true);
 
-  m_window->mnDetruireClick();
+  ChooseMenuItem(*m_window, "mnDetruire");
 
   const std::vector<QString> expected{
       "C:\\DATA\\locked.db\nNon supprimé : fichier en lecture seule",
@@ -271,11 +274,11 @@ TEST_F(ListCommandsTest, SelectAllAndInvertNeverTouchADeletedEntry) {
   List().SetChecked(2, false);
   SetCommandStates(true);
 
-  m_window->mnInvertClick();
+  ChooseMenuItem(*m_window, "mnInvert");
   EXPECT_EQ(States(), (std::vector<EntryState>{Unchecked, Checked, Deleted}));
   EXPECT_FALSE(List().Checked(2));
 
-  m_window->mnSelectAllClick();
+  ChooseMenuItem(*m_window, "mnSelectAll");
   EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Checked, Deleted}));
   EXPECT_FALSE(List().Checked(2));
   EXPECT_EQ(CurrentCommandStates(), (CommandStates{true, true, true}));
@@ -345,19 +348,19 @@ TEST_F(ListCommandsTest, DuringADeletionOnlyANewListMayStopIt) {
     }
     // The pass has reached the second file: the first is gone.
     if (m_window->StatusBar->Text() == "C:\\DATA\\2.db") {
-      m_window->mnDetruireClick();
-      m_window->mnRechercheClick();
+      ChooseMenuItem(*m_window, "mnDetruire");
+      ChooseMenuItem(*m_window, "mnRecherche");
       closed = m_window->close();
       messagesDuring = Messages().size();
       m_machine.messages.AnswerNextConfirm(true);
-      m_window->mnNouveauClick();
+      ChooseMenuItem(*m_window, "mnNouveau");
       AddEntries({Checked});
       return true;
     }
     return false;
   });
 
-  m_window->mnDetruireClick();
+  ChooseMenuItem(*m_window, "mnDetruire");
 
   EXPECT_FALSE(closed);
   EXPECT_EQ(messagesDuring, 1u);
@@ -398,7 +401,7 @@ TEST(ListCommandsChangedFilesTest, AFileChangedSinceTheSearchIsNotDeleted) {
     machine.options.UseRecycleBin = recycle;
     machine.messages.AnswerNextConfirm(true);
 
-    window->mnDetruireClick();
+    ChooseMenuItem(*window, "mnDetruire");
 
     const ui::CheckListBox& list = *window->ListBox;
     EXPECT_EQ(

@@ -19,6 +19,7 @@
 // running its events, answers Escape, refuses to close, and never takes a late answer.
 namespace {
 
+using test_support::ChooseMenuItem;
 using test_support::EntryTexts;
 using test_support::HangingCall;
 using test_support::MainFormMachine;
@@ -154,12 +155,12 @@ TEST(WindowWorkerTest, ANewListDuringAHungDeletionEndsThePassAfterThatFile) {
     closed = window.close();
     statusWhileHung = window.StatusBar->Text();
     deletion.machine.messages.AnswerNextConfirm(true);
-    window.mnNouveauClick();
+    ChooseMenuItem(window, "mnNouveau");
     hang.Release();
     return true;
   });
 
-  window.mnDetruireClick();
+  ChooseMenuItem(window, "mnDetruire");
 
   EXPECT_FALSE(closed);
   EXPECT_EQ(statusWhileHung, "C:\\DATA\\2.db");
@@ -188,11 +189,11 @@ TEST(WindowWorkerTest, TheTrashPassShowsProgressAndStopsBetweenFiles) {
       enabledAtFirstFile.push_back(window.ListBox->Enabled(index));
     }
     deletion.machine.messages.AnswerNextConfirm(true);
-    window.mnNouveauClick();
+    ChooseMenuItem(window, "mnNouveau");
     return true;
   });
 
-  window.mnDetruireClick();
+  ChooseMenuItem(window, "mnDetruire");
 
   EXPECT_EQ(enabledAtFirstFile, (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(deletion.machine.messages.Messages().back(), NewListQuestion);
