@@ -11,8 +11,8 @@
 #include "app/LinuxMachine.h"
 #include "core/Options.h"
 #include "platform/FileSystem.h"
-#include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
 
 namespace {
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
   window.mnDetruire->trigger();
   const double afterDeletion = CpuSeconds();
 
-  std::printf("entries %zu\n", window.ListBox->Count());
-  std::printf("left %lld\n", static_cast<long long>(window.ListBox->CountEnabled()));
+  std::printf("entries %zu\n", window.Results->Count());
+  std::printf("left %lld\n", static_cast<long long>(window.Results->CountEnabled()));
   std::printf("search_cpu_s %.3f\n", beforeDeletion - beforeSearch);
   std::printf("delete_cpu_s %.3f\n", afterDeletion - beforeDeletion);
   std::printf("summary %s\n", window.StatusBar->Text().c_str());

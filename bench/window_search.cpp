@@ -24,8 +24,8 @@
 #include "app/LinuxMachine.h"
 #include "core/Options.h"
 #include "platform/FileSystem.h"
-#include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/ResultList.h"
 
 namespace {
 
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
   const double searchMs = TimedMilliseconds([&] { window.mnRecherche->trigger(); });
   const double searchCpu = CpuSeconds() - cpuBefore;
   gaps.Stop();
-  const std::size_t entries = window.ListBox->Count();
+  const std::size_t entries = window.Results->Count();
   std::printf("entries %zu\n", entries);
   std::printf("search_cpu_s %.3f\n", searchCpu);
   std::printf("search_wall_ms %.1f\n", searchMs);
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
   if (!arguments.listFile.isEmpty()) {
     std::ofstream list(arguments.listFile.toStdString());
     for (std::size_t index = 0; index < entries; ++index) {
-      list << window.ListBox->Text(index) << '\n';
+      list << window.Results->Text(index) << '\n';
     }
   }
   if (arguments.searchOnly) {

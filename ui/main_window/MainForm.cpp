@@ -12,11 +12,11 @@
 #include "core/Options.h"
 #include "core/SettingsLocation.h"
 #include "core/SystemHelpers.h"
-#include "ui/components/CheckListBox.h"
 #include "ui/components/FormPlacement.h"
 #include "ui/components/MenuSkin.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/Pictures.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
@@ -61,8 +61,8 @@ TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* p
   m_screenCursors = new ScreenCursors(this);
 
   CreateControls();
-  m_progress = std::make_unique<WindowProgress>(*StatusBar, *ListBox);
-  connect(ListBox->model(), &QAbstractItemModel::dataChanged, this,
+  m_progress = std::make_unique<WindowProgress>(*StatusBar, *Results);
+  connect(Results, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
             FollowCheckMarks(topLeft.row(), bottomRight.row());
           });
@@ -108,7 +108,7 @@ void TMainForm::ApplyWindowFont() {
 
 void TMainForm::ResetResults() {
   ApplyWindowFont();
-  ListBox->Clear();
+  Results->Clear();
   StatusBar->SetText({});
   SetListCommandsEnabled(false);
   m_foundCount = 0;

@@ -34,6 +34,7 @@ class Registry;
 namespace ui {
 
 class CheckListBox;
+class ResultList;
 class FormPlacement;
 class MenuSkin;
 class MessageBoxes;
@@ -85,6 +86,8 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   QFrame* PanelListBox = nullptr;
   QFrame* PanelInfo = nullptr;
   CheckListBox* ListBox = nullptr;
+  // What ListBox shows: the found files with their marks.
+  ResultList* Results = nullptr;
   ui::StatusBar* StatusBar = nullptr;
   FormPlacement* Placement = nullptr;
   MenuSkin* XPMenu = nullptr;
@@ -187,6 +190,7 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   };
 
   void CreateControls();
+  void CreateListPanel();
   void CreateDirTree();
   void CreateMenu();
   void ApplyWindowFont();

@@ -8,6 +8,7 @@
 #include "core/Options.h"
 #include "dirtree/MainWindowSetting.h"
 #include "ui/components/CheckListBox.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowTexts.h"
@@ -69,19 +70,7 @@ void TMainForm::CreateControls() {
   CreateDirTree();
   treeColumn->addWidget(DirTree, 1);
 
-  PanelListBox = NewPanel("PanelListBox", S1);
-  PanelListBox->setMinimumWidth(SplitterMinimumSize);
-  QVBoxLayout* listColumn = NewColumn(PanelListBox);
-  PanelInfo = NewPanel("PanelInfo", PanelListBox);
-  PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  PanelInfo->setLineWidth(1);
-  PanelInfo->setFixedHeight(InfoPanelHeight);
-  listColumn->addWidget(PanelInfo);
-  ListBox = new CheckListBox(PanelListBox);
-  ListBox->setObjectName("ListBox");
-  ListBox->setFocusPolicy(Qt::StrongFocus);
-  ListBox->setAccessibleName(window_texts::ListName);
-  listColumn->addWidget(ListBox, 1);
+  CreateListPanel();
 
   S1->addWidget(PanelDirTree);
   S1->addWidget(PanelListBox);
@@ -97,6 +86,26 @@ void TMainForm::CreateControls() {
   clientColumn->addWidget(StatusBar);
 
   setCentralWidget(client);
+}
+
+// The right-hand panel: the information panel, then the view of the result list.
+void TMainForm::CreateListPanel() {
+  PanelListBox = NewPanel("PanelListBox", S1);
+  PanelListBox->setMinimumWidth(SplitterMinimumSize);
+  QVBoxLayout* listColumn = NewColumn(PanelListBox);
+  PanelInfo = NewPanel("PanelInfo", PanelListBox);
+  PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PanelInfo->setLineWidth(1);
+  PanelInfo->setFixedHeight(InfoPanelHeight);
+  listColumn->addWidget(PanelInfo);
+  Results = new ResultList(this);
+  Results->setObjectName("Results");
+  ListBox = new CheckListBox(PanelListBox);
+  ListBox->setModel(Results);
+  ListBox->setObjectName("ListBox");
+  ListBox->setFocusPolicy(Qt::StrongFocus);
+  ListBox->setAccessibleName(window_texts::ListName);
+  listColumn->addWidget(ListBox, 1);
 }
 
 void TMainForm::CreateDirTree() {

@@ -8,8 +8,8 @@
 #include "core/TextHelpers.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
-#include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
@@ -72,7 +72,7 @@ void TMainForm::SearchBegins() {
 
 void TMainForm::SearchFound(const FoundFiles& found) {
   for (const FoundFiles::File& file : found.files) {
-    ListBox->Append(file.path, m_options.FilesChecked, file.identity);
+    Results->Append(file.path, m_options.FilesChecked, file.identity);
   }
   m_foundCount = found.foundCount;
   m_foundTotal = found.foundTotal;
@@ -92,7 +92,7 @@ std::string TMainForm::SelectedPattern() {
 }
 
 void TMainForm::WriteSearchSummary() {
-  const bool empty = ListBox->Count() == 0;
+  const bool empty = Results->Count() == 0;
   if (!empty) {
     SetListCommandsEnabled(true);
   }

@@ -12,6 +12,7 @@
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/WindowDriving.h"
 #include "ui/components/CheckListBox.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 
@@ -89,7 +90,7 @@ struct ListWindow {
     ChooseMenuItem(*m_window, "mnDetruire");
   }
 
-  ui::CheckListBox& List() { return *m_window->ListBox; }
+  ui::ResultList& List() { return *m_window->Results; }
   const std::vector<Message>& Messages() { return m_machine.messages.Messages(); }
 
   MainFormMachine m_machine;
@@ -257,10 +258,10 @@ TEST_F(ListCommandsTest, AnEntryLeftSaysWhyInItsToolTipAndDescription) {
           QString::fromLocal8Bit(std::strerror(EACCES)),
       "C:\\DATA\\gone.db\nNon supprimé : introuvable : supprimé ou renommé depuis la recherche",
       "C:\\DATA\\removed.db"};
-  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&List());
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_window->ListBox);
   ASSERT_NE(list, nullptr);
   for (std::size_t row = 0; row < expected.size(); ++row) {
-    const QModelIndex index = List().model()->index(static_cast<int>(row), 0);
+    const QModelIndex index = List().index(static_cast<int>(row), 0);
     EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), expected[row]);
     QAccessibleInterface* entry = list->tableInterface()->cellAt(static_cast<int>(row), 0);
     ASSERT_NE(entry, nullptr);
@@ -303,9 +304,9 @@ TEST_F(ListCommandsTest, NewListAndCloseAskOnlyWhileUndeletedEntriesRemain) {
         auto window = machine.CreateWindow();
         window->show();
         for (const EntryState state : c.entries) {
-          window->ListBox->Append("C:\\x.db", state != Unchecked);
+          window->Results->Append("C:\\x.db", state != Unchecked);
           if (state == Deleted) {
-            window->ListBox->Disable(window->ListBox->Count() - 1);
+            window->Results->Disable(window->Results->Count() - 1);
           }
         }
         window->StatusBar->SetText("avant");
@@ -328,7 +329,7 @@ TEST_F(ListCommandsTest, NewListAndCloseAskOnlyWhileUndeletedEntriesRemain) {
         if (closing) {
           EXPECT_EQ(window->isVisible(), !done) << question;
         } else {
-          EXPECT_EQ(window->ListBox->Count(), done ? 0u : c.entries.size()) << question;
+          EXPECT_EQ(window->Results->Count(), done ? 0u : c.entries.size()) << question;
           EXPECT_EQ(window->StatusBar->Text(), done ? "" : "avant") << question;
         }
       }
@@ -391,7 +392,7 @@ TEST(ListCommandsChangedFilesTest, AFileChangedSinceTheSearchIsNotDeleted) {
     window->edFilter->addItem("Vignettes (thumbs.db)");
     window->edFilter->setCurrentIndex(window->edFilter->count() - 1);
     window->mnRecherche->trigger();
-    ASSERT_EQ(window->ListBox->Count(), 5u);
+    ASSERT_EQ(window->Results->Count(), 5u);
     fileSystem.RewriteFile("C:\\DATA\\rewritten\\Thumbs.db", 20);
     fileSystem.RecreateFile("C:\\DATA\\made again\\Thumbs.db");
     fileSystem.RemoveEntry("C:\\DATA\\new file\\Thumbs.db");
@@ -403,7 +404,7 @@ TEST(ListCommandsChangedFilesTest, AFileChangedSinceTheSearchIsNotDeleted) {
 
     ChooseMenuItem(*window, "mnDetruire");
 
-    const ui::CheckListBox& list = *window->ListBox;
+    const ui::ResultList& list = *window->Results;
     EXPECT_EQ(
         test_support::EntryTexts(list),
         (std::vector<std::string>{"C:\\DATA\\folder\\Thumbs.db", "C:\\DATA\\made again\\Thumbs.db",
