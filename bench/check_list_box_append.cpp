@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ui/components/CheckListBox.h"
+#include "ui/components/ResultList.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ std::string EntryPath(long entry) {
          std::to_string(entry / kEntriesPerFolder) + "\\Thumbs" + std::to_string(entry % 7) + ".db";
 }
 
-void AppendFolder(ui::CheckListBox& list, long first, long count) {
-  core::PaintingSuspension suspension(list);
+void AppendFolder(ui::ResultList& results, long first, long count) {
+  core::PaintingSuspension suspension(results);
   for (long entry = first; entry < first + count; ++entry) {
-    list.Append(EntryPath(entry), true);
+    results.Append(EntryPath(entry), true);
   }
 }
 
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const long entries = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
 
+  ui::ResultList results(nullptr);
   ui::CheckListBox list(nullptr);
+  list.setModel(&results);
   list.resize(600, 400);
   list.show();
   QApplication::processEvents();
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
     for (long entry = first; entry < first + count; ++entry) {
       textBytes += static_cast<long>(EntryPath(entry).size());
     }
-    AppendFolder(list, first, count);
+    AppendFolder(results, first, count);
   }
   const double appendMs = timer.WallMs();
   const double appendProcessorMs = timer.ProcessorMs();
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
   const double paintProcessorMs = timer.ProcessorMs();
 
   timer.Restart();
-  AppendFolder(list, entries, kEntriesPerFolder);
+  AppendFolder(results, entries, kEntriesPerFolder);
   QApplication::processEvents();
   list.RepaintNow();
   const double nextFolderMs = timer.WallMs();

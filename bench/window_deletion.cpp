@@ -1,5 +1,6 @@
 // The window's permanent deletion, offscreen, on a real folder: the CPU time of the search and of
 // the deletion of every file found, as the window runs them (status bar, list, event passes).
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <cstdio>
@@ -10,8 +11,8 @@
 #include "app/LinuxMachine.h"
 #include "core/Options.h"
 #include "platform/FileSystem.h"
-#include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
 
 namespace {
@@ -58,13 +59,13 @@ int main(int argc, char** argv) {
   window.edFilter->setCurrentIndex(window.edFilter->count() - 1);
 
   const double beforeSearch = CpuSeconds();
-  window.mnRechercheClick();
+  window.mnRecherche->trigger();
   const double beforeDeletion = CpuSeconds();
-  window.mnDetruireClick();
+  window.mnDetruire->trigger();
   const double afterDeletion = CpuSeconds();
 
-  std::printf("entries %zu\n", window.ListBox->Count());
-  std::printf("left %lld\n", static_cast<long long>(window.ListBox->CountEnabled()));
+  std::printf("entries %zu\n", window.Results->Count());
+  std::printf("left %lld\n", static_cast<long long>(window.Results->CountEnabled()));
   std::printf("search_cpu_s %.3f\n", beforeDeletion - beforeSearch);
   std::printf("delete_cpu_s %.3f\n", afterDeletion - beforeDeletion);
   std::printf("summary %s\n", window.StatusBar->Text().c_str());

@@ -7,6 +7,7 @@
 // --search-only: the list commands do not run. --list: the entries found, one per line, in the
 // window's order. --wait-ms: the search starts that long after the window is shown (a share keeps
 // what the window's tree looked up for a while).
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -23,8 +24,8 @@
 #include "app/LinuxMachine.h"
 #include "core/Options.h"
 #include "platform/FileSystem.h"
-#include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/ResultList.h"
 
 namespace {
 
@@ -225,10 +226,10 @@ int main(int argc, char** argv) {
 
   PumpGaps gaps;
   const double cpuBefore = CpuSeconds();
-  const double searchMs = TimedMilliseconds([&] { window.mnRechercheClick(); });
+  const double searchMs = TimedMilliseconds([&] { window.mnRecherche->trigger(); });
   const double searchCpu = CpuSeconds() - cpuBefore;
   gaps.Stop();
-  const std::size_t entries = window.ListBox->Count();
+  const std::size_t entries = window.Results->Count();
   std::printf("entries %zu\n", entries);
   std::printf("search_cpu_s %.3f\n", searchCpu);
   std::printf("search_wall_ms %.1f\n", searchMs);
@@ -237,17 +238,17 @@ int main(int argc, char** argv) {
   if (!arguments.listFile.isEmpty()) {
     std::ofstream list(arguments.listFile.toStdString());
     for (std::size_t index = 0; index < entries; ++index) {
-      list << window.ListBox->Text(index) << '\n';
+      list << window.Results->Text(index) << '\n';
     }
   }
   if (arguments.searchOnly) {
     return 0;
   }
 
-  const double selectAllMs = TimedMilliseconds([&] { window.mnSelectAllClick(); });
-  const double invertMs = TimedMilliseconds([&] { window.mnInvertClick(); });
-  window.mnSelectAllClick();
-  const double deleteMs = TimedMilliseconds([&] { window.mnDetruireClick(); });
+  const double selectAllMs = TimedMilliseconds([&] { window.mnSelectAll->trigger(); });
+  const double invertMs = TimedMilliseconds([&] { window.mnInvert->trigger(); });
+  window.mnSelectAll->trigger();
+  const double deleteMs = TimedMilliseconds([&] { window.mnDetruire->trigger(); });
 
   std::printf("select_all_ms %.2f\n", selectAllMs);
   std::printf("invert_ms %.2f\n", invertMs);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace test_support {
 
@@ -15,6 +18,16 @@ inline void PressKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers =
   QWidget* target = focus != nullptr && focus->window() == &window ? focus : &window;
   QKeyEvent press(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(target, &press);
+}
+
+// Chooses the window's menu item of that object name, as a click on it does: a disabled item does
+// nothing, a check-mark item reverses its mark first.
+inline void ChooseMenuItem(QWidget& window, const char* name) {
+  auto* item = window.findChild<QAction*>(name);
+  if (item == nullptr) {
+    throw std::invalid_argument(std::string("no menu item named ") + name);
+  }
+  item->trigger();
 }
 
 // Runs `action` each time the window lets its pending events run (a long command pumping them),

@@ -4,16 +4,12 @@
 
 #include "ui/components/CheckListAccessible.h"
 #include "ui/components/CheckListDelegate.h"
-#include "ui/components/CheckListModel.h"
 
 namespace ui {
 
 CheckListBox::CheckListBox(QWidget* parent)
-    : QListView(parent),
-      m_model(new CheckListModel(this)),
-      m_delegate(new CheckListDelegate(this)) {
+    : QListView(parent), m_delegate(new CheckListDelegate(this)) {
   CheckListAccessible::InstallFactory();
-  setModel(m_model);
   setItemDelegate(m_delegate);
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -23,97 +19,12 @@ CheckListBox::CheckListBox(QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-std::size_t CheckListBox::Count() const {
-  return m_model->Count();
-}
-
-std::string CheckListBox::Text(std::size_t index) const {
-  return std::string(m_model->Text(index));
-}
-
-bool CheckListBox::Checked(std::size_t index) const {
-  return m_model->Checked(index);
-}
-
-bool CheckListBox::Enabled(std::size_t index) const {
-  return m_model->Enabled(index);
-}
-
-platform::FileIdentity CheckListBox::Identity(std::size_t index) const {
-  return m_model->Identity(index);
-}
-
-void CheckListBox::Append(const std::string& text, bool checked,
-                          const platform::FileIdentity& identity) {
-  m_model->Append(text, checked, identity);
-}
-
-void CheckListBox::SetChecked(std::size_t index, bool checked) {
-  m_model->SetChecked(index, checked);
-}
-
-void CheckListBox::Disable(std::size_t index) {
-  m_model->Disable(index);
-}
-
-void CheckListBox::SetNotRemoved(std::size_t index, const platform::DeleteResult& why) {
-  m_model->SetNotRemoved(index, why);
-  if (!QAccessible::isActive() || index >= static_cast<std::size_t>(m_model->rowCount())) {
-    return;
-  }
-  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
-  if (QAccessibleInterface* entry = list->tableInterface()->cellAt(static_cast<int>(index), 0)) {
-    QAccessibleEvent event(entry, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
-  }
-}
-
-std::optional<platform::DeleteResult> CheckListBox::NotRemoved(std::size_t index) const {
-  return m_model->NotRemoved(index);
-}
-
-void CheckListBox::Clear() {
-  m_model->Clear();
-}
-
-std::uint64_t CheckListBox::Generation() const {
-  return m_model->Generation();
-}
-
-void CheckListBox::SuspendPainting() {
-  m_model->SuspendPainting();
-}
-
-void CheckListBox::ResumePainting() {
-  m_model->ResumePainting();
-}
-
-void CheckListBox::CheckAllEnabled() {
-  m_model->CheckAllEnabled();
-}
-
-void CheckListBox::InvertAllEnabled() {
-  m_model->InvertAllEnabled();
-}
-
-std::int64_t CheckListBox::CountEnabled() const {
-  return m_model->CountEnabled();
-}
-
-bool CheckListBox::HasEnabledChecked() const {
-  return m_model->HasEnabledChecked();
-}
-
-bool CheckListBox::HasEnabledUnchecked() const {
-  return m_model->HasEnabledUnchecked();
-}
-
 void CheckListBox::RepaintNow() {
   viewport()->repaint();
 }
 
 QRect CheckListBox::CheckBoxRect(int row) const {
-  const QModelIndex index = m_model->index(row, 0);
+  const QModelIndex index = model()->index(row, 0);
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   option.rect = visualRect(index);
@@ -121,7 +32,7 @@ QRect CheckListBox::CheckBoxRect(int row) const {
 }
 
 QString CheckListBox::ShownText(int row) const {
-  const QModelIndex index = m_model->index(row, 0);
+  const QModelIndex index = model()->index(row, 0);
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   option.rect = visualRect(index);
@@ -138,7 +49,15 @@ void CheckListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     return;
   }
   QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
-  if (QAccessibleInterface* entry = list->tableInterface()->cellAt(topLeft.row(), 0)) {
+  QAccessibleInterface* entry = list->tableInterface()->cellAt(topLeft.row(), 0);
+  if (entry == nullptr) {
+    return;
+  }
+  // The tooltip is the entry's description: why a deletion left its file.
+  if (roles == QList<int>{Qt::ToolTipRole}) {
+    QAccessibleEvent event(entry, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  } else {
     QAccessible::State changed;
     changed.checked = true;
     changed.disabled = true;

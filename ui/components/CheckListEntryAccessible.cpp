@@ -2,14 +2,19 @@
 
 #include "ui/components/CheckListBox.h"
 #include "ui/components/EntryTexts.h"
+#include "ui/components/ResultList.h"
 
 namespace ui {
 
 CheckListEntryAccessible::CheckListEntryAccessible(CheckListBox* list, int row)
     : m_list(list), m_row(row) {}
 
+ResultList* CheckListEntryAccessible::Entries() const {
+  return m_list ? qobject_cast<ResultList*>(m_list->model()) : nullptr;
+}
+
 bool CheckListEntryAccessible::isValid() const {
-  return m_list && m_row >= 0 && m_row < m_list->model()->rowCount();
+  return Entries() != nullptr && m_row >= 0 && m_row < m_list->model()->rowCount();
 }
 
 QAccessibleInterface* CheckListEntryAccessible::parent() const {
@@ -27,9 +32,9 @@ QString CheckListEntryAccessible::text(QAccessible::Text kind) const {
   const auto index = static_cast<std::size_t>(m_row);
   switch (kind) {
     case QAccessible::Name:
-      return QString::fromStdString(m_list->Text(index));
+      return QString::fromStdString(Entries()->Text(index));
     case QAccessible::Description:
-      return EntryDescription(m_list->Text(index), m_list->NotRemoved(index));
+      return EntryDescription(Entries()->Text(index), Entries()->NotRemoved(index));
     default:
       return {};
   }
@@ -55,8 +60,8 @@ QAccessible::State CheckListEntryAccessible::state() const {
   }
   const auto index = static_cast<std::size_t>(m_row);
   state.checkable = true;
-  state.checked = m_list->Checked(index);
-  state.disabled = !m_list->Enabled(index);
+  state.checked = Entries()->Checked(index);
+  state.disabled = !Entries()->Enabled(index);
   state.selectable = true;
   state.focusable = true;
   state.selected = isSelected();
@@ -77,7 +82,7 @@ void* CheckListEntryAccessible::interface_cast(QAccessible::InterfaceType type) 
 }
 
 QStringList CheckListEntryAccessible::actionNames() const {
-  if (!isValid() || !m_list->Enabled(static_cast<std::size_t>(m_row))) {
+  if (!isValid() || !Entries()->Enabled(static_cast<std::size_t>(m_row))) {
     return {};
   }
   return {toggleAction()};
@@ -86,7 +91,7 @@ QStringList CheckListEntryAccessible::actionNames() const {
 void CheckListEntryAccessible::doAction(const QString& name) {
   if (name == toggleAction() && actionNames().contains(name)) {
     const auto index = static_cast<std::size_t>(m_row);
-    m_list->SetChecked(index, !m_list->Checked(index));
+    Entries()->SetChecked(index, !Entries()->Checked(index));
   }
 }
 

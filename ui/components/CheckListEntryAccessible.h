@@ -6,6 +6,7 @@
 namespace ui {
 
 class CheckListBox;
+class ResultList;
 
 // One entry of the result list: its path as name, the path as drawn and why a deletion left the
 // file as description; checkable, checked, disabled once deleted; the toggle action works on
@@ -44,6 +45,9 @@ class CheckListEntryAccessible : public QAccessibleInterface,
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
+  // The entries the list shows; null when it shows none.
+  ResultList* Entries() const;
+
   QPointer<CheckListBox> m_list;
   int m_row;
 };

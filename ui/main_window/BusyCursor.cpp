@@ -1,3 +1,5 @@
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -12,6 +14,7 @@ namespace {
 
 constexpr char BusyCursorResource[] = ":/vignetrix/CURSOR1.ani";
 constexpr int BusyCursorSlot = 1;
+constexpr int DefaultCursorSlot = 0;
 
 // Removes the file when the scope ends, whichever way it ends.
 class FileRemoval {
@@ -64,6 +67,24 @@ void TMainForm::LoadBusyCursor() {
   std::optional<AnimatedCursor> cursor = ReadAnimatedCursor(copy.readAll());
   if (cursor) {
     m_screenCursors->Install(BusyCursorSlot, std::move(*cursor));
+  }
+}
+
+TMainForm::BusyScope::BusyScope(TMainForm& form, BusyState state) : m_form(form), m_state(state) {
+  m_form.m_busy = m_state;
+  m_form.m_screenCursors->Show(BusyCursorSlot);
+  if (m_state == BusyState::Searching) {
+    m_form.edFilter->setEnabled(false);
+    m_form.DirTree->setEnabled(false);
+  }
+}
+
+TMainForm::BusyScope::~BusyScope() {
+  m_form.m_busy = BusyState::Idle;
+  m_form.m_screenCursors->Show(DefaultCursorSlot);
+  if (m_state == BusyState::Searching) {
+    m_form.edFilter->setEnabled(!m_form.mnAllFilter->isChecked());
+    m_form.DirTree->setEnabled(!m_form.mnAllDrive->isChecked());
   }
 }
 

@@ -4,48 +4,23 @@
 
 #include "core/Options.h"
 #include "core/StatusTexts.h"
-#include "core/TextHelpers.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/ScreenCursors.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
-namespace {
-
-constexpr int BusyCursorSlot = 1;
-constexpr int DefaultCursorSlot = 0;
-
-// The deletion state and the busy cursor, ended whichever way the deletion ends.
-class DeletionScope {
- public:
-  DeletionScope(BusyState& busy, ScreenCursors& cursors) : m_busy(busy), m_cursors(cursors) {
-    m_busy = BusyState::Deleting;
-    m_cursors.Show(BusyCursorSlot);
-  }
-  ~DeletionScope() {
-    m_cursors.Show(DefaultCursorSlot);
-    m_busy = BusyState::Idle;
-  }
-  DeletionScope(const DeletionScope&) = delete;
-  DeletionScope& operator=(const DeletionScope&) = delete;
-
- private:
-  BusyState& m_busy;
-  ScreenCursors& m_cursors;
-};
-
-}  // namespace
 
 void TMainForm::mnDetruireClick() {
   // Deleting is started only from an idle window: never inside a running search or deletion.
   if (m_busy != BusyState::Idle) {
     return;
   }
-  if (!ListBox->HasEnabledChecked()) {
-    m_messages->Inform("\n\rAucun fichier sélectionné pour la suppression !");
+  if (!Results->HasEnabledChecked()) {
+    m_messages->Inform(window_texts::NothingSelected);
     return;
   }
   if (!m_messages->Confirm(
@@ -53,14 +28,14 @@ void TMainForm::mnDetruireClick() {
     return;
   }
   {
-    const DeletionScope scope(m_busy, *m_screenCursors);
+    const BusyScope busy(*this, BusyState::Deleting);
     DeletionRequest request;
-    request.entries = std::make_shared<DeletionEntries>(*ListBox);
+    request.entries = std::make_shared<DeletionEntries>(*Results);
     request.useRecycleBin = m_options.UseRecycleBin;
     request.readOnlyFiles = m_options.ReadOnlyFiles;
     request.sendInterval = m_machine.minimumEventPassInterval;
     m_deletionEntries = request.entries;
-    m_deletionGeneration = ListBox->Generation();
+    m_deletionGeneration = Results->Generation();
     m_deletionRemoved.reset();
     WorkerChannel channel(*this, m_machine.minimumEventPassInterval.count() == 0);
     StartDeletion(
@@ -74,18 +49,18 @@ void TMainForm::mnDetruireClick() {
       StatusBar->SetText(core::DeletionSummary(*m_deletionRemoved));
     }
   }
-  SetListCommandsEnabled(ListBox->HasEnabledUnchecked());
+  SetListCommandsEnabled(Results->HasEnabledUnchecked());
 }
 
 void TMainForm::EntriesRemoved(const std::vector<std::size_t>& entries,
                                const std::vector<LeftEntry>& left, const std::string& status) {
   // Entries of a list replaced since the deletion began are not these files' any more.
-  if (ListBox->Generation() == m_deletionGeneration) {
+  if (Results->Generation() == m_deletionGeneration) {
     for (const std::size_t entry : entries) {
-      ListBox->Disable(entry);
+      Results->Disable(entry);
     }
     for (const LeftEntry& stayed : left) {
-      ListBox->SetNotRemoved(stayed.entry, stayed.why);
+      Results->SetNotRemoved(stayed.entry, stayed.why);
     }
     if (!status.empty()) {
       m_progress->ShowStatus(status);
@@ -98,28 +73,26 @@ void TMainForm::DeletionEnded(std::int64_t removed) {
 }
 
 void TMainForm::FollowCheckMarks(int firstRow, int lastRow) {
-  if (!m_deletionEntries || ListBox->Generation() != m_deletionGeneration) {
+  if (!m_deletionEntries || Results->Generation() != m_deletionGeneration) {
     return;
   }
   const std::size_t count = m_deletionEntries->Count();
   for (auto row = static_cast<std::size_t>(std::max(firstRow, 0));
        row <= static_cast<std::size_t>(std::max(lastRow, 0)) && row < count; ++row) {
-    m_deletionEntries->SetChecked(row, ListBox->Checked(row));
+    m_deletionEntries->SetChecked(row, Results->Checked(row));
   }
 }
 
 void TMainForm::mnSelectAllClick() {
-  ListBox->CheckAllEnabled();
+  Results->CheckAllEnabled();
 }
 
 void TMainForm::mnInvertClick() {
-  ListBox->InvertAllEnabled();
+  Results->InvertAllEnabled();
 }
 
 std::string TMainForm::UndeletedQuestion(const std::string& question) {
-  const std::int64_t count = ListBox->CountEnabled();
-  return "La liste contient " + std::to_string(count) + core::PluralS(" fichier", count) + " non" +
-         core::PluralS(" détruit", count) + "\n\r" + question;
+  return window_texts::UndeletedQuestion(Results->CountEnabled(), question);
 }
 
 void TMainForm::mnNouveauClick() {
@@ -134,8 +107,8 @@ void TMainForm::mnNouveauClick() {
   if (deletion != nullptr) {
     deletion->Hold();
   }
-  const bool confirmed = ListBox->CountEnabled() == 0 ||
-                         m_messages->Confirm(UndeletedQuestion("Voulez-vous effacer la liste ?"));
+  const bool confirmed = Results->CountEnabled() == 0 ||
+                         m_messages->Confirm(UndeletedQuestion(window_texts::ClearListQuestion));
   if (deletion != nullptr && m_worker == deletion) {
     if (confirmed) {
       // The pass ends after the file it is at; its summary counts exactly the files that left.
@@ -155,10 +128,10 @@ bool TMainForm::FormCloseQuery() {
   if (m_busy != BusyState::Idle) {
     return false;
   }
-  if (ListBox->CountEnabled() == 0) {
+  if (Results->CountEnabled() == 0) {
     return true;
   }
-  return m_messages->Confirm(UndeletedQuestion("Voulez-vous quittez le programme ?"));
+  return m_messages->Confirm(UndeletedQuestion(window_texts::QuitQuestion));
 }
 
 }  // namespace ui

@@ -12,15 +12,16 @@
 #include "core/Options.h"
 #include "core/SettingsLocation.h"
 #include "core/SystemHelpers.h"
-#include "ui/components/CheckListBox.h"
 #include "ui/components/FormPlacement.h"
 #include "ui/components/MenuSkin.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/Pictures.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
 namespace {
@@ -44,7 +45,7 @@ void CentreOnScreen(QWidget& window) {
 TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* parent)
     : QMainWindow(parent), m_machine(std::move(machine)), m_options(options) {
   setObjectName("MainForm");
-  setWindowTitle("Vignetrix");
+  setWindowTitle(window_texts::Title);
   setWindowIcon(ProgramIcon());
   setFont(QFont("MS Sans Serif", FontPoints));
   setMinimumSize(MinimumWidth, MinimumHeight);
@@ -60,8 +61,8 @@ TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* p
   m_screenCursors = new ScreenCursors(this);
 
   CreateControls();
-  m_progress = std::make_unique<WindowProgress>(*StatusBar, *ListBox);
-  connect(ListBox->model(), &QAbstractItemModel::dataChanged, this,
+  m_progress = std::make_unique<WindowProgress>(*StatusBar, *Results);
+  connect(Results, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
             FollowCheckMarks(topLeft.row(), bottomRight.row());
           });
@@ -107,7 +108,7 @@ void TMainForm::ApplyWindowFont() {
 
 void TMainForm::ResetResults() {
   ApplyWindowFont();
-  ListBox->Clear();
+  Results->Clear();
   StatusBar->SetText({});
   SetListCommandsEnabled(false);
   m_foundCount = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Registry;
 namespace ui {
 
 class CheckListBox;
+class ResultList;
 class FormPlacement;
 class MenuSkin;
 class MessageBoxes;
@@ -84,6 +86,8 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   QFrame* PanelListBox = nullptr;
   QFrame* PanelInfo = nullptr;
   CheckListBox* ListBox = nullptr;
+  // What ListBox shows: the found files with their marks.
+  ResultList* Results = nullptr;
   ui::StatusBar* StatusBar = nullptr;
   FormPlacement* Placement = nullptr;
   MenuSkin* XPMenu = nullptr;
@@ -122,6 +126,36 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   const std::string& FiltersFilePath() const { return m_filtersFilePath; }
   const std::string& OptionsFilePath() const { return m_optionsFilePath; }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  // The menu's commands, reached through its actions (found by their object names).
+  void mnNouveauClick();
+  void mnRemoveClick();
+  void mnHDNetworkClick();
+  void mnFiltersClick();
+  void mnQuitterClick();
+  void mnSelectAllClick();
+  void mnInvertClick();
+  void mnAllDriveClick();
+  void mnAllFilterClick();
+  void mnCheckClick();
+  void mnLastFolderClick();
+  void mnRechercheClick();
+  void mnRecycleClick();
+  void mnReadOnlyClick();
+  void mnDetruireClick();
+  void mnWebClick();
+  void mnAproposClick();
+
+ private:
+  // One row of the main menu, and the menu's rows in order.
+  struct MenuRow;
+  static std::span<const MenuRow> MenuRows();
+
   // --- Start-up and close ---
   void FormCreate();
   void ResetResults();
@@ -131,48 +165,32 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   // True when the window may close.
   bool FormCloseQuery();
   void FormClose();
-  void DirTreeChange();
   // Rebuilds the filter selector and the state of the two filter commands.
   void FillFilterList();
+  void ApplyLoadedOptions();
+  void ApplyNetworkDriveOption();
 
   // --- Keys seen before the controls; true when the key was used ---
   bool FormKeyPress(int key);
   bool FormKeyDown(int key);
 
-  // --- Search and result list ---
-  void mnRechercheClick();
-  void LockForSearch();
-  void UnlockAfterSearch();
-  void mnDetruireClick();
-  void mnSelectAllClick();
-  void mnInvertClick();
-  void mnNouveauClick();
-  void mnQuitterClick();
+  // The busy state and the busy cursor for its lifetime, whichever way the command ends. A search
+  // also disables the tree and the filter selector, which then get back the state their options
+  // ask for.
+  class BusyScope {
+   public:
+    BusyScope(TMainForm& form, BusyState state);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
 
-  // --- Option commands ---
-  void ApplyLoadedOptions();
-  void ApplyNetworkDriveOption();
-  void mnRemoveClick();
-  void mnHDNetworkClick();
-  void mnFiltersClick();
-  void mnAllDriveClick();
-  void mnAllFilterClick();
-  void mnCheckClick();
-  void mnLastFolderClick();
-  void mnRecycleClick();
-  void mnReadOnlyClick();
+   private:
+    TMainForm& m_form;
+    BusyState m_state;
+  };
 
-  // --- Help menu ---
-  void mnWebClick();
-  void mnAproposClick();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void CreateControls();
+  void CreateListPanel();
   void CreateDirTree();
   void CreateMenu();
   void ApplyWindowFont();

@@ -8,8 +8,10 @@
 #include "core/Options.h"
 #include "dirtree/MainWindowSetting.h"
 #include "ui/components/CheckListBox.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
 namespace {
@@ -46,7 +48,7 @@ void TMainForm::CreateControls() {
   S1->setObjectName("S1");
   S1->setHandleWidth(SplitterWidth);
   S1->setChildrenCollapsible(false);
-  S1->setAccessibleName("Séparateur");
+  S1->setAccessibleName(window_texts::SplitterName);
 
   PanelDirTree = NewPanel("PanelDirTree", S1);
   PanelDirTree->setMinimumWidth(SplitterMinimumSize);
@@ -62,25 +64,13 @@ void TMainForm::CreateControls() {
   edFilter->setMaxVisibleItems(FilterLinesShown);
   edFilter->setFocusPolicy(Qt::ClickFocus);
   edFilter->setGeometry(0, 0, TreePanelWidth, FilterPanelHeight);
-  edFilter->setAccessibleName("Filtre");
+  edFilter->setAccessibleName(window_texts::FilterName);
   treeColumn->addWidget(PanelFilter);
 
   CreateDirTree();
   treeColumn->addWidget(DirTree, 1);
 
-  PanelListBox = NewPanel("PanelListBox", S1);
-  PanelListBox->setMinimumWidth(SplitterMinimumSize);
-  QVBoxLayout* listColumn = NewColumn(PanelListBox);
-  PanelInfo = NewPanel("PanelInfo", PanelListBox);
-  PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  PanelInfo->setLineWidth(1);
-  PanelInfo->setFixedHeight(InfoPanelHeight);
-  listColumn->addWidget(PanelInfo);
-  ListBox = new CheckListBox(PanelListBox);
-  ListBox->setObjectName("ListBox");
-  ListBox->setFocusPolicy(Qt::StrongFocus);
-  ListBox->setAccessibleName("Fichiers trouvés");
-  listColumn->addWidget(ListBox, 1);
+  CreateListPanel();
 
   S1->addWidget(PanelDirTree);
   S1->addWidget(PanelListBox);
@@ -98,17 +88,34 @@ void TMainForm::CreateControls() {
   setCentralWidget(client);
 }
 
+// The right-hand panel: the information panel, then the view of the result list.
+void TMainForm::CreateListPanel() {
+  PanelListBox = NewPanel("PanelListBox", S1);
+  PanelListBox->setMinimumWidth(SplitterMinimumSize);
+  QVBoxLayout* listColumn = NewColumn(PanelListBox);
+  PanelInfo = NewPanel("PanelInfo", PanelListBox);
+  PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PanelInfo->setLineWidth(1);
+  PanelInfo->setFixedHeight(InfoPanelHeight);
+  listColumn->addWidget(PanelInfo);
+  Results = new ResultList(this);
+  Results->setObjectName("Results");
+  ListBox = new CheckListBox(PanelListBox);
+  ListBox->setModel(Results);
+  ListBox->setObjectName("ListBox");
+  ListBox->setFocusPolicy(Qt::StrongFocus);
+  ListBox->setAccessibleName(window_texts::ListName);
+  listColumn->addWidget(ListBox, 1);
+}
+
 void TMainForm::CreateDirTree() {
   DirTree = new dirtree::TDirTree(m_machine.tree, PanelDirTree);
   DirTree->setObjectName("DirTree");
   dirtree::ApplyMainWindowSetting(*DirTree);
   DirTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DirTree->setFocusPolicy(Qt::StrongFocus);
-  DirTree->setAccessibleName("Dossiers");
-  DirTree->OnChange = [this](dirtree::TDirTree&, QTreeWidgetItem*) { DirTreeChange(); };
+  DirTree->setAccessibleName(window_texts::TreeName);
 }
-
-void TMainForm::DirTreeChange() {}
 
 void TMainForm::FormResize() {
   edFilter->resize(PanelFilter->width(), edFilter->height());

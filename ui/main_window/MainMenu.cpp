@@ -7,26 +7,12 @@
 #include "ui/components/Pictures.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/MenuImages.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
 namespace {
 
-using Handler = void (TMainForm::*)();
-
 enum class Mark { None, Unchecked, Checked };
-
-// One row of the main menu; a row without a handler is a separator.
-struct MenuRow {
-  QMenu* TMainForm::*menu;
-  QAction* TMainForm::*item;
-  const char* name;
-  const char* caption;
-  QKeyCombination shortcut;
-  int image;
-  Mark mark;
-  bool enabled;
-  Handler handler;
-};
 
 constexpr QKeyCombination NoShortcut{};
 constexpr int NoImage = -1;
@@ -38,57 +24,76 @@ struct MenuTitle {
 };
 
 constexpr MenuTitle Titles[] = {
-    {&TMainForm::Fichier, "Fichier", "Fichier"},
-    {&TMainForm::Edition, "Edition", "Edition"},
-    {&TMainForm::Chercher, "Chercher", "Chercher"},
-    {&TMainForm::Outils, "Outils", "Outils"},
-    {&TMainForm::Aide, "Aide", "?"},
-};
-
-const MenuRow Rows[] = {
-    {&TMainForm::Fichier, &TMainForm::mnNouveau, "mnNouveau", "Nouveau", Qt::CTRL | Qt::Key_N, 0,
-     Mark::None, true, &TMainForm::mnNouveauClick},
-    {&TMainForm::Fichier, nullptr, "N1", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
-    {&TMainForm::Fichier, &TMainForm::mnRemove, "mnRemove", "Afficher les unités amovibles",
-     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnRemoveClick},
-    {&TMainForm::Fichier, &TMainForm::mnHDNetwork, "mnHDNetwork", "Afficher les lecteurs réseau",
-     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnHDNetworkClick},
-    {&TMainForm::Fichier, &TMainForm::mnFilters, "mnFilters", "Intégrer les filtres externes",
-     NoShortcut, NoImage, Mark::Unchecked, false, &TMainForm::mnFiltersClick},
-    {&TMainForm::Fichier, nullptr, "N4", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
-    {&TMainForm::Fichier, &TMainForm::mnQuitter, "mnQuitter", "Quitter le programme",
-     Qt::CTRL | Qt::Key_Q, 1, Mark::None, true, &TMainForm::mnQuitterClick},
-    {&TMainForm::Edition, &TMainForm::mnSelectAll, "mnSelectAll", "Sélectionner tous les fichiers",
-     Qt::CTRL | Qt::Key_A, 2, Mark::None, false, &TMainForm::mnSelectAllClick},
-    {&TMainForm::Edition, &TMainForm::mnInvert, "mnInvert", "Inverser la sélection actuelle",
-     NoShortcut, 7, Mark::None, false, &TMainForm::mnInvertClick},
-    {&TMainForm::Chercher, &TMainForm::mnAllDrive, "mnAllDrive", "Inclure tous les disques",
-     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnAllDriveClick},
-    {&TMainForm::Chercher, &TMainForm::mnAllFilter, "mnAllFilter", "Inclure tous les filtres",
-     NoShortcut, NoImage, Mark::Unchecked, false, &TMainForm::mnAllFilterClick},
-    {&TMainForm::Chercher, nullptr, "N6", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
-    {&TMainForm::Chercher, &TMainForm::mnCheck, "mnCheck", "Cocher les fichiers par défaut",
-     NoShortcut, NoImage, Mark::Checked, true, &TMainForm::mnCheckClick},
-    {&TMainForm::Chercher, &TMainForm::mnLastFolder, "mnLastFolder", "Mémoriser le dernier dossier",
-     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnLastFolderClick},
-    {&TMainForm::Chercher, nullptr, "N2", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
-    {&TMainForm::Chercher, &TMainForm::mnRecherche, "mnRecherche", "Nouvelle recherche",
-     Qt::CTRL | Qt::Key_F, 3, Mark::None, true, &TMainForm::mnRechercheClick},
-    {&TMainForm::Outils, &TMainForm::mnRecycle, "mnRecycle", "Utiliser la corbeille Windows",
-     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnRecycleClick},
-    {&TMainForm::Outils, &TMainForm::mnReadOnly, "mnReadOnly", "Inclure fichiers en lecture seule",
-     NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnReadOnlyClick},
-    {&TMainForm::Outils, nullptr, "N3", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
-    {&TMainForm::Outils, &TMainForm::mnDetruire, "mnDetruire", "Détruire les fichiers sélectionnés",
-     Qt::CTRL | Qt::Key_Delete, 4, Mark::None, false, &TMainForm::mnDetruireClick},
-    {&TMainForm::Aide, &TMainForm::mnWeb, "mnWeb", "Brenvald Home Page", Qt::Key_F1, 6, Mark::None,
-     true, &TMainForm::mnWebClick},
-    {&TMainForm::Aide, nullptr, "N5", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
-    {&TMainForm::Aide, &TMainForm::mnApropos, "mnApropos", "A propos de...", NoShortcut, NoImage,
-     Mark::None, true, &TMainForm::mnAproposClick},
+    {&TMainForm::Fichier, "Fichier", window_texts::FileMenu},
+    {&TMainForm::Edition, "Edition", window_texts::EditMenu},
+    {&TMainForm::Chercher, "Chercher", window_texts::SearchMenu},
+    {&TMainForm::Outils, "Outils", window_texts::ToolsMenu},
+    {&TMainForm::Aide, "Aide", window_texts::HelpMenu},
 };
 
 }  // namespace
+
+// A row without a handler is a separator.
+struct TMainForm::MenuRow {
+  QMenu* TMainForm::*menu;
+  QAction* TMainForm::*item;
+  const char* name;
+  const char* caption;
+  QKeyCombination shortcut;
+  int image;
+  Mark mark;
+  bool enabled;
+  void (TMainForm::*handler)();
+};
+
+std::span<const TMainForm::MenuRow> TMainForm::MenuRows() {
+  static const MenuRow rows[] = {
+      {&TMainForm::Fichier, &TMainForm::mnNouveau, "mnNouveau", window_texts::NewList,
+       Qt::CTRL | Qt::Key_N, 0, Mark::None, true, &TMainForm::mnNouveauClick},
+      {&TMainForm::Fichier, nullptr, "N1", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+      {&TMainForm::Fichier, &TMainForm::mnRemove, "mnRemove", window_texts::ShowRemovableDrives,
+       NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnRemoveClick},
+      {&TMainForm::Fichier, &TMainForm::mnHDNetwork, "mnHDNetwork", window_texts::ShowNetworkDrives,
+       NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnHDNetworkClick},
+      {&TMainForm::Fichier, &TMainForm::mnFilters, "mnFilters", window_texts::UseExternalFilters,
+       NoShortcut, NoImage, Mark::Unchecked, false, &TMainForm::mnFiltersClick},
+      {&TMainForm::Fichier, nullptr, "N4", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+      {&TMainForm::Fichier, &TMainForm::mnQuitter, "mnQuitter", window_texts::Quit,
+       Qt::CTRL | Qt::Key_Q, 1, Mark::None, true, &TMainForm::mnQuitterClick},
+      {&TMainForm::Edition, &TMainForm::mnSelectAll, "mnSelectAll", window_texts::SelectAll,
+       Qt::CTRL | Qt::Key_A, 2, Mark::None, false, &TMainForm::mnSelectAllClick},
+      {&TMainForm::Edition, &TMainForm::mnInvert, "mnInvert", window_texts::InvertSelection,
+       NoShortcut, 7, Mark::None, false, &TMainForm::mnInvertClick},
+      {&TMainForm::Chercher, &TMainForm::mnAllDrive, "mnAllDrive", window_texts::AllDrives,
+       NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnAllDriveClick},
+      {&TMainForm::Chercher, &TMainForm::mnAllFilter, "mnAllFilter", window_texts::AllFilters,
+       NoShortcut, NoImage, Mark::Unchecked, false, &TMainForm::mnAllFilterClick},
+      {&TMainForm::Chercher, nullptr, "N6", nullptr, NoShortcut, NoImage, Mark::None, true,
+       nullptr},
+      {&TMainForm::Chercher, &TMainForm::mnCheck, "mnCheck", window_texts::CheckByDefault,
+       NoShortcut, NoImage, Mark::Checked, true, &TMainForm::mnCheckClick},
+      {&TMainForm::Chercher, &TMainForm::mnLastFolder, "mnLastFolder",
+       window_texts::RememberLastFolder, NoShortcut, NoImage, Mark::Unchecked, true,
+       &TMainForm::mnLastFolderClick},
+      {&TMainForm::Chercher, nullptr, "N2", nullptr, NoShortcut, NoImage, Mark::None, true,
+       nullptr},
+      {&TMainForm::Chercher, &TMainForm::mnRecherche, "mnRecherche", window_texts::NewSearch,
+       Qt::CTRL | Qt::Key_F, 3, Mark::None, true, &TMainForm::mnRechercheClick},
+      {&TMainForm::Outils, &TMainForm::mnRecycle, "mnRecycle", window_texts::UseRecycleBin,
+       NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnRecycleClick},
+      {&TMainForm::Outils, &TMainForm::mnReadOnly, "mnReadOnly", window_texts::IncludeReadOnlyFiles,
+       NoShortcut, NoImage, Mark::Unchecked, true, &TMainForm::mnReadOnlyClick},
+      {&TMainForm::Outils, nullptr, "N3", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+      {&TMainForm::Outils, &TMainForm::mnDetruire, "mnDetruire", window_texts::DeleteSelected,
+       Qt::CTRL | Qt::Key_Delete, 4, Mark::None, false, &TMainForm::mnDetruireClick},
+      {&TMainForm::Aide, &TMainForm::mnWeb, "mnWeb", window_texts::HomePage, Qt::Key_F1, 6,
+       Mark::None, true, &TMainForm::mnWebClick},
+      {&TMainForm::Aide, nullptr, "N5", nullptr, NoShortcut, NoImage, Mark::None, true, nullptr},
+      {&TMainForm::Aide, &TMainForm::mnApropos, "mnApropos", window_texts::About, NoShortcut,
+       NoImage, Mark::None, true, &TMainForm::mnAproposClick},
+  };
+  return rows;
+}
 
 void TMainForm::CreateMenu() {
   QMenuBar* bar = menuBar();
@@ -99,7 +104,7 @@ void TMainForm::CreateMenu() {
     menu->menuAction()->setObjectName(title.name);
     this->*title.menu = menu;
   }
-  for (const MenuRow& row : Rows) {
+  for (const MenuRow& row : MenuRows()) {
     QMenu* menu = this->*row.menu;
     if (row.handler == nullptr) {
       menu->addSeparator()->setObjectName(row.name);
@@ -118,7 +123,7 @@ void TMainForm::CreateMenu() {
     action->setCheckable(row.mark != Mark::None);
     action->setChecked(row.mark == Mark::Checked);
     action->setEnabled(row.enabled);
-    const Handler handler = row.handler;
+    const auto handler = row.handler;
     // Qt has already reversed a check-mark item's mark when triggered arrives, as the handlers
     // expect.
     connect(action, &QAction::triggered, this,

@@ -6,6 +6,7 @@
 #include "core/StoredStrings.h"
 #include "platform/Registry.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
 namespace {
@@ -35,16 +36,13 @@ void OfferNetworkLocations(platform::Registry& registry, MessageBoxes& messages)
   if (!UacActive(registry) || NetworkLocationsEnabled(registry)) {
     return;
   }
-  if (!messages.Confirm("UAC est activé sur votre système, mais l'accès aux emplacements "
-                        "réseaux n'est pas activé.\r\nVoulez-vous que le programme active "
-                        "l'accès aux emplacements réseaux (voir KB937624) ?")) {
+  if (!messages.Confirm(window_texts::EnableNetworkLocationsQuestion)) {
     return;
   }
   if (EnableNetworkLocations(registry)) {
-    messages.Inform(
-        "Les emplacements réseaux seront disponibles après le redémarrage de l'ordinateur.");
+    messages.Inform(window_texts::NetworkLocationsAfterRestart);
   } else {
-    messages.Warn("Le Registre n'a pas pu être modifié (voir KB937624).");
+    messages.Warn(window_texts::RegistryNotChanged);
   }
 }
 

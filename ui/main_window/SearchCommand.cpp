@@ -8,40 +8,21 @@
 #include "core/TextHelpers.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
-#include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/ScreenCursors.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
-namespace {
-
-constexpr int BusyCursorSlot = 1;
-constexpr int DefaultCursorSlot = 0;
-constexpr char LineBreak[] = "\n\r";
-
-// Ends the search state whichever way the command ends.
-class SearchLock {
- public:
-  explicit SearchLock(TMainForm& form) : m_form(form) { m_form.LockForSearch(); }
-  ~SearchLock() { m_form.UnlockAfterSearch(); }
-  SearchLock(const SearchLock&) = delete;
-  SearchLock& operator=(const SearchLock&) = delete;
-
- private:
-  TMainForm& m_form;
-};
-
-}  // namespace
 
 void TMainForm::mnRechercheClick() {
   // The window runs inside a search or a deletion; a second one does not start there.
   if (m_busy != BusyState::Idle) {
     return;
   }
-  const SearchLock lock(*this);
+  const BusyScope busy(*this, BusyState::Searching);
   const WindowProgress::ThrottledList throttle(*m_progress);
   SearchRequest request;
   request.allDrives = m_options.AllDrives;
@@ -91,7 +72,7 @@ void TMainForm::SearchBegins() {
 
 void TMainForm::SearchFound(const FoundFiles& found) {
   for (const FoundFiles::File& file : found.files) {
-    ListBox->Append(file.path, m_options.FilesChecked, file.identity);
+    Results->Append(file.path, m_options.FilesChecked, file.identity);
   }
   m_foundCount = found.foundCount;
   m_foundTotal = found.foundTotal;
@@ -105,27 +86,13 @@ void TMainForm::SearchFailed(const std::string& message) {
   m_searchError = message;
 }
 
-void TMainForm::LockForSearch() {
-  m_busy = BusyState::Searching;
-  m_screenCursors->Show(BusyCursorSlot);
-  edFilter->setEnabled(false);
-  DirTree->setEnabled(false);
-}
-
-void TMainForm::UnlockAfterSearch() {
-  m_busy = BusyState::Idle;
-  m_screenCursors->Show(DefaultCursorSlot);
-  edFilter->setEnabled(!mnAllFilter->isChecked());
-  DirTree->setEnabled(!mnAllDrive->isChecked());
-}
-
 std::string TMainForm::SelectedPattern() {
   return m_machine.tree.locale.ToLower(
       core::ExtractFilterPattern(edFilter->currentText().toStdString()));
 }
 
 void TMainForm::WriteSearchSummary() {
-  const bool empty = ListBox->Count() == 0;
+  const bool empty = Results->Count() == 0;
   if (!empty) {
     SetListCommandsEnabled(true);
   }
@@ -143,8 +110,7 @@ bool TMainForm::FormKeyPress(int key) {
     return false;
   }
   search->Hold();
-  const bool abort = m_messages->Confirm(std::string(LineBreak) +
-                                         "Voulez-vous abandonner la recherche en cours ?");
+  const bool abort = m_messages->Confirm(window_texts::AbandonSearchQuestion);
   if (m_worker != search) {
     return true;
   }

@@ -11,22 +11,24 @@
 
 #include "tests/support/ResultListTexts.h"
 #include "ui/components/CheckListBox.h"
+#include "ui/components/ResultList.h"
 
 namespace {
 
 class CheckListBoxTest : public testing::Test {
  protected:
-  CheckListBoxTest() : list(nullptr) {
+  CheckListBoxTest() : results(nullptr), list(nullptr) {
+    list.setModel(&results);
     list.resize(400, 200);
     list.show();
   }
 
   // Three entries: enabled checked, enabled unchecked, disabled checked.
   void AddMixedEntries() {
-    list.Append("C:\\A\\Thumbs.db", true);
-    list.Append("C:\\B\\Thumbs.db", false);
-    list.Append("C:\\C\\Thumbs.db", true);
-    list.Disable(2);
+    results.Append("C:\\A\\Thumbs.db", true);
+    results.Append("C:\\B\\Thumbs.db", false);
+    results.Append("C:\\C\\Thumbs.db", true);
+    results.Disable(2);
   }
 
   void Click(int row) {
@@ -47,23 +49,24 @@ class CheckListBoxTest : public testing::Test {
 
   std::vector<bool> Marks() const {
     std::vector<bool> marks;
-    for (std::size_t index = 0; index < list.Count(); ++index) {
-      marks.push_back(list.Checked(index));
+    for (std::size_t index = 0; index < results.Count(); ++index) {
+      marks.push_back(results.Checked(index));
     }
     return marks;
   }
 
+  ui::ResultList results;
   ui::CheckListBox list;
 };
 
 TEST_F(CheckListBoxTest, KeepsEntriesInOrderWithTheirMarks) {
-  list.Append("C:\\DOSSIER\\Thumbs.db", true);
-  list.Append("", false);
-  list.Append("D:\\ÉTÉ\\ehthumbs.db", true);
-  EXPECT_EQ(test_support::EntryTexts(list),
+  results.Append("C:\\DOSSIER\\Thumbs.db", true);
+  results.Append("", false);
+  results.Append("D:\\ÉTÉ\\ehthumbs.db", true);
+  EXPECT_EQ(test_support::EntryTexts(results),
             (std::vector<std::string>{"C:\\DOSSIER\\Thumbs.db", "", "D:\\ÉTÉ\\ehthumbs.db"}));
   EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
-  EXPECT_TRUE(list.Enabled(1));
+  EXPECT_TRUE(results.Enabled(1));
   EXPECT_EQ(list.model()->data(list.model()->index(2, 0)).toString(), "D:\\ÉTÉ\\ehthumbs.db");
 }
 
@@ -79,12 +82,12 @@ TEST_F(CheckListBoxTest, KeepsEachEntrysIdentityWhole) {
       {Basis::BirthTime, 64768, 7, 0, 1, 2},
   };
   for (int fill = 0; fill < 2; ++fill) {
-    list.Clear();
+    results.Clear();
     for (const platform::FileIdentity& identity : identities) {
-      list.Append("C:\\Thumbs.db", true, identity);
+      results.Append("C:\\Thumbs.db", true, identity);
     }
     for (std::size_t index = 0; index < identities.size(); ++index) {
-      const platform::FileIdentity stored = list.Identity(index);
+      const platform::FileIdentity stored = results.Identity(index);
       const platform::FileIdentity& given = identities[index];
       EXPECT_EQ(std::tie(stored.basis, stored.device, stored.inode, stored.size, stored.seconds,
                          stored.nanoseconds),
@@ -93,30 +96,30 @@ TEST_F(CheckListBoxTest, KeepsEachEntrysIdentityWhole) {
           << "entry " << index << ", fill " << fill;
     }
   }
-  EXPECT_THROW(list.Identity(identities.size()), std::out_of_range);
+  EXPECT_THROW(results.Identity(identities.size()), std::out_of_range);
 }
 
 TEST_F(CheckListBoxTest, IndexesPastTheEndThrow) {
   AddMixedEntries();
-  EXPECT_THROW(list.Text(3), std::out_of_range);
-  EXPECT_THROW(list.Checked(3), std::out_of_range);
-  EXPECT_THROW(list.Enabled(3), std::out_of_range);
-  EXPECT_THROW(list.SetChecked(3, true), std::out_of_range);
-  EXPECT_THROW(list.Disable(3), std::out_of_range);
+  EXPECT_THROW(results.Text(3), std::out_of_range);
+  EXPECT_THROW(results.Checked(3), std::out_of_range);
+  EXPECT_THROW(results.Enabled(3), std::out_of_range);
+  EXPECT_THROW(results.SetChecked(3, true), std::out_of_range);
+  EXPECT_THROW(results.Disable(3), std::out_of_range);
 }
 
 TEST_F(CheckListBoxTest, ClearEmptiesTheListAndChangesTheGeneration) {
   AddMixedEntries();
-  const std::uint64_t before = list.Generation();
-  list.SetChecked(0, false);
-  EXPECT_EQ(list.Generation(), before);
-  list.Clear();
-  EXPECT_EQ(list.Count(), 0u);
+  const std::uint64_t before = results.Generation();
+  results.SetChecked(0, false);
+  EXPECT_EQ(results.Generation(), before);
+  results.Clear();
+  EXPECT_EQ(results.Count(), 0u);
   EXPECT_EQ(list.model()->rowCount(), 0);
-  EXPECT_NE(list.Generation(), before);
-  list.Append("C:\\Z", true);
-  EXPECT_EQ(list.Text(0), "C:\\Z");
-  EXPECT_TRUE(list.Enabled(0));
+  EXPECT_NE(results.Generation(), before);
+  results.Append("C:\\Z", true);
+  EXPECT_EQ(results.Text(0), "C:\\Z");
+  EXPECT_TRUE(results.Enabled(0));
 }
 
 TEST_F(CheckListBoxTest, SuspendedEntriesReachTheViewWhenTheLastSuspensionEnds) {
@@ -124,40 +127,40 @@ TEST_F(CheckListBoxTest, SuspendedEntriesReachTheViewWhenTheLastSuspensionEnds) 
   QObject::connect(
       list.model(), &QAbstractItemModel::rowsInserted, &list,
       [&](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
-  list.SuspendPainting();
-  list.SuspendPainting();
+  results.SuspendPainting();
+  results.SuspendPainting();
   for (int entry = 0; entry < 20; ++entry) {
-    list.Append("C:\\F" + std::to_string(entry), true);
+    results.Append("C:\\F" + std::to_string(entry), true);
   }
-  list.ResumePainting();
-  EXPECT_EQ(list.Count(), 20u);
-  EXPECT_EQ(list.Text(19), "C:\\F19");
+  results.ResumePainting();
+  EXPECT_EQ(results.Count(), 20u);
+  EXPECT_EQ(results.Text(19), "C:\\F19");
   EXPECT_EQ(list.model()->rowCount(), 0);
-  list.ResumePainting();
+  results.ResumePainting();
   EXPECT_EQ(list.model()->rowCount(), 20);
   EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{0, 19}}));
-  list.ResumePainting();
-  list.Append("C:\\G", true);
+  results.ResumePainting();
+  results.Append("C:\\G", true);
   EXPECT_EQ(list.model()->rowCount(), 21);
 }
 
 TEST_F(CheckListBoxTest, BulkOperationsLeaveDisabledEntriesAlone) {
   AddMixedEntries();
-  list.Append("C:\\D\\Thumbs.db", false);
-  list.Disable(3);
-  EXPECT_EQ(list.CountEnabled(), 2);
-  EXPECT_TRUE(list.HasEnabledChecked());
-  EXPECT_TRUE(list.HasEnabledUnchecked());
+  results.Append("C:\\D\\Thumbs.db", false);
+  results.Disable(3);
+  EXPECT_EQ(results.CountEnabled(), 2);
+  EXPECT_TRUE(results.HasEnabledChecked());
+  EXPECT_TRUE(results.HasEnabledUnchecked());
 
-  list.CheckAllEnabled();
+  results.CheckAllEnabled();
   EXPECT_EQ(Marks(), (std::vector<bool>{true, true, true, false}));
-  EXPECT_FALSE(list.HasEnabledUnchecked());
+  EXPECT_FALSE(results.HasEnabledUnchecked());
 
-  list.InvertAllEnabled();
+  results.InvertAllEnabled();
   EXPECT_EQ(Marks(), (std::vector<bool>{false, false, true, false}));
-  EXPECT_FALSE(list.HasEnabledChecked());
-  EXPECT_TRUE(list.HasEnabledUnchecked());
-  EXPECT_EQ(list.CountEnabled(), 2);
+  EXPECT_FALSE(results.HasEnabledChecked());
+  EXPECT_TRUE(results.HasEnabledUnchecked());
+  EXPECT_EQ(results.CountEnabled(), 2);
 }
 
 TEST_F(CheckListBoxTest, ClickOnTheBoxAndSpaceToggleOnlyEnabledEntries) {
@@ -168,15 +171,15 @@ TEST_F(CheckListBoxTest, ClickOnTheBoxAndSpaceToggleOnlyEnabledEntries) {
   EXPECT_EQ(Marks(), (std::vector<bool>{false, true, true}));
   PressSpaceOn(0);
   EXPECT_EQ(Marks(), (std::vector<bool>{true, true, true}));
-  list.SetChecked(2, false);
+  results.SetChecked(2, false);
   Click(2);
-  EXPECT_FALSE(list.Checked(2));
+  EXPECT_FALSE(results.Checked(2));
 }
 
 TEST_F(CheckListBoxTest, SpaceNeverReachesADisabledEntry) {
   AddMixedEntries();
   PressSpaceOn(1);
-  EXPECT_TRUE(list.Checked(1));
+  EXPECT_TRUE(results.Checked(1));
   // A disabled entry cannot become the current one, so Space acts on the entry that still is.
   PressSpaceOn(2);
   EXPECT_EQ(list.currentIndex().row(), 1);
@@ -186,9 +189,9 @@ TEST_F(CheckListBoxTest, SpaceNeverReachesADisabledEntry) {
 TEST_F(CheckListBoxTest, ModelRefusesCheckChangesOfDisabledEntries) {
   AddMixedEntries();
   EXPECT_FALSE(list.model()->setData(list.model()->index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
-  EXPECT_TRUE(list.Checked(2));
+  EXPECT_TRUE(results.Checked(2));
   EXPECT_TRUE(list.model()->setData(list.model()->index(1, 0), Qt::Checked, Qt::CheckStateRole));
-  EXPECT_TRUE(list.Checked(1));
+  EXPECT_TRUE(results.Checked(1));
 }
 
 TEST_F(CheckListBoxTest, ItemsAreThirteenPixelsHighAtNinetySixDpi) {
@@ -211,9 +214,9 @@ int DarkestGrey(const QImage& image, const QRect& row, int textLeft) {
 }
 
 TEST_F(CheckListBoxTest, DisabledEntriesAreDrawnGreyed) {
-  list.Append("C:\\AAAA\\Thumbs.db", true);
-  list.Append("C:\\AAAA\\Thumbs.db", true);
-  list.Disable(1);
+  results.Append("C:\\AAAA\\Thumbs.db", true);
+  results.Append("C:\\AAAA\\Thumbs.db", true);
+  results.Disable(1);
   list.clearSelection();
   list.setCurrentIndex({});
   QApplication::processEvents();

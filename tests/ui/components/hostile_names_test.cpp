@@ -14,6 +14,7 @@
 #include "tests/support/DirTreeMachine.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/EntryTexts.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
 
 // Names built to mislead, drawn by the real widgets: each must look exactly like the same widget
@@ -34,9 +35,11 @@ std::string Mapped(const std::string& unixName) {
 }
 
 QImage ListImage(const std::string& path, int width = 500) {
+  ui::ResultList results(nullptr);
   ui::CheckListBox list(nullptr);
+  list.setModel(&results);
   list.resize(width, 60);
-  list.Append(path, true);
+  results.Append(path, true);
   list.show();
   return list.viewport()->grab().toImage();
 }
@@ -120,10 +123,12 @@ TEST(HostileNamesTest, ARightToLeftFolderStaysBetweenItsBackslashes) {
 
 class LongEntryTest : public testing::Test {
  protected:
-  LongEntryTest() : list(nullptr) {
+  LongEntryTest() : results(nullptr), list(nullptr) {
+    list.setModel(&results);
     list.resize(400, 60);
     list.show();
   }
+  ui::ResultList results;
   ui::CheckListBox list;
 };
 
@@ -135,7 +140,7 @@ TEST_F(LongEntryTest, ALongPathLosesFoldersFromItsMiddleAndKeepsItsFileName) {
     path += "\\dossier" + std::to_string(folder);
   }
   path += "\\Thumbs.db";
-  list.Append(path, true);
+  results.Append(path, true);
 
   const QString shown = list.ShownText(0);
   EXPECT_TRUE(shown.startsWith("C:\\racine\\")) << shown.toStdString();
@@ -150,7 +155,7 @@ TEST_F(LongEntryTest, ALongPathLosesFoldersFromItsMiddleAndKeepsItsFileName) {
 
 TEST_F(LongEntryTest, AFileNameTooLongForTheListIsShortenedInItsOwnMiddle) {
   const std::string name = std::string(250, 'n') + ".db";
-  list.Append("C:\\a\\" + name, true);
+  results.Append("C:\\a\\" + name, true);
 
   const QString shown = list.ShownText(0);
   EXPECT_TRUE(shown.startsWith("…\\nnn")) << shown.toStdString();
@@ -160,7 +165,7 @@ TEST_F(LongEntryTest, AFileNameTooLongForTheListIsShortenedInItsOwnMiddle) {
 }
 
 TEST_F(LongEntryTest, AShortPathIsShownWhole) {
-  list.Append("C:\\a\\Thumbs.db", true);
+  results.Append("C:\\a\\Thumbs.db", true);
   EXPECT_EQ(list.ShownText(0), "C:\\a\\Thumbs.db");
 }
 

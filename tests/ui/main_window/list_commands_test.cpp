@@ -12,11 +12,13 @@
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/WindowDriving.h"
 #include "ui/components/CheckListBox.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 
 namespace {
 
+using test_support::ChooseMenuItem;
 using test_support::MainFormMachine;
 using test_support::WhileWindowRuns;
 using Kind = test_support::ScriptedMessageBoxes::Kind;
@@ -85,10 +87,10 @@ struct ListWindow {
     m_machine.options.UseRecycleBin = recycle;
     SetCommandStates(true);
     m_machine.messages.AnswerNextConfirm(true);
-    m_window->mnDetruireClick();
+    ChooseMenuItem(*m_window, "mnDetruire");
   }
 
-  ui::CheckListBox& List() { return *m_window->ListBox; }
+  ui::ResultList& List() { return *m_window->Results; }
   const std::vector<Message>& Messages() { return m_machine.messages.Messages(); }
 
   MainFormMachine m_machine;
@@ -106,7 +108,7 @@ TEST_F(ListCommandsTest, DeleteWithNothingSelectedOnlySaysSo) {
   SetCommandStates(true);
   m_window->StatusBar->SetText("avant");
 
-  m_window->mnDetruireClick();
+  ChooseMenuItem(*m_window, "mnDetruire");
 
   EXPECT_EQ(Messages(),
             (std::vector<Message>{
@@ -139,7 +141,7 @@ TEST_F(ListCommandsTest, TheConfirmationNamesTheWayFilesGo) {
     m_machine.options.NetworkDisk = c.network;
     m_machine.messages.AnswerNextConfirm(false);
 
-    m_window->mnDetruireClick();
+    ChooseMenuItem(*m_window, "mnDetruire");
 
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), (Message{Kind::Confirm, c.question}));
@@ -221,14 +223,15 @@ TEST_F(ListCommandsTest, AFileListedTwiceIsDeletedOnceCountedOnceAndLeavesNothin
     other.List().Append("C:\\DATA\\Thumbs.db", true);
     other.List().Append("C:\\DATA\\Thumbs.db", true);
     other.m_machine.options.UseRecycleBin = recycle;
+    other.SetCommandStates(true);
     other.m_machine.messages.AnswerNextConfirm(true);
 
-    other.m_window->mnDetruireClick();
+    ChooseMenuItem(*other.m_window, "mnDetruire");
 
     EXPECT_EQ(other.States(), (std::vector<EntryState>{Deleted, Deleted}));
     EXPECT_EQ(other.m_window->StatusBar->Text(), "Opération terminée : 1 fichier supprimé");
     EXPECT_EQ(other.CurrentCommandStates(), (CommandStates{false, false, false}));
-    EXPECT_TRUE(other.m_window->FormCloseQuery());
+    EXPECT_TRUE(other.m_window->close());
     EXPECT_EQ(other.Messages().size(), 1u);
   }
 }
@@ -244,9 +247,10 @@ TEST_F(ListCommandsTest, AnEntryLeftSaysWhyInItsToolTipAndDescription) {
   m_machine.tree.fileSystem.AddFile("C:\\DATA\\removed.db", 1);
   List().Append("C:\\DATA\\removed.db", true);
   m_machine.options.ReadOnlyFiles = false;
+  SetCommandStates(true);
   m_machine.messages.AnswerNextConfirm(true);
 
-  m_window->mnDetruireClick();
+  ChooseMenuItem(*m_window, "mnDetruire");
 
   const std::vector<QString> expected{
       "C:\\DATA\\locked.db\nNon supprimé : fichier en lecture seule",
@@ -254,10 +258,10 @@ TEST_F(ListCommandsTest, AnEntryLeftSaysWhyInItsToolTipAndDescription) {
           QString::fromLocal8Bit(std::strerror(EACCES)),
       "C:\\DATA\\gone.db\nNon supprimé : introuvable : supprimé ou renommé depuis la recherche",
       "C:\\DATA\\removed.db"};
-  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&List());
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_window->ListBox);
   ASSERT_NE(list, nullptr);
   for (std::size_t row = 0; row < expected.size(); ++row) {
-    const QModelIndex index = List().model()->index(static_cast<int>(row), 0);
+    const QModelIndex index = List().index(static_cast<int>(row), 0);
     EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), expected[row]);
     QAccessibleInterface* entry = list->tableInterface()->cellAt(static_cast<int>(row), 0);
     ASSERT_NE(entry, nullptr);
@@ -271,11 +275,11 @@ TEST_F(ListCommandsTest, SelectAllAndInvertNeverTouchADeletedEntry) {
   List().SetChecked(2, false);
   SetCommandStates(true);
 
-  m_window->mnInvertClick();
+  ChooseMenuItem(*m_window, "mnInvert");
   EXPECT_EQ(States(), (std::vector<EntryState>{Unchecked, Checked, Deleted}));
   EXPECT_FALSE(List().Checked(2));
 
-  m_window->mnSelectAllClick();
+  ChooseMenuItem(*m_window, "mnSelectAll");
   EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Checked, Deleted}));
   EXPECT_FALSE(List().Checked(2));
   EXPECT_EQ(CurrentCommandStates(), (CommandStates{true, true, true}));
@@ -300,9 +304,9 @@ TEST_F(ListCommandsTest, NewListAndCloseAskOnlyWhileUndeletedEntriesRemain) {
         auto window = machine.CreateWindow();
         window->show();
         for (const EntryState state : c.entries) {
-          window->ListBox->Append("C:\\x.db", state != Unchecked);
+          window->Results->Append("C:\\x.db", state != Unchecked);
           if (state == Deleted) {
-            window->ListBox->Disable(window->ListBox->Count() - 1);
+            window->Results->Disable(window->Results->Count() - 1);
           }
         }
         window->StatusBar->SetText("avant");
@@ -325,7 +329,7 @@ TEST_F(ListCommandsTest, NewListAndCloseAskOnlyWhileUndeletedEntriesRemain) {
         if (closing) {
           EXPECT_EQ(window->isVisible(), !done) << question;
         } else {
-          EXPECT_EQ(window->ListBox->Count(), done ? 0u : c.entries.size()) << question;
+          EXPECT_EQ(window->Results->Count(), done ? 0u : c.entries.size()) << question;
           EXPECT_EQ(window->StatusBar->Text(), done ? "" : "avant") << question;
         }
       }
@@ -345,19 +349,19 @@ TEST_F(ListCommandsTest, DuringADeletionOnlyANewListMayStopIt) {
     }
     // The pass has reached the second file: the first is gone.
     if (m_window->StatusBar->Text() == "C:\\DATA\\2.db") {
-      m_window->mnDetruireClick();
-      m_window->mnRechercheClick();
+      ChooseMenuItem(*m_window, "mnDetruire");
+      ChooseMenuItem(*m_window, "mnRecherche");
       closed = m_window->close();
       messagesDuring = Messages().size();
       m_machine.messages.AnswerNextConfirm(true);
-      m_window->mnNouveauClick();
+      ChooseMenuItem(*m_window, "mnNouveau");
       AddEntries({Checked});
       return true;
     }
     return false;
   });
 
-  m_window->mnDetruireClick();
+  ChooseMenuItem(*m_window, "mnDetruire");
 
   EXPECT_FALSE(closed);
   EXPECT_EQ(messagesDuring, 1u);
@@ -388,7 +392,7 @@ TEST(ListCommandsChangedFilesTest, AFileChangedSinceTheSearchIsNotDeleted) {
     window->edFilter->addItem("Vignettes (thumbs.db)");
     window->edFilter->setCurrentIndex(window->edFilter->count() - 1);
     window->mnRecherche->trigger();
-    ASSERT_EQ(window->ListBox->Count(), 5u);
+    ASSERT_EQ(window->Results->Count(), 5u);
     fileSystem.RewriteFile("C:\\DATA\\rewritten\\Thumbs.db", 20);
     fileSystem.RecreateFile("C:\\DATA\\made again\\Thumbs.db");
     fileSystem.RemoveEntry("C:\\DATA\\new file\\Thumbs.db");
@@ -398,9 +402,9 @@ TEST(ListCommandsChangedFilesTest, AFileChangedSinceTheSearchIsNotDeleted) {
     machine.options.UseRecycleBin = recycle;
     machine.messages.AnswerNextConfirm(true);
 
-    window->mnDetruireClick();
+    ChooseMenuItem(*window, "mnDetruire");
 
-    const ui::CheckListBox& list = *window->ListBox;
+    const ui::ResultList& list = *window->Results;
     EXPECT_EQ(
         test_support::EntryTexts(list),
         (std::vector<std::string>{"C:\\DATA\\folder\\Thumbs.db", "C:\\DATA\\made again\\Thumbs.db",

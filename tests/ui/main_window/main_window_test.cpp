@@ -20,6 +20,7 @@
 #include "tests/support/MainFormMachine.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MenuSkin.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MenuImages.h"
@@ -131,7 +132,7 @@ TEST_F(MainWindowTest, StartsWithEmptyResultsTheFilterSelectedAndTheSkinOn) {
 
   EXPECT_EQ(window->windowTitle(), "Vignetrix");
   EXPECT_EQ(window->StatusBar->Text(), "");
-  EXPECT_EQ(window->ListBox->Count(), 0u);
+  EXPECT_EQ(window->Results->Count(), 0u);
   EXPECT_EQ(window->edFilter->count(), 1);
   EXPECT_EQ(window->edFilter->currentText(), "Vignettes Windows (thumbs.db)");
   EXPECT_TRUE(window->edFilter->isEnabled());

@@ -10,7 +10,7 @@
 #include "tests/support/MainFormMachine.h"
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/WindowDriving.h"
-#include "ui/components/CheckListBox.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 
@@ -79,7 +79,7 @@ TEST_F(SearchCommandTest, TheSummarySaysWhatWasFound) {
     window->mnRecherche->trigger();
 
     EXPECT_EQ(window->StatusBar->Text(), c.summary);
-    EXPECT_EQ(window->ListBox->Count(), c.sizes.size());
+    EXPECT_EQ(window->Results->Count(), c.sizes.size());
     EXPECT_EQ(window->mnDetruire->isEnabled(), !c.sizes.empty()) << c.summary;
     EXPECT_EQ(window->mnSelectAll->isEnabled(), !c.sizes.empty()) << c.summary;
     EXPECT_EQ(window->mnInvert->isEnabled(), !c.sizes.empty()) << c.summary;
@@ -129,7 +129,7 @@ TEST_F(SearchCommandTest, ASearchThatCannotStartWarnsAndKeepsThePreviousResults)
     Window().edFilter->setCurrentIndex(0);
     Window().mnRecherche->trigger();
     ASSERT_EQ(Window().StatusBar->Text(), previousSummary);
-    const std::vector<std::string> previous = EntryTexts(*Window().ListBox);
+    const std::vector<std::string> previous = EntryTexts(*Window().Results);
     c.prepare();
     const std::size_t messagesBefore = Messages().size();
 
@@ -138,7 +138,7 @@ TEST_F(SearchCommandTest, ASearchThatCannotStartWarnsAndKeepsThePreviousResults)
     EXPECT_EQ(std::vector<Message>(Messages().begin() + messagesBefore, Messages().end()),
               (std::vector<Message>{{Kind::Warn, c.warning}}))
         << c.name;
-    EXPECT_EQ(EntryTexts(*Window().ListBox), previous) << c.name;
+    EXPECT_EQ(EntryTexts(*Window().Results), previous) << c.name;
     EXPECT_EQ(Window().StatusBar->Text(), previousSummary) << c.name;
     ExpectListCommandsEnabled(true);
     EXPECT_EQ(Window().Busy(), ui::BusyState::Idle);
@@ -179,7 +179,7 @@ TEST_F(SearchCommandTest, AllDrivesSearchesEachDriveRootInLetterOrder) {
   Window().mnRecherche->trigger();
 
   // F: is removable, which the tree does not offer.
-  EXPECT_EQ(EntryTexts(*Window().ListBox),
+  EXPECT_EQ(EntryTexts(*Window().Results),
             (std::vector<std::string>{"C:\\Z\\thumbs.db", "D:\\A\\thumbs.db"}));
   ASSERT_GE(statuses.size(), 2u);
   EXPECT_EQ(statuses[1], "C:\\");
@@ -191,7 +191,7 @@ TEST_F(SearchCommandTest, AllDrivesSearchesEachDriveRootInLetterOrder) {
   Window().mnRecherche->trigger();
 
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(Window().ListBox->Count(), 0u);
+  EXPECT_EQ(Window().Results->Count(), 0u);
   EXPECT_EQ(Window().StatusBar->Text(), "Opération terminée : Aucun fichier trouvé");
 }
 
@@ -219,7 +219,7 @@ TEST_F(SearchCommandTest, EscapeDuringASearchAsksAndStopsOnlyWhenTheAnswerIsYes)
               (std::vector<Message>{
                   {Kind::Confirm, "\n\rVoulez-vous abandonner la recherche en cours ?"}}));
     const std::size_t found = abort ? 2 : 4;
-    EXPECT_EQ(window->ListBox->Count(), found) << abort;
+    EXPECT_EQ(window->Results->Count(), found) << abort;
     EXPECT_EQ(window->FoundCount(), static_cast<std::int64_t>(found));
     EXPECT_EQ(window->StatusBar->Text(), "Opération terminée : " + std::to_string(found) +
                                              " fichiers dans " + std::to_string(found * 10) +
@@ -261,7 +261,7 @@ TEST_F(SearchCommandTest, DuringASearchTheWindowRefusesToCloseAndStartsNoSecondS
   EXPECT_FALSE(treeEnabled);
   EXPECT_EQ(cursor, 1);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(EntryTexts(*Window().ListBox),
+  EXPECT_EQ(EntryTexts(*Window().Results),
             (std::vector<std::string>{"C:\\DATA\\A\\thumbs.db", "C:\\DATA\\B\\thumbs.db"}));
   EXPECT_EQ(Window().Cursors().Current(), 0);
 }

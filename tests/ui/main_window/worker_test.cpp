@@ -11,7 +11,7 @@
 #include "tests/support/MainFormMachine.h"
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/WindowDriving.h"
-#include "ui/components/CheckListBox.h"
+#include "ui/components/ResultList.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 
@@ -19,6 +19,7 @@
 // running its events, answers Escape, refuses to close, and never takes a late answer.
 namespace {
 
+using test_support::ChooseMenuItem;
 using test_support::EntryTexts;
 using test_support::HangingCall;
 using test_support::MainFormMachine;
@@ -74,7 +75,7 @@ TEST(WindowWorkerTest, EscapeWhileAListingHangsAsksAndYesEndsTheSearchAtOnce) {
         abort ? std::vector<std::string>{"C:\\DATA\\A\\thumbs.db"}
               : std::vector<std::string>{"C:\\DATA\\A\\thumbs.db", "C:\\DATA\\B\\thumbs.db",
                                          "C:\\DATA\\C\\thumbs.db"};
-    EXPECT_EQ(EntryTexts(*window.ListBox), found);
+    EXPECT_EQ(EntryTexts(*window.Results), found);
     EXPECT_EQ(window.StatusBar->Text(), abort ? "Opération terminée : 1 fichier dans 10 octets"
                                               : "Opération terminée : 3 fichiers dans 70 octets");
     EXPECT_EQ(window.Busy(), ui::BusyState::Idle);
@@ -84,7 +85,7 @@ TEST(WindowWorkerTest, EscapeWhileAListingHangsAsksAndYesEndsTheSearchAtOnce) {
     // The listing answers late: the abandoned search shows nothing of it.
     search.hang.Release();
     QTest::qWait(50);
-    EXPECT_EQ(EntryTexts(*window.ListBox), found);
+    EXPECT_EQ(EntryTexts(*window.Results), found);
   }
 }
 
@@ -106,7 +107,7 @@ TEST(WindowWorkerTest, TheEveryDriveSearchLeavesOutADriveWhoseRootDoesNotAnswer)
 
   window->mnRecherche->trigger();
 
-  EXPECT_EQ(EntryTexts(*window->ListBox),
+  EXPECT_EQ(EntryTexts(*window->Results),
             (std::vector<std::string>{"C:\\thumbs.db", "E:\\thumbs.db"}));
   EXPECT_EQ(window->StatusBar->Text(), "Opération terminée : 2 fichiers dans 5 octets");
   hang.Release();
@@ -120,7 +121,7 @@ struct DeletionWindow {
     for (const char* name : {"1.db", "2.db", "3.db", "4.db"}) {
       const std::string path = std::string("C:\\DATA\\") + name;
       machine.tree.fileSystem.AddFile(path, 1);
-      window->ListBox->Append(path, true);
+      window->Results->Append(path, true);
     }
     window->mnDetruire->setEnabled(true);
   }
@@ -154,17 +155,17 @@ TEST(WindowWorkerTest, ANewListDuringAHungDeletionEndsThePassAfterThatFile) {
     closed = window.close();
     statusWhileHung = window.StatusBar->Text();
     deletion.machine.messages.AnswerNextConfirm(true);
-    window.mnNouveauClick();
+    ChooseMenuItem(window, "mnNouveau");
     hang.Release();
     return true;
   });
 
-  window.mnDetruireClick();
+  ChooseMenuItem(window, "mnDetruire");
 
   EXPECT_FALSE(closed);
   EXPECT_EQ(statusWhileHung, "C:\\DATA\\2.db");
   EXPECT_EQ(deletion.machine.messages.Messages().back(), NewListQuestion);
-  EXPECT_EQ(window.ListBox->Count(), 0u);
+  EXPECT_EQ(window.Results->Count(), 0u);
   EXPECT_FALSE(deletion.Exists("1.db"));
   EXPECT_FALSE(deletion.Exists("2.db"));
   EXPECT_TRUE(deletion.Exists("3.db"));
@@ -184,15 +185,15 @@ TEST(WindowWorkerTest, TheTrashPassShowsProgressAndStopsBetweenFiles) {
     if (window.Busy() != ui::BusyState::Deleting || window.StatusBar->Text() != "C:\\DATA\\1.db") {
       return false;
     }
-    for (std::size_t index = 0; index < window.ListBox->Count(); ++index) {
-      enabledAtFirstFile.push_back(window.ListBox->Enabled(index));
+    for (std::size_t index = 0; index < window.Results->Count(); ++index) {
+      enabledAtFirstFile.push_back(window.Results->Enabled(index));
     }
     deletion.machine.messages.AnswerNextConfirm(true);
-    window.mnNouveauClick();
+    ChooseMenuItem(window, "mnNouveau");
     return true;
   });
 
-  window.mnDetruireClick();
+  ChooseMenuItem(window, "mnDetruire");
 
   EXPECT_EQ(enabledAtFirstFile, (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(deletion.machine.messages.Messages().back(), NewListQuestion);

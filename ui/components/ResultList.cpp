@@ -1,4 +1,4 @@
-#include "ui/components/CheckListModel.h"
+#include "ui/components/ResultList.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,9 +12,9 @@ namespace {
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 }
 
-CheckListModel::CheckListModel(QObject* parent) : QAbstractListModel(parent) {}
+ResultList::ResultList(QObject* parent) : QAbstractListModel(parent) {}
 
-std::size_t CheckListModel::ValidIndex(std::size_t index, const char* operation) const {
+std::size_t ResultList::ValidIndex(std::size_t index, const char* operation) const {
   if (index >= m_flags.size()) {
     throw std::out_of_range(std::string("Result list ") + operation + ": index " +
                             std::to_string(index) + " out of bounds (" +
@@ -23,27 +23,31 @@ std::size_t CheckListModel::ValidIndex(std::size_t index, const char* operation)
   return index;
 }
 
-std::string_view CheckListModel::Text(std::size_t index) const {
+std::string ResultList::Text(std::size_t index) const {
+  return std::string(StoredText(index));
+}
+
+std::string_view ResultList::StoredText(std::size_t index) const {
   const std::uint64_t position = m_positions[ValidIndex(index, "text")];
   return {m_blocks[position >> 32].get() + (position & 0xFFFFFFFFu), m_lengths[index]};
 }
 
-bool CheckListModel::Checked(std::size_t index) const {
+bool ResultList::Checked(std::size_t index) const {
   return (m_flags[ValidIndex(index, "check mark")] & kChecked) != 0;
 }
 
-bool CheckListModel::Enabled(std::size_t index) const {
+bool ResultList::Enabled(std::size_t index) const {
   return (m_flags[ValidIndex(index, "enabled flag")] & kEnabled) != 0;
 }
 
-platform::FileIdentity CheckListModel::Identity(std::size_t index) const {
+platform::FileIdentity ResultList::Identity(std::size_t index) const {
   const StoredIdentity& stored = m_identities[ValidIndex(index, "identity")];
   return {stored.basis, m_devices[stored.device], stored.inode,
           stored.size,  stored.seconds,           stored.nanoseconds};
 }
 
-void CheckListModel::Append(std::string_view text, bool checked,
-                            const platform::FileIdentity& identity) {
+void ResultList::Append(const std::string& text, bool checked,
+                        const platform::FileIdentity& identity) {
   // Rows are ints to the views; an entry they could never show is refused.
   if (m_flags.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
       text.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -61,7 +65,7 @@ void CheckListModel::Append(std::string_view text, bool checked,
   }
 }
 
-char* CheckListModel::Reserve(std::size_t length) {
+char* ResultList::Reserve(std::size_t length) {
   if (m_blocks.empty() || m_blockSize - m_blockUsed < length) {
     // A text longer than a block gets a block of its own.
     m_blockSize = std::max(kBlockSize, length);
@@ -75,7 +79,7 @@ char* CheckListModel::Reserve(std::size_t length) {
   return place;
 }
 
-std::uint16_t CheckListModel::DeviceIndex(std::uint64_t device) {
+std::uint16_t ResultList::DeviceIndex(std::uint64_t device) {
   // A list holds few volumes, and the newest is the likeliest: the search goes volume by volume.
   for (std::size_t index = m_devices.size(); index > 0; --index) {
     if (m_devices[index - 1] == device) {
@@ -89,7 +93,7 @@ std::uint16_t CheckListModel::DeviceIndex(std::uint64_t device) {
   return static_cast<std::uint16_t>(m_devices.size() - 1);
 }
 
-void CheckListModel::SetChecked(std::size_t index, bool checked) {
+void ResultList::SetChecked(std::size_t index, bool checked) {
   std::uint8_t& flags = m_flags[ValidIndex(index, "check mark")];
   const auto changed = static_cast<std::uint8_t>(checked ? flags | kChecked : flags & ~kChecked);
   if (changed == flags) {
@@ -102,7 +106,7 @@ void CheckListModel::SetChecked(std::size_t index, bool checked) {
   }
 }
 
-void CheckListModel::Disable(std::size_t index) {
+void ResultList::Disable(std::size_t index) {
   std::uint8_t& flags = m_flags[ValidIndex(index, "disable")];
   if ((flags & kEnabled) == 0) {
     return;
@@ -117,11 +121,15 @@ void CheckListModel::Disable(std::size_t index) {
   }
 }
 
-void CheckListModel::SetNotRemoved(std::size_t index, const platform::DeleteResult& why) {
+void ResultList::SetNotRemoved(std::size_t index, const platform::DeleteResult& why) {
   m_notRemoved[ValidIndex(index, "reason")] = why;
+  if (index < static_cast<std::size_t>(m_shownCount)) {
+    const QModelIndex row = createIndex(static_cast<int>(index), 0);
+    emit dataChanged(row, row, {Qt::ToolTipRole});
+  }
 }
 
-std::optional<platform::DeleteResult> CheckListModel::NotRemoved(std::size_t index) const {
+std::optional<platform::DeleteResult> ResultList::NotRemoved(std::size_t index) const {
   const auto found = m_notRemoved.find(ValidIndex(index, "reason"));
   if (found == m_notRemoved.end()) {
     return std::nullopt;
@@ -129,7 +137,7 @@ std::optional<platform::DeleteResult> CheckListModel::NotRemoved(std::size_t ind
   return found->second;
 }
 
-void CheckListModel::Clear() {
+void ResultList::Clear() {
   beginResetModel();
   m_blocks.clear();
   m_blocks.shrink_to_fit();
@@ -150,11 +158,11 @@ void CheckListModel::Clear() {
   endResetModel();
 }
 
-void CheckListModel::SuspendPainting() {
+void ResultList::SuspendPainting() {
   ++m_suspensions;
 }
 
-void CheckListModel::ResumePainting() {
+void ResultList::ResumePainting() {
   if (m_suspensions == 0) {
     return;
   }
@@ -163,7 +171,7 @@ void CheckListModel::ResumePainting() {
   }
 }
 
-void CheckListModel::ShowPendingEntries() {
+void ResultList::ShowPendingEntries() {
   const int count = static_cast<int>(m_flags.size());
   if (count == m_shownCount) {
     return;
@@ -173,13 +181,13 @@ void CheckListModel::ShowPendingEntries() {
   endInsertRows();
 }
 
-void CheckListModel::AnnounceChangedMarks() {
+void ResultList::AnnounceChangedMarks() {
   if (m_shownCount > 0) {
     emit dataChanged(createIndex(0, 0), createIndex(m_shownCount - 1, 0), {Qt::CheckStateRole});
   }
 }
 
-void CheckListModel::CheckAllEnabled() {
+void ResultList::CheckAllEnabled() {
   for (std::uint8_t& flags : m_flags) {
     if ((flags & kEnabled) != 0) {
       flags |= kChecked;
@@ -188,7 +196,7 @@ void CheckListModel::CheckAllEnabled() {
   AnnounceChangedMarks();
 }
 
-void CheckListModel::InvertAllEnabled() {
+void ResultList::InvertAllEnabled() {
   for (std::uint8_t& flags : m_flags) {
     if ((flags & kEnabled) != 0) {
       flags ^= kChecked;
@@ -197,26 +205,26 @@ void CheckListModel::InvertAllEnabled() {
   AnnounceChangedMarks();
 }
 
-std::int64_t CheckListModel::CountEnabled() const {
+std::int64_t ResultList::CountEnabled() const {
   return std::count_if(m_flags.begin(), m_flags.end(),
                        [](std::uint8_t flags) { return (flags & kEnabled) != 0; });
 }
 
-bool CheckListModel::HasEnabledChecked() const {
+bool ResultList::HasEnabledChecked() const {
   return std::any_of(m_flags.begin(), m_flags.end(),
                      [](std::uint8_t flags) { return flags == (kEnabled | kChecked); });
 }
 
-bool CheckListModel::HasEnabledUnchecked() const {
+bool ResultList::HasEnabledUnchecked() const {
   return std::any_of(m_flags.begin(), m_flags.end(),
                      [](std::uint8_t flags) { return flags == kEnabled; });
 }
 
-int CheckListModel::rowCount(const QModelIndex& parent) const {
+int ResultList::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : m_shownCount;
 }
 
-QVariant CheckListModel::data(const QModelIndex& index, int role) const {
+QVariant ResultList::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_shownCount) {
     return {};
   }
@@ -224,19 +232,19 @@ QVariant CheckListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
-      const std::string_view text = Text(row);
+      const std::string_view text = StoredText(row);
       return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     case Qt::CheckStateRole:
       return Checked(row) ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole:
-      return EntryToolTip(Text(row), NotRemoved(row));
+      return EntryToolTip(StoredText(row), NotRemoved(row));
     default:
       return {};
   }
 }
 
-bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool ResultList::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_shownCount) {
     return false;
   }
@@ -248,7 +256,7 @@ bool CheckListModel::setData(const QModelIndex& index, const QVariant& value, in
   return true;
 }
 
-Qt::ItemFlags CheckListModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags ResultList::flags(const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= m_shownCount) {
     return Qt::NoItemFlags;
   }

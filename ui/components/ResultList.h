@@ -11,41 +11,46 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ResultList.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileSystem.h"
 
 namespace ui {
 
-// The entries of the result list in compact form: the texts packed into large blocks that are
-// never moved, and per entry a position, a length, one byte of flags and the file's identity in 32
-// bytes, so a million paths cost little more than their characters and appending never copies
-// what is already stored.
+// The window's result list, and the model its view shows. Entries are stored in compact form: the
+// texts packed into large blocks that are never moved, and per entry a position, a length, one byte
+// of flags and the file's identity in 32 bytes, so a million paths cost little more than their
+// characters and appending never copies what is already stored.
 //
 // While painting is suspended, appended entries are stored but the views hear of them only when
 // the last suspension ends, all in one insertion.
-class CheckListModel : public QAbstractListModel {
+class ResultList : public QAbstractListModel, public core::ResultList {
   Q_OBJECT
 
  public:
-  explicit CheckListModel(QObject* parent);
+  explicit ResultList(QObject* parent);
 
-  std::size_t Count() const { return m_flags.size(); }
-  std::string_view Text(std::size_t index) const;
-  bool Checked(std::size_t index) const;
-  bool Enabled(std::size_t index) const;
-  platform::FileIdentity Identity(std::size_t index) const;
+  std::size_t Count() const override { return m_flags.size(); }
+  std::string Text(std::size_t index) const override;
+  bool Checked(std::size_t index) const override;
+  bool Enabled(std::size_t index) const override;
+  platform::FileIdentity Identity(std::size_t index) const override;
 
-  void Append(std::string_view text, bool checked, const platform::FileIdentity& identity);
-  void SetChecked(std::size_t index, bool checked);
-  void Disable(std::size_t index);
-  void SetNotRemoved(std::size_t index, const platform::DeleteResult& why);
-  std::optional<platform::DeleteResult> NotRemoved(std::size_t index) const;
-  void Clear();
-  std::uint64_t Generation() const { return m_generation; }
+  void Append(const std::string& text, bool checked,
+              const platform::FileIdentity& identity) override;
+  using core::ResultList::Append;
+  void SetChecked(std::size_t index, bool checked) override;
+  void Disable(std::size_t index) override;
+  // The views hear of the change as one of the entry's tooltip.
+  void SetNotRemoved(std::size_t index, const platform::DeleteResult& why) override;
+  std::optional<platform::DeleteResult> NotRemoved(std::size_t index) const override;
+  void Clear() override;
+  std::uint64_t Generation() const override { return m_generation; }
 
-  void SuspendPainting();
-  void ResumePainting();
+  void SuspendPainting() override;
+  void ResumePainting() override;
 
+  // Bulk operations for the window's commands: one pass, one repaint.
   void CheckAllEnabled();
   void InvertAllEnabled();
   std::int64_t CountEnabled() const;
@@ -71,6 +76,7 @@ class CheckListModel : public QAbstractListModel {
   };
 
   std::size_t ValidIndex(std::size_t index, const char* operation) const;
+  std::string_view StoredText(std::size_t index) const;
   char* Reserve(std::size_t length);
   std::uint16_t DeviceIndex(std::uint64_t device);
   void ShowPendingEntries();
