@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   app::LinuxMachine machine(argc, argv);
   ui::MainFormMachine windowMachine = machine.Machine();
   windowMachine.startFolder = machine.DosFolder(arguments.folder);
-  ui::TMainForm window(windowMachine, core::CurrentOptions());
+  core::Options options;
+  ui::TMainForm window(windowMachine, options);
   window.show();
   return QApplication::exec();
 }

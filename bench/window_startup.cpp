@@ -55,12 +55,13 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Vignetrix");
   auto* firstPaint = new FirstPaint(launchedAt, &application);
+  core::Options options;
   std::unique_ptr<app::LinuxMachine> machine;
   std::unique_ptr<QMainWindow> window;
   if (full) {
     char* programArguments[] = {argv[0]};
     machine = std::make_unique<app::LinuxMachine>(1, programArguments);
-    window = std::make_unique<ui::TMainForm>(machine->Machine(), core::CurrentOptions());
+    window = std::make_unique<ui::TMainForm>(machine->Machine(), options);
   } else {
     window = std::make_unique<QMainWindow>();
     window->resize(750, 528);

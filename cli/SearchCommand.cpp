@@ -142,14 +142,14 @@ class Command {
   LinuxFileSystem m_fileSystem;
   platform::linux_fs::PosixLocale m_locale;
   platform::linux_fs::LinuxProcess m_process;
+  core::Options m_options;
   // The filter entries the engine searches one after the other in each folder.
   std::vector<std::string> m_searchedEntries;
 };
 
 core::FilterList Command::Filters() {
-  core::Options& options = core::CurrentOptions();
-  options.Defaulft = true;
-  options.Filters = true;
+  // No options file is read: the built-in entry stays listed and the filters file is used.
+  m_options.Filters = true;
   std::string dosPath;
   std::optional<std::string> unixPath;
   if (!m_line.filtersFile) {
@@ -165,7 +165,7 @@ core::FilterList Command::Filters() {
       core::OpenIniFile(dosPath, [&](const std::string& path) -> std::optional<std::string> {
         return m_line.filtersFile ? unixPath : m_fileSystem.ToUnixPath(path);
       });
-  return core::FillFilterList(options, file);
+  return core::FillFilterList(m_options, file);
 }
 
 std::string Command::Pattern(const core::FilterList& filters) {
@@ -187,7 +187,7 @@ std::string Command::Pattern(const core::FilterList& filters) {
   // One entry is searched as the window searches its selected filter; several as it searches
   // all filters, each folder read once for all of them.
   const bool severalEntries = useFileFilters || given.size() > 1;
-  core::CurrentOptions().AllFilters = severalEntries;
+  m_options.AllFilters = severalEntries;
   if (severalEntries) {
     return {};
   }
@@ -229,11 +229,10 @@ std::string Command::CurrentFolder() {
 }
 
 int Command::Delete(PrintingResultList& results) {
-  core::Options& options = core::CurrentOptions();
-  options.UseRecycleBin = m_line.recycle;
-  options.ReadOnlyFiles = m_line.readOnlyFiles;
+  m_options.UseRecycleBin = m_line.recycle;
+  m_options.ReadOnlyFiles = m_line.readOnlyFiles;
   if (!m_line.assumeYes) {
-    const Answer answer = AskYesNo(core::DeletionQuestion(options.UseRecycleBin, false));
+    const Answer answer = AskYesNo(core::DeletionQuestion(m_options.UseRecycleBin, false));
     if (answer != Answer::Yes) {
       std::fprintf(stderr, "Suppression annulée\n");
       return answer == Answer::Interrupted ? ExitInterrupted : ExitFound;
@@ -243,8 +242,9 @@ int Command::Delete(PrintingResultList& results) {
   core::StopSignal stop;
   DeletionProgress progress(results, stop);
   const std::size_t selected = results.Count();
-  const std::int64_t removed = core::DeleteSelectedEntries(
-      results, options.UseRecycleBin, options.ReadOnlyFiles, progress, m_fileSystem, shell, stop);
+  const std::int64_t removed =
+      core::DeleteSelectedEntries(results, m_options.UseRecycleBin, m_options.ReadOnlyFiles,
+                                  progress, m_fileSystem, shell, stop);
   std::fprintf(stderr, "%s dans %s\n", core::DeletionSummary(removed).c_str(),
                core::FormatByteCount(results.FreedSize(), m_locale).c_str());
   if (progress.Interrupted()) {
@@ -289,8 +289,8 @@ int Command::Run() {
       [this](const std::string& path) { return UnixPathOf(path); },
       [&line] { line.MakeRoomForOutput(); });
   TerminalProgress progress(state, line, results);
-  core::SearchEngine engine({m_fileSystem, m_locale, results, progress, state,
-                             core::CurrentOptions(), m_searchedEntries});
+  core::SearchEngine engine(
+      {m_fileSystem, m_locale, results, progress, state, m_options, m_searchedEntries});
   for (const std::string& folder : folders) {
     engine.SearchFolderTree(folder, pattern);
   }

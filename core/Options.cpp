@@ -6,17 +6,8 @@
 
 namespace core {
 
-Options& CurrentOptions() {
-  static Options options;
-  return options;
-}
-
 std::string OptionsFilePath(const std::string& programFolder) {
   return programFolder + "\\Vignetrix" + Unscramble(OptionsFileExtension);
-}
-
-void LoadOptions(const platform::TIniFile& file, const std::string& currentFolder) {
-  LoadOptions(CurrentOptions(), file, currentFolder);
 }
 
 void LoadOptions(Options& options, const platform::TIniFile& file,
@@ -37,10 +28,6 @@ void LoadOptions(Options& options, const platform::TIniFile& file,
   readBool("ReadOnlyFiles", options.ReadOnlyFiles);
   readBool("UseRecycleBin", options.UseRecycleBin);
   options.Splitter = file.ReadInteger(OptionsSection, "Splitter", options.Splitter);
-}
-
-void SaveOptions(platform::TIniFile& file, const std::string& selectedFolder) {
-  SaveOptions(CurrentOptions(), file, selectedFolder);
 }
 
 void SaveOptions(const Options& options, platform::TIniFile& file,

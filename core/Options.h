@@ -28,9 +28,6 @@ struct Options {
   std::int32_t Splitter = 270;  // width of the tree panel, in pixels
 };
 
-// The program's options, holding their defaults until LoadOptions.
-Options& CurrentOptions();
-
 inline constexpr char OptionsSection[] = "OPTIONS";
 
 // The section the form-placement component keeps the window's placement in. The options code
@@ -40,17 +37,15 @@ inline constexpr char PlacementSection[] = "Interface";
 // The options file's DOS path: the program folder, "\Vignetrix" and the stored extension.
 std::string OptionsFilePath(const std::string& programFolder);
 
-// Reads section OPTIONS into CurrentOptions(), each option keeping its current value when its key
-// is missing or not a number. FolderName is read whatever LastFolder says, with `currentFolder`
-// as its default.
-void LoadOptions(const platform::TIniFile& file, const std::string& currentFolder);
+// Reads section OPTIONS into `options`, each option keeping its current value when its key is
+// missing or not a number. FolderName is read whatever LastFolder says, with `currentFolder` as
+// its default.
 void LoadOptions(Options& options, const platform::TIniFile& file,
                  const std::string& currentFolder);
 
 // Writes section OPTIONS key by key; FolderName (= `selectedFolder`) only while LastFolder is on.
 // Nothing is removed from the file. Throws platform::IniWriteError when a write fails; the keys
 // after it are then not written.
-void SaveOptions(platform::TIniFile& file, const std::string& selectedFolder);
 void SaveOptions(const Options& options, platform::TIniFile& file,
                  const std::string& selectedFolder);
 

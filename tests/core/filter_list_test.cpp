@@ -28,10 +28,7 @@ class FilterListTest : public testing::Test {
     m_folder = pattern;
   }
 
-  void TearDown() override {
-    CurrentOptions() = Options{};
-    fs::remove_all(m_folder);
-  }
+  void TearDown() override { fs::remove_all(m_folder); }
 
   std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
 
@@ -125,10 +122,10 @@ TEST_F(FilterListTest, EntriesYieldThePatternBetweenTheFirstParentheses) {
 TEST_F(FilterListTest, DefaulftSetToZeroInTheOptionsFileLeavesTheBuiltInEntryOut) {
   WriteFile("Vignetrix.cfg", "[OPTIONS]\nDefaulft=0\nFilters=1\n");
   WriteFile("Vignetrix.ini", "[Filtres]\nImages=*.jpg\nVideos=*.avi\n");
-  LoadOptions(platform::TIniFile(PathOf("Vignetrix.cfg")), "C:\\");
+  Options options;
+  LoadOptions(options, platform::TIniFile(PathOf("Vignetrix.cfg")), "C:\\");
 
-  const FilterList list =
-      FillFilterList(CurrentOptions(), platform::TIniFile(PathOf("Vignetrix.ini")));
+  const FilterList list = FillFilterList(options, platform::TIniFile(PathOf("Vignetrix.ini")));
 
   EXPECT_EQ(list.entries, (std::vector<std::string>{"Images (*.jpg)", "Videos (*.avi)"}));
   EXPECT_TRUE(list.allFiltersCommandEnabled);

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 class OptionsTest : public testing::Test {
  protected:
   void SetUp() override {
-    CurrentOptions() = Options{};
     std::string pattern = (fs::temp_directory_path() / "options_test.XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
@@ -38,13 +37,14 @@ class OptionsTest : public testing::Test {
   }
 
   fs::path m_folder;
+  Options m_options;
 };
 
 TEST_F(OptionsTest, FirstRunGivesTheDefaultsAndCloseWritesExactlyTheSavedKeys) {
   platform::TIniFile file(FilePath());
-  LoadOptions(file, "C:\\DATA\\");
+  LoadOptions(m_options, file, "C:\\DATA\\");
 
-  const Options& options = CurrentOptions();
+  const Options& options = m_options;
   EXPECT_FALSE(options.LastFolder);
   EXPECT_EQ(options.FolderName, "C:\\DATA\\");
   EXPECT_TRUE(options.Defaulft);
@@ -59,7 +59,7 @@ TEST_F(OptionsTest, FirstRunGivesTheDefaultsAndCloseWritesExactlyTheSavedKeys) {
   EXPECT_FALSE(options.UseRecycleBin);
   EXPECT_EQ(options.Splitter, 270);
 
-  SaveOptions(file, "C:\\DATA\\");
+  SaveOptions(m_options, file, "C:\\DATA\\");
   EXPECT_EQ(ReadFile(),
             "[OPTIONS]\nLastFolder=0\nFilters=0\nRemovableDisk=0\nNetworkDisk=0\nFilesChecked=1\n"
             "AllDrives=0\nAllFilters=0\nReadOnlyFiles=0\nUseRecycleBin=0\nSplitter=270\n");
@@ -84,10 +84,10 @@ TEST_F(OptionsTest, ReadsNumbersAndKeepsTheCurrentValueForAnythingElse) {
       {"UseRecycleBin=-1", &Options::UseRecycleBin, true},
   };
   for (const Case& test : cases) {
-    CurrentOptions() = Options{};
+    Options options;
     WriteFile(std::string("[OPTIONS]\n") + test.line + "\n");
-    LoadOptions(platform::TIniFile(FilePath()), "C:\\");
-    EXPECT_EQ(CurrentOptions().*test.option, test.expected) << test.line;
+    LoadOptions(options, platform::TIniFile(FilePath()), "C:\\");
+    EXPECT_EQ(options.*test.option, test.expected) << test.line;
   }
 
   const std::pair<const char*, int> splitterCases[] = {
@@ -95,18 +95,18 @@ TEST_F(OptionsTest, ReadsNumbersAndKeepsTheCurrentValueForAnythingElse) {
       {"Splitter=12abc", 270}, {"Splitter=99999999999", 270}, {"Splitter=", 270},
   };
   for (const auto& [line, expected] : splitterCases) {
-    CurrentOptions() = Options{};
+    Options options;
     WriteFile(std::string("[OPTIONS]\n") + line + "\n");
-    LoadOptions(platform::TIniFile(FilePath()), "C:\\");
-    EXPECT_EQ(CurrentOptions().Splitter, expected) << line;
+    LoadOptions(options, platform::TIniFile(FilePath()), "C:\\");
+    EXPECT_EQ(options.Splitter, expected) << line;
   }
 }
 
 TEST_F(OptionsTest, ReadsFolderNameWhateverLastFolderSays) {
   WriteFile("[OPTIONS]\nLastFolder=0\nFolderName=D:\\PHOTOS\\\n");
-  LoadOptions(platform::TIniFile(FilePath()), "C:\\");
-  EXPECT_FALSE(CurrentOptions().LastFolder);
-  EXPECT_EQ(CurrentOptions().FolderName, "D:\\PHOTOS\\");
+  LoadOptions(m_options, platform::TIniFile(FilePath()), "C:\\");
+  EXPECT_FALSE(m_options.LastFolder);
+  EXPECT_EQ(m_options.FolderName, "D:\\PHOTOS\\");
 }
 
 TEST_F(OptionsTest, SaveChangesOnlyItsKeysAndKeepsEverythingElse) {
@@ -129,11 +129,11 @@ TEST_F(OptionsTest, SaveChangesOnlyItsKeysAndKeepsEverythingElse) {
       "[Autre]\n"
       "x=y\n");
   platform::TIniFile file(FilePath());
-  LoadOptions(file, "C:\\");
-  CurrentOptions().LastFolder = false;
-  CurrentOptions().Splitter = 312;
+  LoadOptions(m_options, file, "C:\\");
+  m_options.LastFolder = false;
+  m_options.Splitter = 312;
 
-  SaveOptions(file, "E:\\NEW\\");
+  SaveOptions(m_options, file, "E:\\NEW\\");
 
   EXPECT_EQ(ReadFile(),
             "; Vignetrix\n"
@@ -163,17 +163,17 @@ TEST_F(OptionsTest, SaveChangesOnlyItsKeysAndKeepsEverythingElse) {
             "x=y\n");
 
   // The folder written while LastFolder was on is still read, and Defaulft stays off.
-  CurrentOptions() = Options{};
-  LoadOptions(file, "C:\\");
-  EXPECT_EQ(CurrentOptions().FolderName, "D:\\OLD\\");
-  EXPECT_FALSE(CurrentOptions().Defaulft);
+  Options reread;
+  LoadOptions(reread, file, "C:\\");
+  EXPECT_EQ(reread.FolderName, "D:\\OLD\\");
+  EXPECT_FALSE(reread.Defaulft);
 }
 
 TEST_F(OptionsTest, LastFolderOnWritesTheSelectedFolderAfterIt) {
   platform::TIniFile file(FilePath());
-  CurrentOptions().LastFolder = true;
-  CurrentOptions().FilesChecked = false;
-  SaveOptions(file, "D:\\PHOTOS\\");
+  m_options.LastFolder = true;
+  m_options.FilesChecked = false;
+  SaveOptions(m_options, file, "D:\\PHOTOS\\");
   EXPECT_EQ(ReadFile(),
             "[OPTIONS]\nLastFolder=1\nFolderName=D:\\PHOTOS\\\nFilters=0\nRemovableDisk=0\n"
             "NetworkDisk=0\nFilesChecked=0\nAllDrives=0\nAllFilters=0\nReadOnlyFiles=0\n"
@@ -189,8 +189,8 @@ TEST_F(OptionsTest, OpenIniFileReadsTheFileTheDosPathMapsTo) {
     return std::optional<std::string>(FilePath());
   });
   EXPECT_EQ(mapped, dosPath);
-  LoadOptions(file, "C:\\");
-  EXPECT_EQ(CurrentOptions().Splitter, 123);
+  LoadOptions(m_options, file, "C:\\");
+  EXPECT_EQ(m_options.Splitter, 123);
 }
 
 TEST_F(OptionsTest, AFileThatCannotBeWrittenIsReportedWithItsDosPath) {
@@ -203,10 +203,10 @@ TEST_F(OptionsTest, AFileThatCannotBeWrittenIsReportedWithItsDosPath) {
   };
   for (const platform::PathMapping& mapping : mappings) {
     platform::TIniFile file = OpenIniFile(dosPath, mapping);
-    LoadOptions(file, "C:\\");
-    EXPECT_EQ(CurrentOptions().Splitter, 270);
+    LoadOptions(m_options, file, "C:\\");
+    EXPECT_EQ(m_options.Splitter, 270);
     try {
-      SaveOptions(file, "C:\\");
+      SaveOptions(m_options, file, "C:\\");
       ADD_FAILURE() << "the save did not fail";
     } catch (const platform::IniWriteError& error) {
       EXPECT_EQ(error.what(), message);
