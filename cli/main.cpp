@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
-#include "cli/SearchCommand.h"
+#include "cli/RunCommand.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -14,7 +14,7 @@
 #include "tests/support/FakeShell.h"
 #include "ui/about/ASLink.h"
 #include "ui/about/About.h"
-#include "ui/about/HelpCommands.h"
+#include "ui/about/HomePageAndAbout.h"
 
 namespace {
 

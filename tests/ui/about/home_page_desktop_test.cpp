@@ -12,7 +12,7 @@
 #include "platform/linux/LinuxShell.h"
 #include "tests/support/FakeFileSystem.h"
 #include "ui/about/ASLink.h"
-#include "ui/about/HelpCommands.h"
+#include "ui/about/HomePageAndAbout.h"
 
 namespace {
 

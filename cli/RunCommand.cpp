@@ -1,4 +1,4 @@
-#include "cli/SearchCommand.h"
+#include "cli/RunCommand.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "ui/about/HelpCommands.h"
+#include "ui/about/HomePageAndAbout.h"
 
 #include <QLabel>
 
