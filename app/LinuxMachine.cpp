@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/DosPathText.h"
 #include "platform/desktop/DesktopAddress.h"
 
 namespace app {
@@ -39,7 +40,7 @@ struct WorkerMachine {
 
 }  // namespace
 std::string LinuxMachine::DosFolder(const std::string& typed) {
-  if (typed.empty() || (typed.size() >= 2 && typed[1] == ':')) {
+  if (typed.empty() || platform::HasDriveColon(typed)) {
     return typed;
   }
   std::error_code error;

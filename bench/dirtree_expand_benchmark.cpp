@@ -15,7 +15,7 @@
 #include <string>
 
 #include "dirtree/DirTree.h"
-#include "dirtree/PathText.h"
+#include "platform/DosPathText.h"
 #include "platform/FileAttributes.h"
 #include "platform/desktop/ThemeIconSource.h"
 #include "platform/linux/DriveTable.h"
@@ -126,10 +126,10 @@ void BM_ProbeEachSubfolderThroughPlatform(benchmark::State& state) {
 
 // Opens the tree down to the folder's node, reading each ancestor on the way.
 QTreeWidgetItem* OpenParents(dirtree::TDirTree& tree, const std::string& folder) {
-  const std::string path = dirtree::AppendBackslash(folder);
-  const std::size_t depth = dirtree::CountBackslashes(path);
+  const std::string path = platform::AppendBackslash(folder);
+  const std::size_t depth = platform::CountBackslashes(path);
   for (std::size_t level = 1; level < depth; ++level) {
-    QTreeWidgetItem* node = tree.FindNode(dirtree::PathPrefix(path, level));
+    QTreeWidgetItem* node = tree.FindNode(platform::PathPrefix(path, level));
     if (node == nullptr) {
       return nullptr;
     }
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   g_machine = &machine;
-  g_folder = dirtree::DropLastBackslash(*dosPath);
+  g_folder = platform::DropLastBackslash(*dosPath);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DosPathText.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
 
@@ -45,10 +46,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "platform_walk: no drive holds %s\n", argv[1]);
     return 1;
   }
-  std::string start = *folder;
-  while (!start.empty() && start.back() == '\\') {
-    start.pop_back();
-  }
-  Walk(fileSystem, start, argv[2]);
+  Walk(fileSystem, platform::StripTrailingBackslashes(*folder), argv[2]);
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "core/StatusTexts.h"
 #include "core/SystemHelpers.h"
+#include "platform/DosPathText.h"
 #include "platform/FileAttributes.h"
 #include "platform/TextTools.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -21,7 +22,7 @@ std::string Echo(const std::string& argument, const std::string& dosPath) {
 
 std::optional<std::string> DosPathOfArgument(platform::linux_fs::LinuxFileSystem& fileSystem,
                                              const std::string& argument) {
-  if (IsDosPath(argument)) {
+  if (platform::HasDriveColon(argument)) {
     // Typed names may differ in case from the disk: the folder is found as Windows would find
     // it, then named as stored.
     const auto unixPath = fileSystem.ToUnixPath(argument);
@@ -40,17 +41,14 @@ std::optional<std::string> DosPathOfArgument(platform::linux_fs::LinuxFileSystem
 
 }  // namespace
 
-bool IsDosPath(const std::string& path) {
-  return path.size() >= 2 && path[1] == ':';
-}
-
 std::string ResolveFolderArgument(platform::linux_fs::LinuxFileSystem& fileSystem,
                                   const std::string& argument) {
   if (argument.empty()) {
     throw std::runtime_error(
         "un DOSSIER vide ne nomme aucun dossier (« . » nomme le dossier courant)");
   }
-  if (IsDosPath(argument)) {
+  // A character that is no letter before the colon is an invalid drive, not a Unix name.
+  if (platform::HasDriveColon(argument)) {
     const char letter = platform::AsciiUpper(argument[0]);
     if (letter < 'A' || letter > 'Z') {
       throw std::runtime_error("L'unité n'est pas valide (" + argument + ")");
@@ -63,7 +61,7 @@ std::string ResolveFolderArgument(platform::linux_fs::LinuxFileSystem& fileSyste
   if (found.empty()) {
     throw std::runtime_error(core::FolderUnavailableMessage(argument));
   }
-  const std::string folder = found.back() == '\\' ? found : found + '\\';
+  const std::string folder = platform::AppendBackslash(found);
   if (!core::DriveAvailable(fileSystem, folder[0])) {
     throw std::runtime_error(core::DriveUnavailableMessage(folder[0]) + " (" + argument + ")");
   }

@@ -9,10 +9,6 @@ class LinuxFileSystem;
 
 namespace cli {
 
-// "X:" in front makes a DOS path, whatever X is: a character that is no letter is then reported
-// as an invalid drive rather than looked for as a Unix name.
-bool IsDosPath(const std::string& path);
-
 // The folder a FOLDER argument names, typed as a DOS path (any case, as Windows takes it) or a
 // Unix path (symbolic links in it followed): its DOS path with each name as the disk stores it and
 // a backslash at the end, so that the walk lists exactly that folder and never its twin in another

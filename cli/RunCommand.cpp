@@ -26,6 +26,7 @@
 #include "core/StoredStrings.h"
 #include "core/SystemHelpers.h"
 #include "core/TextHelpers.h"
+#include "platform/DosPathText.h"
 #include "platform/IniFile.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -74,7 +75,7 @@ void RequireReadableFiltersFile(const std::string& given,
 
 void PrintDrives(const platform::linux_fs::DriveTable& drives, LinuxFileSystem& fileSystem) {
   for (const auto& drive : drives.Drives()) {
-    const auto volume = fileSystem.GetVolumeInformation(std::string{drive.letter, ':', '\\'});
+    const auto volume = fileSystem.GetVolumeInformation(platform::DriveRootOf(drive.letter));
     char serialText[16];
     std::snprintf(serialText, sizeof serialText, "%08X", volume ? volume->serial : 0xFFFFFFFFu);
     std::printf("%c:\t%u\t%s\t%s\t%s\n", drive.letter, drive.kind,
@@ -92,7 +93,7 @@ std::vector<std::string> AllDriveRoots(platform::FileSystem& fileSystem,
   std::vector<std::string> roots;
   const platform::DriveMask mask = fileSystem.LogicalDrives();
   for (const auto& drive : drives.Drives()) {
-    const std::string root{drive.letter, ':', '\\'};
+    const std::string root = platform::DriveRootOf(drive.letter);
     if ((mask & (platform::DriveMask{1} << (drive.letter - 'A'))) == 0) {
       continue;
     }
@@ -156,7 +157,8 @@ core::FilterList Command::Filters() {
     dosPath = core::LocateSettingsFiles(m_process, m_fileSystem).filtersFile;
   } else {
     dosPath = *m_line.filtersFile;
-    unixPath = IsDosPath(dosPath) ? m_fileSystem.ToUnixPath(dosPath) : FiltersFileUnixPath(dosPath);
+    unixPath = platform::HasDriveColon(dosPath) ? m_fileSystem.ToUnixPath(dosPath)
+                                                : FiltersFileUnixPath(dosPath);
     // A file named on the command line is wanted: searching without its filters would answer
     // another question than the one asked.
     RequireReadableFiltersFile(dosPath, unixPath);

@@ -7,6 +7,7 @@
 #include "core/ResultList.h"
 #include "core/SearchState.h"
 #include "core/TextHelpers.h"
+#include "platform/DosPathText.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 
@@ -23,7 +24,8 @@ void SearchEngine::SearchFolderTree(const std::string& folder, const std::string
   try {
     top = m_context.fileSystem.OpenWalk(folder);
   } catch (const std::exception& error) {
-    m_context.progress.FolderFailed(StripTrailingBackslashes(folder) + '\\', error.what());
+    m_context.progress.FolderFailed(platform::StripTrailingBackslashes(folder) + '\\',
+                                    error.what());
     return;
   }
   FolderReadAhead readAhead(m_context.locale, *top);
@@ -54,7 +56,7 @@ void SearchEngine::SearchFolderTree(const std::string& folder, const std::string
 }
 
 void SearchEngine::ScanFolder(const std::string& folder, const std::string& pattern) {
-  const std::string prefix = StripTrailingBackslashes(folder);
+  const std::string prefix = platform::StripTrailingBackslashes(folder);
   FolderScan scan;
   if (!Stopped()) {
     FolderScanner scanner(m_context.locale);
@@ -72,7 +74,7 @@ void SearchEngine::VisitFolder(const std::string& folder,
   try {
     m_context.progress.ShowStatus(folder);
     m_context.progress.PumpMessages();
-    const std::string prefix = StripTrailingBackslashes(folder);
+    const std::string prefix = platform::StripTrailingBackslashes(folder);
     const std::span<const std::string> patterns = ActivePatterns(pattern);
     if (Stopped()) {
       return;
@@ -97,7 +99,8 @@ void SearchEngine::VisitFolder(const std::string& folder,
     }
   } catch (const std::exception& error) {
     // The folder ends here; its subfolders are not entered.
-    m_context.progress.FolderFailed(StripTrailingBackslashes(folder) + '\\', error.what());
+    m_context.progress.FolderFailed(platform::StripTrailingBackslashes(folder) + '\\',
+                                    error.what());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/TextHelpers.h"
+#include "platform/DosPathText.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/TextTools.h"
@@ -21,7 +22,7 @@ std::string ProgramFolder(platform::Process& process) {
   if (lastBackslash == std::string::npos) {
     return {};
   }
-  return StripTrailingBackslashes(std::string_view(path).substr(0, lastBackslash + 1));
+  return platform::StripTrailingBackslashes(std::string_view(path).substr(0, lastBackslash + 1));
 }
 
 bool DriveAvailable(platform::FileSystem& fileSystem, char letter) {
@@ -30,7 +31,7 @@ bool DriveAvailable(platform::FileSystem& fileSystem, char letter) {
     throw InvalidDriveError(letter);
   }
   try {
-    return fileSystem.GetTotalSize(std::string{drive, ':', '\\'}).has_value();
+    return fileSystem.GetTotalSize(platform::DriveRootOf(drive)).has_value();
   } catch (const std::exception&) {
     return false;
   }

@@ -45,11 +45,4 @@ std::string FormatByteCount(std::int64_t count, platform::Locale& locale) {
   return result + PluralS(" octet", count);
 }
 
-std::string StripTrailingBackslashes(std::string_view path) {
-  while (!path.empty() && path.back() == '\\') {
-    path.remove_suffix(1);
-  }
-  return std::string(path);
-}
-
 }  // namespace core

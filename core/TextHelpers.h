@@ -22,7 +22,4 @@ std::string PluralS(std::string_view word, std::int64_t count);
 // read exactly.
 std::string FormatByteCount(std::int64_t count, platform::Locale& locale);
 
-// The path without any trailing backslash.
-std::string StripTrailingBackslashes(std::string_view path);
-
 }  // namespace core

@@ -1,6 +1,6 @@
 #include "dirtree/DirTree.h"
-#include "dirtree/PathText.h"
 #include "dirtree/TreeGuards.h"
+#include "platform/DosPathText.h"
 
 namespace dirtree {
 
@@ -13,7 +13,7 @@ void TDirTree::Change(QTreeWidgetItem* node) {
     const std::int32_t* slot = SerialSlot(letter);
     const std::int32_t serial = VolumeSerial(letter);
     if (slot != nullptr && serial != *slot) {
-      QTreeWidgetItem* drive = FindNode(DriveRootOf(letter));
+      QTreeWidgetItem* drive = FindNode(platform::DriveRootOf(letter));
       if (drive != nullptr && drive != node && m_viewSignals > 0) {
         // The view goes on using the node it reports once its report is handled, so the node
         // must outlive it: the drive is read afresh, and reported, when the view is done.
@@ -29,7 +29,7 @@ void TDirTree::Change(QTreeWidgetItem* node) {
     }
   }
   if (const TDirEntry* entry = EntryOf(node); entry != nullptr && !entry->Path.empty()) {
-    if (const auto index = DriveLetterIndex(entry->Path[0])) {
+    if (const auto index = platform::DriveLetterIndex(entry->Path[0])) {
       m_lastPaths[*index] = entry->Path;
     }
   }
@@ -83,7 +83,7 @@ void TDirTree::RescanMedia() {
   // would differ from its never-filled slot and end the scan for nothing.
   for (int index = static_cast<int>(m_serials.size()) - 1; index >= 0; --index) {
     const char letter = static_cast<char>('A' + index);
-    QTreeWidgetItem* node = FindNode(DriveRootOf(letter));
+    QTreeWidgetItem* node = FindNode(platform::DriveRootOf(letter));
     if (node == nullptr) {
       continue;
     }

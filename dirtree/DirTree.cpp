@@ -4,8 +4,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include "dirtree/NodeTextDelegate.h"
-#include "dirtree/PathText.h"
 #include "dirtree/TreeGuards.h"
+#include "platform/DosPathText.h"
 
 namespace dirtree {
 
@@ -26,11 +26,11 @@ TDirTree::TDirTree(Machine machine, QWidget* parent)
 
   m_initialDirectory = m_machine.process.CurrentDirectory();
   for (std::size_t index = 0; index < m_lastPaths.size(); ++index) {
-    m_lastPaths[index] = {static_cast<char>('A' + index), ':', '\\'};
+    m_lastPaths[index] = platform::DriveRootOf(static_cast<char>('A' + index));
   }
   if (!m_initialDirectory.empty()) {
-    if (const auto index = DriveLetterIndex(m_initialDirectory[0])) {
-      m_lastPaths[*index] = WithUpperDriveLetter(m_initialDirectory);
+    if (const auto index = platform::DriveLetterIndex(m_initialDirectory[0])) {
+      m_lastPaths[*index] = platform::WithUpperDriveLetter(m_initialDirectory);
     }
   }
 
@@ -118,7 +118,7 @@ QTreeWidgetItem* TDirTree::NewPlaceholder(QTreeWidgetItem* parent) {
 }
 
 std::int32_t* TDirTree::SerialSlot(char letter) {
-  const auto index = DriveLetterIndex(letter);
+  const auto index = platform::DriveLetterIndex(letter);
   return index ? &m_serials[*index] : nullptr;
 }
 
@@ -133,7 +133,7 @@ void TDirTree::AttachEntry(DirNode& node, const std::string& path, NodeData* dat
                            bool childrenRead) {
   auto entry = std::make_unique<TDirEntry>();
   entry->ChildrenRead = childrenRead;
-  entry->Path = WithUpperDriveLetter(path);
+  entry->Path = platform::WithUpperDriveLetter(path);
   entry->Data = data;
   node.SetEntry(std::move(entry));
   if (m_showShareOverlay) {

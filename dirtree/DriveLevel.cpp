@@ -1,8 +1,8 @@
 #include <QCoreApplication>
 
 #include "dirtree/DirTree.h"
-#include "dirtree/PathText.h"
 #include "dirtree/TreeGuards.h"
+#include "platform/DosPathText.h"
 #include "platform/TextTools.h"
 
 namespace dirtree {
@@ -28,7 +28,8 @@ platform::DriveMask TDirTree::GetDriveMask() {
     if (!HasBit(mask, index)) {
       continue;
     }
-    const auto member = DriveTypeOfKind(fileSystem.GetDriveKind(DriveRootOf(LetterAt(index))));
+    const auto member =
+        DriveTypeOfKind(fileSystem.GetDriveKind(platform::DriveRootOf(LetterAt(index))));
     if (member && !m_driveTypes.Contains(*member)) {
       mask &= ~(platform::DriveMask{1} << index);
     }
@@ -37,7 +38,7 @@ platform::DriveMask TDirTree::GetDriveMask() {
 }
 
 std::string TDirTree::DriveCaption(char letter, std::int32_t& serialSlot) {
-  const std::string root = DriveRootOf(letter);
+  const std::string root = platform::DriveRootOf(letter);
   const char upper = platform::AsciiUpper(letter);
   std::string caption;
   if (const auto volume = m_machine.fileSystem.GetVolumeInformation(root)) {
@@ -56,12 +57,12 @@ std::string TDirTree::DriveCaption(char letter, std::int32_t& serialSlot) {
 
 std::int32_t TDirTree::VolumeSerial(char letter) {
   // The caption that DriveCaption would also make is not needed here, so the shell is not asked.
-  const auto volume = m_machine.fileSystem.GetVolumeInformation(DriveRootOf(letter));
+  const auto volume = m_machine.fileSystem.GetVolumeInformation(platform::DriveRootOf(letter));
   return volume ? static_cast<std::int32_t>(volume->serial) : -1;
 }
 
 DirNode* TDirTree::MakeDriveNode(const std::string& path, NodeData* data) {
-  const std::string root = AppendBackslash(path);
+  const std::string root = platform::AppendBackslash(path);
   if (root.empty()) {
     return nullptr;
   }
@@ -70,7 +71,8 @@ DirNode* TDirTree::MakeDriveNode(const std::string& path, NodeData* data) {
     icon = m_closedFolderIcon;
   }
   std::string caption;
-  if (m_machine.fileSystem.GetDriveKind(DriveRootOf(root[0])) == platform::DriveRemovable) {
+  if (m_machine.fileSystem.GetDriveKind(platform::DriveRootOf(root[0])) ==
+      platform::DriveRemovable) {
     caption = m_machine.shell.GetDriveDisplayName(root).value_or(std::string());
   } else {
     std::int32_t scratch = 0;
@@ -97,7 +99,7 @@ QTreeWidgetItem* TDirTree::InsertDriveNode(const std::string& path, NodeData* da
   if (node == nullptr) {
     return nullptr;
   }
-  const std::string key = DriveRootOf(platform::AsciiUpper(path[0]));
+  const std::string key = platform::DriveRootOf(platform::AsciiUpper(path[0]));
   int position = topLevelItemCount();
   for (int index = 0; index < topLevelItemCount(); ++index) {
     const TDirEntry* entry = EntryOf(topLevelItem(index));
@@ -146,7 +148,7 @@ void TDirTree::LoadDrives() {
     const platform::DriveMask mask = GetDriveMask();
     m_driveMask = mask;
     for (int index = 0; index < LetterCount; ++index) {
-      const std::string root = DriveRootOf(LetterAt(index));
+      const std::string root = platform::DriveRootOf(LetterAt(index));
       if (!HasBit(mask, index) || !AcceptDir(root)) {
         continue;
       }
@@ -172,7 +174,7 @@ bool TDirTree::UpdateDrives() {
       if (HasBit(m_driveMask, index) && !HasBit(mask, index)) {
         // The node goes with its subtree; probing the departing drive again first would only
         // reach for a medium that may be gone.
-        if (QTreeWidgetItem* node = FindNode(DriveRootOf(LetterAt(index)))) {
+        if (QTreeWidgetItem* node = FindNode(platform::DriveRootOf(LetterAt(index)))) {
           // The view forgets a selection that lay below a deleted node; as for a deleted
           // selected node, the drive before it (else after it) takes the selection.
           const bool heldSelection = LiesWithin(currentItem(), node);
@@ -187,7 +189,7 @@ bool TDirTree::UpdateDrives() {
     }
     for (int index = 0; index < LetterCount; ++index) {
       if (HasBit(mask, index) && !HasBit(m_driveMask, index)) {
-        const std::string root = DriveRootOf(LetterAt(index));
+        const std::string root = platform::DriveRootOf(LetterAt(index));
         PrepareDriveNode(InsertDriveNode(root, nullptr), root);
         changed = true;
       }
@@ -202,8 +204,8 @@ bool TDirTree::UpdateDrives() {
 }
 
 QTreeWidgetItem* TDirTree::FindNode(const std::string& path) {
-  const std::string full = AppendBackslash(path);
-  const std::size_t depth = CountBackslashes(full);
+  const std::string full = platform::AppendBackslash(path);
+  const std::size_t depth = platform::CountBackslashes(full);
   if (depth == 0) {
     return nullptr;
   }
@@ -246,9 +248,11 @@ QTreeWidgetItem* TDirTree::ChildWithPath(QTreeWidgetItem* parent, const std::str
 QTreeWidgetItem* TDirTree::ChildAtLevel(QTreeWidgetItem* parent, const std::string& path,
                                         std::size_t level) const {
   if (parent == nullptr) {
-    return ChildWithPath(nullptr, WithUpperDriveLetter(PathPrefix(path, level)));
+    return ChildWithPath(nullptr,
+                         platform::WithUpperDriveLetter(platform::PathPrefix(path, level)));
   }
-  const std::string name = PathPrefix(path, level).substr(PathPrefix(path, level - 1).size());
+  const std::string name =
+      platform::PathPrefix(path, level).substr(platform::PathPrefix(path, level - 1).size());
   return ChildWithPath(parent, GetNodePath(parent) + name);
 }
 

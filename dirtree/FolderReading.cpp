@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
-#include "dirtree/PathText.h"
 #include "dirtree/TreeGuards.h"
+#include "platform/DosPathText.h"
 #include "platform/FileAttributes.h"
 
 namespace dirtree {
@@ -164,7 +164,7 @@ void TDirTree::DeleteChildren(QTreeWidgetItem* node) {
 
 DirNode* TDirTree::MakeDirNode(const std::string& path, NodeData* data,
                                const std::string& caption) {
-  const std::string folderPath = AppendBackslash(path);
+  const std::string folderPath = platform::AppendBackslash(path);
   int icon = m_machine.icons.SmallIconIndex(folderPath, false);
   if (icon < 0) {
     icon = m_closedFolderIcon;
@@ -177,12 +177,12 @@ DirNode* TDirTree::MakeDirNode(const std::string& path, NodeData* data,
 }
 
 std::optional<std::string> TDirTree::StoredCaption(const std::string& path) {
-  const std::string folder = DropLastBackslash(path);
+  const std::string folder = platform::DropLastBackslash(path);
   const auto stored = m_driveCalls.StoredName(folder);
   if (!stored) {
     return std::nullopt;
   }
-  return stored->value_or(LastComponent(folder));
+  return stored->value_or(platform::LastComponent(folder));
 }
 
 QTreeWidgetItem* TDirTree::AddDirNode(QTreeWidgetItem* parent, const std::string& path,
@@ -190,15 +190,16 @@ QTreeWidgetItem* TDirTree::AddDirNode(QTreeWidgetItem* parent, const std::string
   if (parent == nullptr) {
     return nullptr;
   }
-  const std::string folderPath = AppendBackslash(path);
+  const std::string folderPath = platform::AppendBackslash(path);
   const std::optional<std::string> caption = StoredCaption(folderPath);
   if (!caption) {
     ShowAnswered(parent, false);
     return nullptr;
   }
-  const std::size_t depth = CountBackslashes(folderPath);
-  DirNode* node = MakeDirNode(depth > 1 ? PathPrefix(folderPath, depth - 1) + *caption : folderPath,
-                              data, *caption);
+  const std::size_t depth = platform::CountBackslashes(folderPath);
+  DirNode* node =
+      MakeDirNode(depth > 1 ? platform::PathPrefix(folderPath, depth - 1) + *caption : folderPath,
+                  data, *caption);
   parent->addChild(node);
   return node;
 }

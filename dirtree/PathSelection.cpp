@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
-#include "dirtree/PathText.h"
 #include "dirtree/TreeGuards.h"
+#include "platform/DosPathText.h"
 
 namespace dirtree {
 
@@ -57,9 +57,9 @@ std::optional<bool> TDirTree::PathExists(const std::string& path) {
 
 void TDirTree::ShowPathUnanswered(const std::string& path) {
   // The deepest node the tree already has on the path stands for what did not answer.
-  const std::string full = AppendBackslash(path);
+  const std::string full = platform::AppendBackslash(path);
   QTreeWidgetItem* deepest = nullptr;
-  for (std::size_t level = 1; level <= CountBackslashes(full); ++level) {
+  for (std::size_t level = 1; level <= platform::CountBackslashes(full); ++level) {
     QTreeWidgetItem* child = ChildAtLevel(deepest, full, level);
     if (child == nullptr) {
       break;
@@ -78,8 +78,8 @@ void TDirTree::SelectPath(const std::string& path) {
   if (path == "?") {
     return;
   }
-  std::string target = AppendBackslash(path);
-  const std::optional<bool> exists = PathExists(DropLastBackslash(target));
+  std::string target = platform::AppendBackslash(path);
+  const std::optional<bool> exists = PathExists(platform::DropLastBackslash(target));
   if (!exists) {
     // Whether the path is there is not known yet: the selection stays until a later call.
     ShowPathUnanswered(target);
@@ -90,9 +90,9 @@ void TDirTree::SelectPath(const std::string& path) {
     if (current.empty()) {
       return;
     }
-    target = DriveRootOf(current[0]);
+    target = platform::DriveRootOf(current[0]);
   }
-  const std::size_t depth = CountBackslashes(target);
+  const std::size_t depth = platform::CountBackslashes(target);
   if (depth == 0) {
     return;
   }
@@ -151,14 +151,14 @@ void TDirTree::SelectRememberedPath() {
     drive = topLevelItem(++index);
   }
   const std::string root = GetNodePath(drive);
-  const auto letter = DriveLetterIndex(root.empty() ? '\0' : root[0]);
+  const auto letter = platform::DriveLetterIndex(root.empty() ? '\0' : root[0]);
   if (!letter) {
     return;
   }
   const std::string remembered = m_lastPaths[*letter];
   SelectPath(remembered);
   // The current directory's entry is kept without its trailing backslash.
-  if (SamePathIgnoringCase(GetSelectedPath(), AppendBackslash(remembered))) {
+  if (SamePathIgnoringCase(GetSelectedPath(), platform::AppendBackslash(remembered))) {
     return;
   }
   if (currentItem() != drive) {

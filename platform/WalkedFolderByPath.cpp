@@ -1,3 +1,4 @@
+#include "platform/DosPathText.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
@@ -27,11 +28,7 @@ class WalkedFolderByPath final : public WalkedFolder {
 WalkedFolder::~WalkedFolder() = default;
 
 std::unique_ptr<WalkedFolder> FileSystem::OpenWalk(const std::string& folder) {
-  std::string prefix = folder;
-  while (!prefix.empty() && prefix.back() == '\\') {
-    prefix.pop_back();
-  }
-  return std::make_unique<WalkedFolderByPath>(*this, std::move(prefix));
+  return std::make_unique<WalkedFolderByPath>(*this, StripTrailingBackslashes(folder));
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/desktop/ThemeIconSource.h"
+#include "platform/DosPathText.h"
 
 #include <array>
 
@@ -24,24 +25,16 @@ constexpr std::array<const char*, FirstDrive + LastKnownKind + 1> ThemeNames = {
     "drive-harddisk-solidstate",  // RAM disk
 };
 
-bool IsDriveLetter(char character) {
-  return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
-}
-
-bool IsDriveRoot(const std::string& path) {
-  return (path.size() == 2 || (path.size() == 3 && path[2] == '\\')) && path[1] == ':';
-}
-
 }  // namespace
 
 ThemeIconSource::ThemeIconSource(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
 
 int ThemeIconSource::SmallIconIndex(const std::string& dosPath, bool open) {
-  if (dosPath.size() < 2 || !IsDriveLetter(dosPath[0]) || dosPath[1] != ':') {
+  if (!HasDriveColon(dosPath) || !IsDriveLetter(dosPath[0])) {
     return -1;
   }
   if (IsDriveRoot(dosPath)) {
-    const DriveKind kind = m_fileSystem.GetDriveKind(dosPath.substr(0, 2) + '\\');
+    const DriveKind kind = m_fileSystem.GetDriveKind(DriveRootOf(dosPath[0]));
     return FirstDrive + static_cast<int>(kind <= LastKnownKind ? kind : DriveUnknown);
   }
   return open ? OpenFolder : ClosedFolder;

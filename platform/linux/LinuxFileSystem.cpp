@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/DosPathText.h"
 #include "platform/linux/DosPath.h"
 #include "platform/linux/EntryAttributes.h"
 #include "platform/linux/EntryStatus.h"
@@ -331,16 +332,14 @@ std::optional<std::string> LinuxFileSystem::ToDosPath(const std::string& unixPat
   if (drive == nullptr) {
     return std::nullopt;
   }
-  std::string dosPath{drive->letter, ':', '\\'};
+  std::string dosPath = DriveRootOf(drive->letter);
   std::size_t position = 0;
   while (position < remainder.size()) {
     const auto slash = remainder.find('/', position);
     const std::size_t end = slash == std::string::npos ? remainder.size() : slash;
     if (end > position) {
-      if (dosPath.back() != '\\') {
-        dosPath += '\\';
-      }
-      dosPath += UnixNameToDos(remainder.substr(position, end - position));
+      dosPath = AppendBackslash(std::move(dosPath)) +
+                UnixNameToDos(remainder.substr(position, end - position));
     }
     position = end + 1;
   }

@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxProcess.h"
+#include "platform/DosPathText.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -15,13 +16,6 @@ namespace platform::linux_fs {
 namespace {
 
 constexpr const char* RootDrive = "C:\\";
-
-std::string WithoutTrailingBackslashes(std::string path) {
-  while (!path.empty() && path.back() == '\\') {
-    path.pop_back();
-  }
-  return path;
-}
 
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') {
@@ -97,7 +91,7 @@ std::string LinuxProcess::CurrentDirectory() {
   if (!mapped) {
     return {};
   }
-  const std::string folder = WithoutTrailingBackslashes(*mapped);
+  const std::string folder = StripTrailingBackslashes(*mapped);
   return folder.size() == 2 ? folder + "\\" : folder;
 }
 
@@ -110,7 +104,7 @@ std::string LinuxProcess::TemporaryFolder() {
   if (!mapped) {
     mapped = Map("/tmp");
   }
-  return mapped ? WithoutTrailingBackslashes(*mapped) + "\\" : RootDrive;
+  return mapped ? StripTrailingBackslashes(*mapped) + "\\" : RootDrive;
 }
 
 bool LinuxProcess::CanWriteProgramFolder(const std::string& fileName) {

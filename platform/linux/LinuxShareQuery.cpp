@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/DosPathText.h"
 #include "platform/TextTools.h"
 #include "platform/linux/CaseFolding.h"
 #include "platform/linux/PathEscaping.h"
@@ -59,13 +60,6 @@ std::string FirstField(const std::string& line) {
   return std::string(start, end);
 }
 
-std::string WithTrailingBackslash(std::string path) {
-  if (path.empty() || path.back() != '\\') {
-    path += '\\';
-  }
-  return path;
-}
-
 }  // namespace
 
 std::optional<std::string> UserSharePath(const std::string& shareFileText) {
@@ -104,7 +98,7 @@ bool LinuxShareQuery::IsShared(const std::string& dosPath) {
   if (!m_read) {
     ReadSources();
   }
-  return m_sharedKeys.contains(UpperCaseKey(WithTrailingBackslash(dosPath)));
+  return m_sharedKeys.contains(UpperCaseKey(AppendBackslash(dosPath)));
 }
 
 void LinuxShareQuery::ReadSources() {
@@ -150,7 +144,7 @@ void LinuxShareQuery::AddShare(const std::string& unixPath) {
     path.pop_back();
   }
   if (const auto dosPath = m_toDosPath(path)) {
-    m_sharedKeys.insert(UpperCaseKey(WithTrailingBackslash(*dosPath)));
+    m_sharedKeys.insert(UpperCaseKey(AppendBackslash(*dosPath)));
   }
 }
 

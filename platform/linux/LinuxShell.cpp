@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxShell.h"
 
+#include "platform/DosPathText.h"
 #include "platform/TextTools.h"
 
 namespace platform::linux_fs {
@@ -74,7 +75,7 @@ std::optional<std::string> LinuxShell::GetDriveDisplayName(const std::string& ro
   if (!letter) {
     return std::nullopt;
   }
-  const std::string canonicalRoot{*letter, ':', '\\'};
+  const std::string canonicalRoot = DriveRootOf(*letter);
   const DriveKind kind = m_files.GetDriveKind(canonicalRoot);
   if (kind == DriveNoRootDirectory) {
     return std::nullopt;

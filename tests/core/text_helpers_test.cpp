@@ -98,20 +98,6 @@ TEST(PluralSTest, AddsSOnlyToAWordCountedMoreThanOnce) {
   }
 }
 
-TEST(StripTrailingBackslashesTest, RemovesEveryTrailingBackslash) {
-  struct Case {
-    const char* path;
-    const char* result;
-  };
-  const Case cases[] = {
-      {"C:\\", "C:"}, {"C:\\Temp\\\\", "C:\\Temp"}, {"C:\\Temp", "C:\\Temp"}, {"", ""},
-      {"\\\\\\", ""}, {"\\a\\b", "\\a\\b"},         {"D:\\Été\\", "D:\\Été"},
-  };
-  for (const Case& test : cases) {
-    EXPECT_EQ(StripTrailingBackslashes(test.path), test.result) << test.path;
-  }
-}
-
 TEST(ExtractFilterPatternTest, TakesTheTextInsideTheFirstParentheses) {
   struct Case {
     const char* entry;

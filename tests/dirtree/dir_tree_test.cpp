@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
+#include "platform/DosPathText.h"
 #include "tests/support/DirTreeMachine.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(DirTreeTest, StartsWithItsConstructionValuesAndAnEmptyTree) {
   for (int index = 0; index < 26; ++index) {
     EXPECT_EQ(tree.Serials()[index], 0);
     if (index != 'D' - 'A') {
-      EXPECT_EQ(tree.LastPaths()[index], (std::string{char('A' + index), ':', '\\'}));
+      EXPECT_EQ(tree.LastPaths()[index], platform::DriveRootOf(static_cast<char>('A' + index)));
     }
   }
   EXPECT_EQ(tree.LastPaths()['D' - 'A'], "D:\\Projets\\été");

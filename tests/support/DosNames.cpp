@@ -33,11 +33,4 @@ bool PrecedesInNtfsOrder(const std::string& left, const std::string& right) {
   return comparison != 0 ? comparison < 0 : left < right;
 }
 
-std::string WithoutTrailingBackslash(std::string path) {
-  if (!path.empty() && path.back() == '\\') {
-    path.pop_back();
-  }
-  return path;
-}
-
 }  // namespace test_support

@@ -12,9 +12,6 @@ int CompareUpperCased(const std::string& left, const std::string& right);
 // is not upper-casing: the Kelvin sign is "k", the dotless "ı" is not "I".
 bool SameNameIgnoringCase(const std::string& left, const std::string& right);
 
-// The path without one trailing backslash, so "C:\DATA\" and "C:\DATA" name the same folder.
-std::string WithoutTrailingBackslash(std::string path);
-
 // The order in which NTFS lists a folder: upper-cased names first, exact bytes to break ties.
 bool PrecedesInNtfsOrder(const std::string& left, const std::string& right);
 

@@ -1,14 +1,15 @@
 #include "tests/support/FakeIconSource.h"
 
+#include "platform/DosPathText.h"
 #include "tests/support/DosNames.h"
 
 namespace test_support {
 
 int FakeIconSource::SmallIconIndex(const std::string& dosPath, bool open) {
   m_requests.push_back({dosPath, open});
-  const std::string path = WithoutTrailingBackslash(dosPath);
+  const std::string path = platform::DropLastBackslash(dosPath);
   for (const std::string& failing : m_failing) {
-    if (SameNameIgnoringCase(WithoutTrailingBackslash(failing), path)) {
+    if (SameNameIgnoringCase(platform::DropLastBackslash(failing), path)) {
       return -1;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/DosPathText.h"
 #include "tests/support/DosNames.h"
 
 namespace test_support {
@@ -9,7 +10,8 @@ namespace test_support {
 namespace {
 
 bool SamePath(const std::string& left, const std::string& right) {
-  return SameNameIgnoringCase(WithoutTrailingBackslash(left), WithoutTrailingBackslash(right));
+  return SameNameIgnoringCase(platform::DropLastBackslash(left),
+                              platform::DropLastBackslash(right));
 }
 
 }  // namespace

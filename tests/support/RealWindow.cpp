@@ -7,6 +7,7 @@
 #include <QThread>
 #include <functional>
 
+#include "platform/DosPathText.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
 
@@ -174,12 +175,9 @@ std::optional<int> ProgramCopy::WaitForExit(int timeoutMs) {
 std::optional<std::string> DosPathOf(const QString& unixFolder) {
   platform::linux_fs::DriveTable drives;
   platform::linux_fs::LinuxFileSystem fileSystem(drives);
-  std::optional<std::string> path =
+  const std::optional<std::string> path =
       fileSystem.ToDosPath(QDir(unixFolder).canonicalPath().toStdString());
-  if (path && path->back() != '\\') {
-    *path += '\\';
-  }
-  return path;
+  return path ? std::optional<std::string>(platform::AppendBackslash(*path)) : std::nullopt;
 }
 
 }  // namespace test_support

@@ -15,6 +15,7 @@
 #include "core/StatusTexts.h"
 #include "core/SystemHelpers.h"
 #include "platform/DisplayText.h"
+#include "platform/DosPathText.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "ui/main_window/DriveRootProbe.h"
@@ -222,7 +223,7 @@ class SearchRun {
       if ((m_request.drives & (platform::DriveMask{1} << index)) == 0) {
         continue;
       }
-      const std::string root{static_cast<char>('A' + index), ':', '\\'};
+      const std::string root = platform::DriveRootOf(static_cast<char>('A' + index));
       if (fileSystem.GetDriveKind(root) == platform::DriveRemote &&
           !m_request.options.NetworkDisk) {
         continue;

@@ -2,6 +2,7 @@
 
 #include "core/Options.h"
 #include "core/StatusTexts.h"
+#include "platform/DosPathText.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/main_window/MainForm.h"
 
@@ -9,11 +10,7 @@ namespace ui {
 namespace {
 
 QString WithoutTrailingBackslash(const std::string& path) {
-  QString text = QString::fromStdString(path);
-  while (text.endsWith('\\')) {
-    text.chop(1);
-  }
-  return text;
+  return QString::fromStdString(platform::StripTrailingBackslashes(path));
 }
 
 }  // namespace

@@ -1,28 +1,34 @@
-#include "dirtree/PathText.h"
+#include "platform/DosPathText.h"
 
 #include <algorithm>
 
 #include "platform/TextTools.h"
 
-namespace dirtree {
+namespace platform {
 
 std::optional<std::size_t> DriveLetterIndex(char letter) {
-  if (letter >= 'a' && letter <= 'z') {
-    return static_cast<std::size_t>(letter - 'a');
+  if (!IsDriveLetter(letter)) {
+    return std::nullopt;
   }
-  if (letter >= 'A' && letter <= 'Z') {
-    return static_cast<std::size_t>(letter - 'A');
-  }
-  return std::nullopt;
+  return static_cast<std::size_t>(AsciiUpper(letter) - 'A');
 }
 
 std::string DriveRootOf(char letter) {
   return {letter, ':', '\\'};
 }
 
+bool HasDriveColon(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':';
+}
+
+bool IsDriveRoot(std::string_view path) {
+  return (path.size() == 2 || (path.size() == 3 && path[2] == '\\')) && IsDriveLetter(path[0]) &&
+         path[1] == ':';
+}
+
 std::string WithUpperDriveLetter(std::string path) {
-  if (path.size() >= 2 && path[1] == ':') {
-    path[0] = platform::AsciiUpper(path[0]);
+  if (HasDriveColon(path)) {
+    path[0] = AsciiUpper(path[0]);
   }
   return path;
 }
@@ -41,7 +47,14 @@ std::string DropLastBackslash(std::string path) {
   return path;
 }
 
-std::size_t CountBackslashes(const std::string& text) {
+std::string StripTrailingBackslashes(std::string_view path) {
+  while (!path.empty() && path.back() == '\\') {
+    path.remove_suffix(1);
+  }
+  return std::string(path);
+}
+
+std::size_t CountBackslashes(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\\'));
 }
 
@@ -61,4 +74,4 @@ std::string LastComponent(const std::string& path) {
   return backslash == std::string::npos ? trimmed : trimmed.substr(backslash + 1);
 }
 
-}  // namespace dirtree
+}  // namespace platform
