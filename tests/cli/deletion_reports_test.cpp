@@ -19,6 +19,7 @@
 #include "tests/support/CliFixture.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -131,10 +132,9 @@ TEST_F(DeletionReportsTest, FilesChangedSinceTheSearchAreNamedAndLeft) {
       arguments.insert(arguments.begin(), "-r");
     }
     const fs::path data = mode / "data";
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const test_support::ScopedEnvironment environment("XDG_DATA_HOME", data.c_str());
     const test_support::TerminalSession session =
         test_support::RunOnTerminal(VIGNETRIX_CLI_PATH, arguments, "[o/N]", "o\n", change);
-    ::unsetenv("XDG_DATA_HOME");
 
     EXPECT_EQ(session.exitStatus, 3) << session.screen;
     for (const std::string& folder : changed) {
@@ -180,11 +180,10 @@ TEST_F(DeletionReportsTest, CtrlCDuringATrashPassCountsExactlyTheFilesThatLeft) 
     MakeFile("many/cache-" + std::to_string(index) + ".db");
   }
   const fs::path data = m_folder / "data";
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const test_support::ScopedEnvironment environment("XDG_DATA_HOME", data.c_str());
   const test_support::TerminalSession session = test_support::RunOnTerminal(
       VIGNETRIX_CLI_PATH, {"-d", "-r", "-y", "-f", "cache-*.db", (m_folder / "many").string()},
       "Opération terminée", "\x03");
-  ::unsetenv("XDG_DATA_HOME");
 
   const auto countIn = [](const fs::path& folder) {
     return fs::exists(folder) ? std::distance(fs::directory_iterator(folder), {}) : 0;

@@ -22,6 +22,7 @@
 #include "platform/linux/FolderChain.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "tests/support/DeepFolders.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryDrive.h"
 
 namespace platform::linux_fs {
@@ -274,11 +275,8 @@ TEST_F(LinuxFileSystemTest, TrashFoldersAreSystemFolders) {
     fs::create_directories(m_volume / test.folder);
   }
   MakeFile(".Trash-1000/files/Thumbs.db");
-  const char* earlier = std::getenv("XDG_DATA_HOME");
-  const std::string kept = earlier != nullptr ? earlier : "";
-  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  const test_support::ScopedEnvironment environment("XDG_DATA_HOME", dataHome.c_str());
   LinuxFileSystem fileSystem(m_drive.Drives());
-  earlier != nullptr ? ::setenv("XDG_DATA_HOME", kept.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
 
   for (const Case& test : cases) {
     std::string dosPath = "D:\\" + test.folder;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/linux/LinuxProcess.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -54,24 +55,11 @@ TEST(LinuxProcessTest, FallsBackWhenAPathCannotBeMapped) {
 
 class TemporaryFolderTest : public testing::Test {
  protected:
-  TemporaryFolderTest() {
-    if (const char* saved = std::getenv("TMPDIR")) {
-      m_saved = saved;
-    }
-  }
-  ~TemporaryFolderTest() override {
-    if (m_saved) {
-      setenv("TMPDIR", m_saved->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-
-  std::optional<std::string> m_saved;
+  test_support::ScopedEnvironment m_environment;
 };
 
 TEST_F(TemporaryFolderTest, TakesTmpdirThenTmp) {
-  setenv("TMPDIR", "/var/cache/work/", 1);
+  m_environment.Set("TMPDIR", "/var/cache/work/");
   std::vector<std::string> asked;
   LinuxProcess mapsAll({}, Answering("C:\\var\\cache\\work", &asked));
   EXPECT_EQ(mapsAll.TemporaryFolder(), "C:\\var\\cache\\work\\");
@@ -82,7 +70,7 @@ TEST_F(TemporaryFolderTest, TakesTmpdirThenTmp) {
   });
   EXPECT_EQ(mapsTmpOnly.TemporaryFolder(), "C:\\tmp\\");
 
-  unsetenv("TMPDIR");
+  m_environment.Set("TMPDIR", nullptr);
   asked.clear();
   EXPECT_EQ(mapsAll.TemporaryFolder(), "C:\\var\\cache\\work\\");
   EXPECT_EQ(asked, std::vector<std::string>{"/tmp"});

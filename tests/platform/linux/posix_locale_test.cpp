@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/linux/PosixLocale.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -14,19 +15,10 @@ namespace {
 // The locale is read from the environment when it is made.
 class PosixLocaleTest : public testing::Test {
  protected:
-  ~PosixLocaleTest() override {
-    if (m_saved) {
-      ::setenv("LC_ALL", m_saved->c_str(), 1);
-    } else {
-      ::unsetenv("LC_ALL");
-    }
-  }
-
-  void UseLocale(const char* name) { ::setenv("LC_ALL", name, 1); }
+  void UseLocale(const char* name) { m_environment.Set("LC_ALL", name); }
 
  private:
-  std::optional<std::string> m_saved =
-      ::getenv("LC_ALL") != nullptr ? std::optional<std::string>(::getenv("LC_ALL")) : std::nullopt;
+  test_support::ScopedEnvironment m_environment;
 };
 
 TEST_F(PosixLocaleTest, GroupsWithACommaWhereTheLocaleNamesNoSeparator) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/linux/UniqueFd.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -28,9 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // 2024-03-05T07:08:09 UTC, which the zone set by the fixtures shows two hours later.
-const auto kDeletionTime = std::chrono::system_clock::from_time_t(1709622489);
-constexpr char kDeletionZone[] = "XST-2";
-constexpr char kDeletionDate[] = "2024-03-05T09:08:09";
+const auto DeletionTime = std::chrono::system_clock::from_time_t(1709622489);
+constexpr char DeletionZone[] = "XST-2";
+constexpr char DeletionDate[] = "2024-03-05T09:08:09";
 
 // Moves a file named by its path, its folder opened as the shell opens it; true once moved.
 bool MoveToTrash(Trash& trash, const fs::path& path) {
@@ -71,30 +72,10 @@ unsigned Mode(const fs::path& path) {
 }
 
 std::string InfoText(const std::string& encodedPath) {
-  return "[Trash Info]\nPath=" + encodedPath + "\nDeletionDate=" + kDeletionDate + "\n";
+  return "[Trash Info]\nPath=" + encodedPath + "\nDeletionDate=" + DeletionDate + "\n";
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) {
-      m_old = old;
-    }
-    value != nullptr ? setenv(name, value, 1) : unsetenv(name);
-    tzset();
-  }
-  ~ScopedVariable() {
-    m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name);
-    tzset();
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using test_support::ScopedEnvironment;
 
 // A temporary folder whose data home holds the trash under test, never the user's own.
 class TrashTest : public testing::Test {
@@ -107,13 +88,13 @@ class TrashTest : public testing::Test {
   ~TrashTest() override { fs::remove_all(m_root); }
 
   Trash MakeTrash() const {
-    return Trash(DefaultHomeTrashPath(), getuid(), [] { return kDeletionTime; });
+    return Trash(DefaultHomeTrashPath(), getuid(), [] { return DeletionTime; });
   }
   fs::path HomeTrash() const { return m_root / "data" / "Trash"; }
 
   fs::path m_root;
-  ScopedVariable m_zone{"TZ", kDeletionZone};
-  std::optional<ScopedVariable> m_dataHome;
+  ScopedEnvironment m_zone{"TZ", DeletionZone};
+  std::optional<ScopedEnvironment> m_dataHome;
 };
 
 TEST(DefaultHomeTrashPathTest, FollowsDataHomeThenHome) {
@@ -127,9 +108,9 @@ TEST(DefaultHomeTrashPathTest, FollowsDataHomeThenHome) {
       {"", "/home/ada/.local/share/Trash"},
       {"relative/data", "/home/ada/.local/share/Trash"},
   };
-  const ScopedVariable home("HOME", "/home/ada");
+  const ScopedEnvironment home("HOME", "/home/ada");
   for (const Case& c : cases) {
-    const ScopedVariable dataHome("XDG_DATA_HOME", c.dataHome);
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
     EXPECT_EQ(DefaultHomeTrashPath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
   }
 }
@@ -137,8 +118,8 @@ TEST(DefaultHomeTrashPathTest, FollowsDataHomeThenHome) {
 TEST(DefaultHomeTrashPathTest, WithoutHomeTakesTheUsersHomeFromTheSystem) {
   const passwd* user = getpwuid(getuid());
   ASSERT_NE(user, nullptr);
-  const ScopedVariable dataHome("XDG_DATA_HOME", nullptr);
-  const ScopedVariable home("HOME", nullptr);
+  const ScopedEnvironment dataHome("XDG_DATA_HOME", nullptr);
+  const ScopedEnvironment home("HOME", nullptr);
   EXPECT_EQ(DefaultHomeTrashPath(), std::string(user->pw_dir) + "/.local/share/Trash");
 }
 
