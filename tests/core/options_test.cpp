@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "core/FilterList.h"
 #include "core/IniFiles.h"
 #include "platform/IniFile.h"
 
@@ -214,12 +216,22 @@ TEST_F(OptionsTest, AFileThatCannotBeWrittenIsReportedWithItsDosPath) {
   }
 }
 
-TEST(OptionsFilePathTest, IsVignetrixWithAShortExtensionInTheProgramFolder) {
+TEST(OptionsFilePathTest, IsVignetrixWithAnExtensionInTheProgramFolder) {
   const std::string path = OptionsFilePath("C:\\Outils");
   const std::string prefix = "C:\\Outils\\Vignetrix.";
   ASSERT_EQ(path.substr(0, prefix.size()), prefix);
-  EXPECT_LE(path.size(), prefix.size() + 3);
   EXPECT_GT(path.size(), prefix.size());
+}
+
+// Both files sit in the program folder: saving the options must never write into the filters.
+TEST(OptionsFilePathTest, IsNotTheFiltersFileInAnyCase) {
+  const auto upper = [](std::string text) {
+    for (char& character : text) {
+      character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    }
+    return text;
+  };
+  EXPECT_NE(upper(OptionsFilePath("C:\\Outils")), upper(FiltersFilePath("C:\\Outils")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -41,7 +42,6 @@ TEST(ScrambledStringTest, ReadsNoFurtherThanTheRecordHolds) {
 
 TEST(StoredStringsTest, BuiltInEntryIsAFilterEntryForThumbnailCaches) {
   const std::string entry = Unscramble(BuiltInFilterEntry);
-  EXPECT_LE(entry.size(), 39u);
   const std::string pattern = ExtractFilterPattern(entry);
   ASSERT_FALSE(pattern.empty());
   const std::string suffix = " (" + pattern + ")";
@@ -50,11 +50,14 @@ TEST(StoredStringsTest, BuiltInEntryIsAFilterEntryForThumbnailCaches) {
   EXPECT_TRUE(MatchWildcard("thumbs.db", pattern));
 }
 
-TEST(StoredStringsTest, OptionsFileExtensionIsADotAndAtMostThreeCharacters) {
+// Its length is checked when it is stored; what it holds is checked here.
+TEST(StoredStringsTest, OptionsFileExtensionIsADotAndLettersOrDigits) {
   const std::string extension = Unscramble(OptionsFileExtension);
   ASSERT_GE(extension.size(), 2u);
-  EXPECT_LE(extension.size(), 4u);
   EXPECT_EQ(extension.front(), '.');
+  for (const char character : extension.substr(1)) {
+    EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(character))) << extension;
+  }
 }
 
 TEST(StoredStringsTest, PlainTextIsNotInTheExecutable) {
