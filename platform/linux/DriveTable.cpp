@@ -12,16 +12,16 @@
 namespace platform::linux_fs {
 namespace {
 
-constexpr std::array<std::string_view, 21> kPseudoFileSystems = {
+constexpr std::array<std::string_view, 21> PseudoFileSystems = {
     "proc",     "sysfs",     "cgroup",      "cgroup2", "devpts", "devtmpfs", "mqueue",
     "debugfs",  "tracefs",   "securityfs",  "pstore",  "bpf",    "autofs",   "fusectl",
     "configfs", "hugetlbfs", "binfmt_misc", "rootfs",  "nsfs",   "efivarfs", "rpc_pipefs"};
 
-constexpr std::array<std::string_view, 14> kRemoteFileSystems = {
+constexpr std::array<std::string_view, 14> RemoteFileSystems = {
     "afs", "ceph", "cifs",  "smb3",      "smbfs",  "ncp",   "ncpfs",
     "nfs", "nfs4", "ocfs2", "glusterfs", "lustre", "davfs", "sshfs"};
 
-constexpr std::string_view kFusePrefix = "fuse.";
+constexpr std::string_view FusePrefix = "fuse.";
 
 template <std::size_t Size>
 bool Contains(const std::array<std::string_view, Size>& names, std::string_view name) {
@@ -38,7 +38,7 @@ bool IsAtOrBelow(std::string_view path, std::string_view folder) {
 }
 
 bool IsLeftOut(const MountEntry& mount) {
-  return Contains(kPseudoFileSystems, mount.fileSystemType) ||
+  return Contains(PseudoFileSystems, mount.fileSystemType) ||
          IsAtOrBelow(mount.mountPoint, "/proc") || IsAtOrBelow(mount.mountPoint, "/sys") ||
          IsAtOrBelow(mount.mountPoint, "/dev");
 }
@@ -53,13 +53,13 @@ bool IsOpticalDevice(const std::string& source) {
 }
 
 bool IsUserSpace(const std::string& type) {
-  return type == "fuse" || type.rfind(kFusePrefix, 0) == 0;
+  return type == "fuse" || type.rfind(FusePrefix, 0) == 0;
 }
 
 bool IsRemote(const std::string& type) {
   const std::string_view baseType =
-      type.rfind(kFusePrefix, 0) == 0 ? std::string_view(type).substr(kFusePrefix.size()) : type;
-  return Contains(kRemoteFileSystems, baseType);
+      type.rfind(FusePrefix, 0) == 0 ? std::string_view(type).substr(FusePrefix.size()) : type;
+  return Contains(RemoteFileSystems, baseType);
 }
 
 DriveKind KindOf(const MountEntry& mount, bool reachable, const DriveProbe& probe) {
@@ -134,6 +134,32 @@ std::vector<std::string> MountPointsButRoot(const std::vector<MountEntry>& entri
   return mountPoints;
 }
 
+// Gives the volumes waiting for a letter the free ones from D: on, fixed volumes first (see
+// LetterGroup), and leaves the drives in letter order. Past Z: a volume gets none.
+void GiveFreeLetters(std::vector<Drive>& present, std::vector<Drive> waiting) {
+  std::sort(waiting.begin(), waiting.end(), [](const Drive& left, const Drive& right) {
+    return std::forward_as_tuple(LetterGroup(left.kind), left.mount.mountPoint) <
+           std::forward_as_tuple(LetterGroup(right.kind), right.mount.mountPoint);
+  });
+  DriveMask taken = 0;
+  for (const Drive& drive : present) {
+    taken |= DriveMask{1} << (drive.letter - 'A');
+  }
+  char letter = 'D';
+  for (Drive& drive : waiting) {
+    while (letter <= 'Z' && (taken & (DriveMask{1} << (letter - 'A'))) != 0) {
+      ++letter;
+    }
+    if (letter > 'Z') {
+      break;
+    }
+    drive.letter = letter++;
+    present.push_back(std::move(drive));
+  }
+  std::sort(present.begin(), present.end(),
+            [](const Drive& left, const Drive& right) { return left.letter < right.letter; });
+}
+
 }  // namespace
 
 bool CanHang(const MountEntry& mount) {
@@ -159,80 +185,69 @@ bool DriveTable::Refresh() {
 bool DriveTable::RefreshFromText(const std::string& mountInfo) {
   std::vector<MountEntry> entries = ParseMountInfo(mountInfo);
   std::vector<std::string> mountPoints = MountPointsButRoot(entries);
+  bool awaitsAnswers = false;
+  std::vector<Drive> drives = ProbedDrives(VisibleMounts(std::move(entries)), awaitsAnswers);
+  m_lastText = mountInfo;
+  m_awaitsAnswers = awaitsAnswers;
+  return Replace(std::move(drives), std::move(mountPoints));
+}
 
+std::vector<Drive> DriveTable::ProbedDrives(std::vector<MountEntry> mounts, bool& awaitsAnswers) {
   std::vector<Drive> present;
   std::vector<Drive> waiting;  // volumes without a letter yet
-  bool awaitsAnswers = false;
-  for (MountEntry& mount : VisibleMounts(std::move(entries))) {
+  for (MountEntry& mount : mounts) {
     const bool isRoot = mount.mountPoint == "/";
     if (!isRoot && IsLeftOut(mount)) {
       continue;
     }
-    bool reachable = false;
-    if (!isRoot && CanHang(mount)) {
-      const auto answer =
-          m_hangingProbes.Ask(MountKey(mount), [probe = m_probe, mountPoint = mount.mountPoint] {
-            return HangingVolumeAnswer{probe.totalSize(mountPoint), probe.isReachable(mountPoint)};
-          });
-      // Until it answers, a silent volume is shown but cannot be opened.
-      awaitsAnswers = awaitsAnswers || !answer;
-      if (answer && (!answer->size || *answer->size == 0)) {
-        continue;
-      }
-      reachable = answer && answer->reachable;
-    } else {
-      if (!isRoot) {
-        const std::optional<std::uint64_t> size = m_probe.totalSize(mount.mountPoint);
-        if (!size || *size == 0) {
-          continue;
-        }
-      }
-      reachable = m_probe.isReachable(mount.mountPoint);
+    const std::optional<bool> reachable = Reachability(mount, isRoot, awaitsAnswers);
+    if (!reachable) {
+      continue;
     }
     Drive drive;
-    drive.kind = KindOf(mount, reachable, m_probe);
-    if (isRoot) {
-      drive.letter = 'C';
-    } else {
-      const auto known = std::find_if(m_drives.begin(), m_drives.end(), [&](const Drive& old) {
-        return IsSameVolume(old.mount, mount);
-      });
-      if (known != m_drives.end()) {
-        drive.letter = known->letter;
-      }
-    }
+    drive.kind = KindOf(mount, *reachable, m_probe);
+    drive.letter = isRoot ? 'C' : KnownLetter(mount);
     drive.mount = std::move(mount);
     (drive.letter != 0 ? present : waiting).push_back(std::move(drive));
   }
+  GiveFreeLetters(present, std::move(waiting));
+  return present;
+}
 
-  std::sort(waiting.begin(), waiting.end(), [](const Drive& left, const Drive& right) {
-    return std::forward_as_tuple(LetterGroup(left.kind), left.mount.mountPoint) <
-           std::forward_as_tuple(LetterGroup(right.kind), right.mount.mountPoint);
-  });
-  DriveMask taken = 0;
-  for (const Drive& drive : present) {
-    taken |= DriveMask{1} << (drive.letter - 'A');
-  }
-  char letter = 'D';
-  for (Drive& drive : waiting) {
-    while (letter <= 'Z' && (taken & (DriveMask{1} << (letter - 'A'))) != 0) {
-      ++letter;
+std::optional<bool> DriveTable::Reachability(const MountEntry& mount, bool isRoot,
+                                             bool& awaitsAnswers) {
+  if (!isRoot && CanHang(mount)) {
+    const auto answer =
+        m_hangingProbes.Ask(MountKey(mount), [probe = m_probe, mountPoint = mount.mountPoint] {
+          return HangingVolumeAnswer{probe.totalSize(mountPoint), probe.isReachable(mountPoint)};
+        });
+    // Until it answers, a silent volume is shown but cannot be opened.
+    awaitsAnswers = awaitsAnswers || !answer;
+    if (answer && (!answer->size || *answer->size == 0)) {
+      return std::nullopt;
     }
-    if (letter > 'Z') {
-      break;
-    }
-    drive.letter = letter++;
-    present.push_back(std::move(drive));
+    return answer && answer->reachable;
   }
-  std::sort(present.begin(), present.end(),
-            [](const Drive& left, const Drive& right) { return left.letter < right.letter; });
+  if (!isRoot) {
+    const std::optional<std::uint64_t> size = m_probe.totalSize(mount.mountPoint);
+    if (!size || *size == 0) {
+      return std::nullopt;
+    }
+  }
+  return m_probe.isReachable(mount.mountPoint);
+}
 
-  m_lastText = mountInfo;
-  m_awaitsAnswers = awaitsAnswers;
-  const bool drivesChanged = present != m_drives;
+char DriveTable::KnownLetter(const MountEntry& mount) const {
+  const auto known = std::find_if(m_drives.begin(), m_drives.end(),
+                                  [&](const Drive& old) { return IsSameVolume(old.mount, mount); });
+  return known != m_drives.end() ? known->letter : 0;
+}
+
+bool DriveTable::Replace(std::vector<Drive> drives, std::vector<std::string> mountPoints) {
+  const bool drivesChanged = drives != m_drives;
   // Callers hold pointers into the table: it is replaced only when something changed.
   if (drivesChanged) {
-    m_drives = std::move(present);
+    m_drives = std::move(drives);
   }
   if (drivesChanged || mountPoints != m_mountPoints) {
     m_mountPoints = std::move(mountPoints);

@@ -88,6 +88,16 @@ class DriveTable {
     bool reachable = false;
   };
 
+  // The drives of the visible mounts, each with its letter: the one it had, or a free one.
+  std::vector<Drive> ProbedDrives(std::vector<MountEntry> mounts, bool& awaitsAnswers);
+  // Whether the volume's root can be reached; nothing for a volume left out (no size, or zero).
+  // A volume that may hang and has not answered yet is shown unreachable and sets awaitsAnswers.
+  std::optional<bool> Reachability(const MountEntry& mount, bool isRoot, bool& awaitsAnswers);
+  // The letter the volume had before this refresh; 0 for a new one.
+  char KnownLetter(const MountEntry& mount) const;
+  // Takes the new drives and mount points; true when the drives changed.
+  bool Replace(std::vector<Drive> drives, std::vector<std::string> mountPoints);
+
   std::string m_mountInfoPath;
   DriveProbe m_probe;
   std::vector<Drive> m_drives;  // in letter order
