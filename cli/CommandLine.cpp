@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace cli {
@@ -95,77 +97,127 @@ const HelpLine HelpLines[] = {
     {"    --version", "afficher la version et quitter"},
 };
 
+// Reads the arguments in order into a command line; each step answers the message of the first
+// problem it meets, or an empty text.
+class ArgumentReader {
+ public:
+  explicit ArgumentReader(const std::vector<std::string>& arguments) : m_arguments(arguments) {}
+
+  std::string Read(CommandLine& line);
+
+ private:
+  std::string ReadLongOption(const std::string& argument, CommandLine& line);
+  // A cluster of short options: "-asu", "-fthumbs.db", "-f thumbs.db".
+  std::string ReadShortOptions(const std::string& argument, CommandLine& line);
+  // The argument after the current one, taken as an option's value; nothing at the end.
+  std::optional<std::string> TakeNextArgument();
+
+  const std::vector<std::string>& m_arguments;
+  std::size_t m_index = 0;
+};
+
+std::string ArgumentReader::Read(CommandLine& line) {
+  bool optionsEnded = false;
+  for (; m_index < m_arguments.size(); ++m_index) {
+    const std::string& argument = m_arguments[m_index];
+    std::string problem;
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      line.folders.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument[1] == '-') {
+      problem = ReadLongOption(argument, line);
+    } else {
+      problem = ReadShortOptions(argument, line);
+    }
+    if (!problem.empty()) {
+      return problem;
+    }
+  }
+  return {};
+}
+
+std::string ArgumentReader::ReadLongOption(const std::string& argument, CommandLine& line) {
+  const auto equals = argument.find('=');
+  const std::string name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
+  const Option* option = FindOption(name);
+  if (option == nullptr) {
+    return "option non reconnue « " + argument + " »";
+  }
+  if (option->flag != nullptr) {
+    if (equals != std::string::npos) {
+      return "l'option « --" + name + " » ne prend pas d'argument";
+    }
+    line.*option->flag = true;
+    return {};
+  }
+  std::optional<std::string> value =
+      equals != std::string::npos ? argument.substr(equals + 1) : TakeNextArgument();
+  if (!value) {
+    return "l'option « --" + name + " » requiert un argument";
+  }
+  option->store(line, std::move(*value));
+  return {};
+}
+
+std::string ArgumentReader::ReadShortOptions(const std::string& argument, CommandLine& line) {
+  for (std::size_t position = 1; position < argument.size(); ++position) {
+    const char letter = argument[position];
+    const Option* option = FindOption(letter);
+    if (option == nullptr) {
+      return std::string("option invalide -- « ") + letter + " »";
+    }
+    if (option->flag != nullptr) {
+      line.*option->flag = true;
+      continue;
+    }
+    // The rest of the cluster is the value, or else the next argument.
+    std::optional<std::string> value =
+        position + 1 < argument.size() ? argument.substr(position + 1) : TakeNextArgument();
+    if (!value) {
+      return std::string("l'option « -") + letter + " » requiert un argument";
+    }
+    option->store(line, std::move(*value));
+    break;
+  }
+  return {};
+}
+
+std::optional<std::string> ArgumentReader::TakeNextArgument() {
+  if (m_index + 1 >= m_arguments.size()) {
+    return std::nullopt;
+  }
+  return m_arguments[++m_index];
+}
+
+// Options that each read well but do not go together.
+std::string CombinationProblem(const CommandLine& line) {
+  for (const Companion& companion : Companions) {
+    if (line.*companion.flag && !(line.*companion.needed)) {
+      return "l'option « " + companion.name + " » ne s'emploie qu'avec « " + companion.neededName +
+             " »";
+    }
+  }
+  if (line.allDrives && !line.folders.empty()) {
+    return "« --all-drives » et un dossier s'excluent";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
                                             CommandLineError* error) {
-  CommandLine result;
-  const auto fail = [&](const std::string& message) {
-    error->message = message;
+  CommandLine line;
+  std::string problem = ArgumentReader(arguments).Read(line);
+  if (problem.empty()) {
+    problem = CombinationProblem(line);
+  }
+  if (!problem.empty()) {
+    error->message = problem;
     return std::nullopt;
-  };
-  bool optionsEnded = false;
-  for (std::size_t index = 0; index < arguments.size(); ++index) {
-    const std::string& argument = arguments[index];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      result.folders.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument[1] == '-') {
-      const auto equals = argument.find('=');
-      const std::string name =
-          argument.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const Option* option = FindOption(name);
-      if (option == nullptr) {
-        return fail("option non reconnue « " + argument + " »");
-      }
-      if (option->flag != nullptr) {
-        if (equals != std::string::npos) {
-          return fail("l'option « --" + name + " » ne prend pas d'argument");
-        }
-        result.*option->flag = true;
-      } else if (equals != std::string::npos) {
-        option->store(result, argument.substr(equals + 1));
-      } else if (index + 1 < arguments.size()) {
-        option->store(result, arguments[++index]);
-      } else {
-        return fail("l'option « --" + name + " » requiert un argument");
-      }
-      continue;
-    }
-    // A cluster of short options: "-asu", "-fthumbs.db", "-f thumbs.db".
-    for (std::size_t position = 1; position < argument.size(); ++position) {
-      const char letter = argument[position];
-      const Option* option = FindOption(letter);
-      if (option == nullptr) {
-        return fail(std::string("option invalide -- « ") + letter + " »");
-      }
-      if (option->flag != nullptr) {
-        result.*option->flag = true;
-      } else if (position + 1 < argument.size()) {
-        option->store(result, argument.substr(position + 1));
-        break;
-      } else if (index + 1 < arguments.size()) {
-        option->store(result, arguments[++index]);
-      } else {
-        return fail(std::string("l'option « -") + letter + " » requiert un argument");
-      }
-    }
   }
-  for (const Companion& companion : Companions) {
-    if (result.*companion.flag && !(result.*companion.needed)) {
-      return fail("l'option « " + companion.name + " » ne s'emploie qu'avec « " +
-                  companion.neededName + " »");
-    }
-  }
-  if (result.allDrives && !result.folders.empty()) {
-    return fail("« --all-drives » et un dossier s'excluent");
-  }
-  return result;
+  return line;
 }
 
 std::string UsageText() {
