@@ -11,12 +11,12 @@ namespace ui {
 
 namespace {
 
-constexpr int kTextGap = 8;
-constexpr int kArrowWidth = 16;
-constexpr int kShortcutGap = 24;
-constexpr int kSeparatorHeight = 5;
-constexpr int kMinimumItemHeight = 20;
-constexpr int kBarItemPadding = 6;
+constexpr int TextGap = 8;
+constexpr int ArrowWidth = 16;
+constexpr int ShortcutGap = 24;
+constexpr int SeparatorHeight = 5;
+constexpr int MinimumItemHeight = 20;
+constexpr int BarItemPadding = 6;
 
 // `color` moved `percent` of the way towards white.
 QColor Faded(const QColor& color, int percent) {
@@ -127,18 +127,18 @@ QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
   const QFontMetrics metrics(item->font);
   if (type == CT_MenuItem) {
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-      return {contents.width(), kSeparatorHeight};
+      return {contents.width(), SeparatorHeight};
     }
     const QStringList parts = item->text.split(u'\t');
-    int width = m_skin.IconWidth() + kTextGap +
-                metrics.horizontalAdvance(QString(parts.first()).remove(u'&')) + kArrowWidth;
+    int width = m_skin.IconWidth() + TextGap +
+                metrics.horizontalAdvance(QString(parts.first()).remove(u'&')) + ArrowWidth;
     if (parts.size() > 1) {
-      width += kShortcutGap + metrics.horizontalAdvance(parts.at(1));
+      width += ShortcutGap + metrics.horizontalAdvance(parts.at(1));
     }
-    return {width, std::max(kMinimumItemHeight, metrics.height() + 6)};
+    return {width, std::max(MinimumItemHeight, metrics.height() + 6)};
   }
   if (type == CT_MenuBarItem && m_skin.DrawMenuBar()) {
-    return {metrics.horizontalAdvance(QString(item->text).remove(u'&')) + 2 * kBarItemPadding,
+    return {metrics.horizontalAdvance(QString(item->text).remove(u'&')) + 2 * BarItemPadding,
             metrics.height() + 6};
   }
   return QProxyStyle::sizeFromContents(type, option, contents, widget);
@@ -220,26 +220,12 @@ void MenuSkinStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter,
   const QRect area = option->rect;
   const QRect column(area.left(), area.top(), m_skin.IconWidth(), area.height());
   painter->save();
-  painter->fillRect(area, m_skin.Color());
-  if (m_skin.Gradient()) {
-    QLinearGradient fill(column.topLeft(), column.topRight());
-    fill.setColorAt(0, Faded(m_skin.IconBackColor(), 60));
-    fill.setColorAt(1, m_skin.IconBackColor());
-    painter->fillRect(column, fill);
-  } else {
-    painter->fillRect(column, m_skin.IconBackColor());
-  }
-
+  DrawItemBackground(painter, area, column);
   if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-    const int y = area.center().y();
-    painter->setPen(m_skin.SeparatorColor().darker(140));
-    painter->drawLine(column.right() + kTextGap, y, area.right() - 2, y);
-    painter->setPen(Faded(m_skin.SeparatorColor(), 60));
-    painter->drawLine(column.right() + kTextGap, y + 1, area.right() - 2, y + 1);
+    DrawSeparator(painter, area, column);
     painter->restore();
     return;
   }
-
   const bool enabled = (option->state & State_Enabled) != 0;
   const bool selected = enabled && (option->state & State_Selected) != 0;
   if (selected && m_skin.DrawSelect()) {
@@ -256,25 +242,51 @@ void MenuSkinStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter,
                                             icon.deviceIndependentSize().toSize(), column);
     painter->drawPixmap(place, icon);
   }
+  DrawItemText(*item, painter, enabled, selected);
+  if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
+    QStyleOption arrow = *option;
+    arrow.rect = QRect(area.right() - ArrowWidth + 4, area.top(), ArrowWidth - 8, area.height());
+    arrow.palette.setColor(QPalette::ButtonText, painter->pen().color());
+    QProxyStyle::drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
+  }
+  painter->restore();
+}
 
-  painter->setFont(item->font);
+void MenuSkinStyle::DrawItemBackground(QPainter* painter, const QRect& area,
+                                       const QRect& column) const {
+  painter->fillRect(area, m_skin.Color());
+  if (m_skin.Gradient()) {
+    QLinearGradient fill(column.topLeft(), column.topRight());
+    fill.setColorAt(0, Faded(m_skin.IconBackColor(), 60));
+    fill.setColorAt(1, m_skin.IconBackColor());
+    painter->fillRect(column, fill);
+  } else {
+    painter->fillRect(column, m_skin.IconBackColor());
+  }
+}
+
+void MenuSkinStyle::DrawSeparator(QPainter* painter, const QRect& area, const QRect& column) const {
+  const int y = area.center().y();
+  painter->setPen(m_skin.SeparatorColor().darker(140));
+  painter->drawLine(column.right() + TextGap, y, area.right() - 2, y);
+  painter->setPen(Faded(m_skin.SeparatorColor(), 60));
+  painter->drawLine(column.right() + TextGap, y + 1, area.right() - 2, y + 1);
+}
+
+void MenuSkinStyle::DrawItemText(const QStyleOptionMenuItem& item, QPainter* painter, bool enabled,
+                                 bool selected) const {
+  painter->setFont(item.font);
   painter->setPen(!enabled   ? m_skin.DisabledColor()
                   : selected ? m_skin.SelectFontColor()
                              : m_skin.FontColor());
-  const QStringList parts = item->text.split(u'\t');
-  const QRect textArea = area.adjusted(m_skin.IconWidth() + kTextGap, 0, -kArrowWidth, 0);
+  // The caption, then the shortcut after a tab.
+  const QStringList parts = item.text.split(u'\t');
+  const QRect textArea = item.rect.adjusted(m_skin.IconWidth() + TextGap, 0, -ArrowWidth, 0);
   painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
                     parts.first());
   if (parts.size() > 1) {
     painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignRight, parts.at(1));
   }
-  if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
-    QStyleOption arrow = *option;
-    arrow.rect = QRect(area.right() - kArrowWidth + 4, area.top(), kArrowWidth - 8, area.height());
-    arrow.palette.setColor(QPalette::ButtonText, painter->pen().color());
-    QProxyStyle::drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
-  }
-  painter->restore();
 }
 
 }  // namespace ui

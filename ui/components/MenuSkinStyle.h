@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionMenuItem;
+
 namespace ui {
 
 class MenuSkin;
@@ -25,6 +27,10 @@ class MenuSkinStyle : public QProxyStyle {
 
  private:
   void DrawMenuItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+  void DrawItemBackground(QPainter* painter, const QRect& area, const QRect& column) const;
+  void DrawSeparator(QPainter* painter, const QRect& area, const QRect& column) const;
+  void DrawItemText(const QStyleOptionMenuItem& item, QPainter* painter, bool enabled,
+                    bool selected) const;
   void DrawMenuBarItem(const QStyleOption* option, QPainter* painter) const;
   void DrawSelection(QPainter* painter, const QRect& area) const;
   void DrawCheckMark(QPainter* painter, const QRect& column, bool withIcon) const;
