@@ -3,22 +3,7 @@
 # entry and the metainfo, builds the Debian package and runs lintian on it, and runs the installed
 # programs as root and as an unprivileged user. Usage: install_test.sh BUILD_DIR
 set -euo pipefail
-build_dir=$(cd "$1" && pwd)
-work=$(mktemp -d /tmp/vignetrix-install.XXXXXX)
-chmod 755 "$work"
-cleanup() {
-  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-prefix=$work/prefix
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+source "$(dirname "$0")/install_common.sh" "$1" install
 
 application_id=org.example.vignetrix
 expected=(
@@ -109,17 +94,14 @@ else
   }
   as_user "$prefix/bin/vignetrix-cli" -d -r -y "$home/photos" >/dev/null 2>&1 ||
     fail "the installed vignetrix-cli could not trash a file as nobody"
-  [ ! -e "$home/photos/Thumbs.db" ] || fail "Thumbs.db is still in place"
-  [ -e "$home/data/Trash/files/Thumbs.db" ] || fail "Thumbs.db is not in nobody's trash"
-  grep -q '^Path=.*/photos/Thumbs.db$' "$home/data/Trash/info/Thumbs.db.trashinfo" 2>/dev/null ||
-    fail "Thumbs.db has no trash information"
+  expect_trashed "$home" photos/Thumbs.db "$home/data"
   [ ! -e "$home/config/Vignetrix" ] || [ -z "$(ls -A "$home/config/Vignetrix")" ] ||
     fail "the command line wrote into the settings folder"
 
   if [ -x "$prefix/bin/vignetrix" ]; then
     # The server picks a free display and writes its number once it accepts connections.
     Xvfb -displayfd 9 -ac -nolisten tcp -screen 0 1024x768x24 9>"$work/display" 2>/dev/null &
-    xvfb_pid=$!
+    background_pids+=($!)
     for _ in $(seq 200); do
       [ -s "$work/display" ] && break
       sleep 0.1
@@ -178,8 +160,5 @@ else
   fi
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed" >&2
-  exit 1
-fi
+exit_if_failed
 echo "install checks passed"

@@ -4,17 +4,7 @@
 # systemd-analyze verify. Exits with 77 (skipped) when systemd-analyze is missing, once the run has
 # passed. Usage: systemd_example_test.sh BUILD_DIR
 set -euo pipefail
-build_dir=$(cd "$1" && pwd)
-work=$(mktemp -d /tmp/vignetrix-systemd.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-prefix=$work/prefix
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+source "$(dirname "$0")/install_common.sh" "$1" systemd
 examples=$prefix/share/doc/vignetrix/examples
 service=$examples/vignetrix-clean@.service
 timer=$examples/vignetrix-clean@.timer
@@ -44,10 +34,7 @@ status=0
 run || status=$?
 [ "$status" -eq 0 ] || fail "the service's command exited with $status: $(cat "$work/stderr")"
 for name in Thumbs.db 2024/THUMBS.DB; do
-  [ ! -e "$folder/$name" ] || fail "$name is still in place"
-  [ -e "$home/data/Trash/files/${name#*/}" ] || fail "$name is not in the trash"
-  grep -q "^Path=.*/${name}$" "$home/data/Trash/info/${name#*/}.trashinfo" 2>/dev/null ||
-    fail "$name has no trash information"
+  expect_trashed "$folder" "$name" "$home/data"
 done
 [ -e "$folder/2024/plage.jpg" ] || fail "plage.jpg was removed"
 grep -q '2 fichiers supprimés' "$work/stderr" || fail "no summary on standard error: $(cat "$work/stderr")"
@@ -59,10 +46,7 @@ success=" 0 $(sed -n 's/^SuccessExitStatus=//p' "$service" | tr '\n' ' ') "
 [[ "$success" == *" $status "* ]] ||
   fail "a run that finds nothing exits with $status, which the service counts as a failure"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed" >&2
-  exit 1
-fi
+exit_if_failed
 if ! command -v systemd-analyze >/dev/null; then
   echo "systemd-analyze is missing (Debian package systemd): the units were not verified"
   exit 77
@@ -74,7 +58,5 @@ output=$(cd "$examples" && XDG_RUNTIME_DIR=$work/runtime MANPATH=$prefix/share/m
   systemd-analyze --user verify "./vignetrix-clean@$instance.timer" \
   "./vignetrix-clean@$instance.service" 2>&1) || fail "systemd-analyze verify failed: $output"
 [ -z "$output" ] || fail "systemd-analyze verify said: $output"
-if [ "$failures" -ne 0 ]; then
-  exit 1
-fi
+exit_if_failed
 echo "systemd example checks passed"
