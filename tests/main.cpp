@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
+
+#ifdef VIGNETRIX_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 int main(int argc, char** argv) {
   // Test discovery runs this binary at build time, where no display may exist.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
-  QApplication application(argc, argv);
+  TestApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
