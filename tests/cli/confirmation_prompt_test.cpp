@@ -20,10 +20,10 @@ TEST_F(ConfirmationPromptTest, DeletesOnlyOnAYesAndEndsAtOnceOnCtrlC) {
   };
   // The terminal turns Ctrl+C into SIGINT and Ctrl+D at the start of a line into the input's end.
   const Case cases[] = {
-      {"o\n", 0, true},
-      {"non\n", 0, false},
-      {"\x04", 0, false},
-      {"\x03", 130, false},
+      {.typed = "o\n", .exitStatus = 0, .deleted = true},
+      {.typed = "non\n", .exitStatus = 0, .deleted = false},
+      {.typed = "\x04", .exitStatus = 0, .deleted = false},
+      {.typed = "\x03", .exitStatus = 130, .deleted = false},
   };
   for (const Case& c : cases) {
     const fs::path cache = MakeFile("Thumbs.db");

@@ -153,8 +153,14 @@ TEST_F(FolderArgumentsTest, ACurrentFolderWithoutADosPathIsRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {"removed", removedPath, true, "le dossier courant n'existe plus"},
-      {"no drive", "/dev/shm", false, "le dossier courant /dev/shm n'est sur aucun lecteur"},
+      {.name = "removed",
+       .folder = removedPath,
+       .removeIt = true,
+       .message = "le dossier courant n'existe plus"},
+      {.name = "no drive",
+       .folder = "/dev/shm",
+       .removeIt = false,
+       .message = "le dossier courant /dev/shm n'est sur aucun lecteur"},
   };
   for (const Case& test : cases) {
     for (const std::vector<std::string>& arguments :

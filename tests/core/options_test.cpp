@@ -74,16 +74,16 @@ TEST_F(OptionsTest, ReadsNumbersAndKeepsTheCurrentValueForAnythingElse) {
     bool expected;
   };
   const Case cases[] = {
-      {"AllDrives=0x1", &Options::AllDrives, true},
-      {"AllDrives=abc", &Options::AllDrives, false},
-      {"AllDrives=", &Options::AllDrives, false},
-      {"alldrives = 2 ", &Options::AllDrives, true},
-      {"FilesChecked=abc", &Options::FilesChecked, true},
-      {"FilesChecked=0X0", &Options::FilesChecked, false},
-      {"Defaulft=0", &Options::Defaulft, false},
-      {"NetworkDisk2=0", &Options::NetworkDisk2, false},
-      {"LastFolder=1", &Options::LastFolder, true},
-      {"UseRecycleBin=-1", &Options::UseRecycleBin, true},
+      {.line = "AllDrives=0x1", .option = &Options::AllDrives, .expected = true},
+      {.line = "AllDrives=abc", .option = &Options::AllDrives, .expected = false},
+      {.line = "AllDrives=", .option = &Options::AllDrives, .expected = false},
+      {.line = "alldrives = 2 ", .option = &Options::AllDrives, .expected = true},
+      {.line = "FilesChecked=abc", .option = &Options::FilesChecked, .expected = true},
+      {.line = "FilesChecked=0X0", .option = &Options::FilesChecked, .expected = false},
+      {.line = "Defaulft=0", .option = &Options::Defaulft, .expected = false},
+      {.line = "NetworkDisk2=0", .option = &Options::NetworkDisk2, .expected = false},
+      {.line = "LastFolder=1", .option = &Options::LastFolder, .expected = true},
+      {.line = "UseRecycleBin=-1", .option = &Options::UseRecycleBin, .expected = true},
   };
   for (const Case& test : cases) {
     Options options;

@@ -103,15 +103,15 @@ TEST(UseModernFontTest, FollowsTheFirstArgumentThenTheSystem) {
     bool result;
   };
   const Case cases[] = {
-      {{}, false, false},
-      {{}, true, true},
-      {{"/noversion"}, false, true},
-      {{"/NOVERSION"}, false, true},
-      {{"/NoVersion", "x"}, false, true},
-      {{"x", "/noversion"}, false, false},
-      {{"/noversion "}, false, false},
-      {{"noversion"}, false, false},
-      {{""}, true, true},
+      {.arguments = {}, .modernSystem = false, .result = false},
+      {.arguments = {}, .modernSystem = true, .result = true},
+      {.arguments = {"/noversion"}, .modernSystem = false, .result = true},
+      {.arguments = {"/NOVERSION"}, .modernSystem = false, .result = true},
+      {.arguments = {"/NoVersion", "x"}, .modernSystem = false, .result = true},
+      {.arguments = {"x", "/noversion"}, .modernSystem = false, .result = false},
+      {.arguments = {"/noversion "}, .modernSystem = false, .result = false},
+      {.arguments = {"noversion"}, .modernSystem = false, .result = false},
+      {.arguments = {""}, .modernSystem = true, .result = true},
   };
   for (const Case& test : cases) {
     MockProcess process;

@@ -36,21 +36,23 @@ TEST(FormatByteCountTest, GroupsTheExactCountWithTheLocaleSeparator) {
     const char* text;
   };
   const Case cases[] = {
-      {0, " ", "0 octet"},
-      {1, " ", "1 octet"},
-      {2, " ", "2 octets"},
-      {-1, " ", "0 octet"},
-      {std::numeric_limits<std::int64_t>::min(), " ", "0 octet"},
-      {999, " ", "999 octets"},
-      {1000, " ", "1 000 octets"},
-      {1234567, " ", "1 234 567 octets"},
-      {123456789, " ", "123 456 789 octets"},
-      {123456789, ".", "123.456.789 octets"},
-      {123456789, "", "123456789 octets"},
-      {1234567, "\u202F", "1\u202F234\u202F567 octets"},
-      {2147483647, " ", "2 147 483 647 octets"},
-      {3221225472, " ", "3 221 225 472 octets"},
-      {std::numeric_limits<std::int64_t>::max(), ",", "9,223,372,036,854,775,807 octets"},
+      {.count = 0, .separator = " ", .text = "0 octet"},
+      {.count = 1, .separator = " ", .text = "1 octet"},
+      {.count = 2, .separator = " ", .text = "2 octets"},
+      {.count = -1, .separator = " ", .text = "0 octet"},
+      {.count = std::numeric_limits<std::int64_t>::min(), .separator = " ", .text = "0 octet"},
+      {.count = 999, .separator = " ", .text = "999 octets"},
+      {.count = 1000, .separator = " ", .text = "1 000 octets"},
+      {.count = 1234567, .separator = " ", .text = "1 234 567 octets"},
+      {.count = 123456789, .separator = " ", .text = "123 456 789 octets"},
+      {.count = 123456789, .separator = ".", .text = "123.456.789 octets"},
+      {.count = 123456789, .separator = "", .text = "123456789 octets"},
+      {.count = 1234567, .separator = "\u202F", .text = "1\u202F234\u202F567 octets"},
+      {.count = 2147483647, .separator = " ", .text = "2 147 483 647 octets"},
+      {.count = 3221225472, .separator = " ", .text = "3 221 225 472 octets"},
+      {.count = std::numeric_limits<std::int64_t>::max(),
+       .separator = ",",
+       .text = "9,223,372,036,854,775,807 octets"},
   };
   for (const Case& test : cases) {
     SeparatorLocale locale(test.separator);
@@ -65,9 +67,13 @@ TEST(FormatByteCountTest, TakesTheSeparatorOfTheUsersLocale) {
     const char* text;
   };
   const Case cases[] = {
-      {QLocale::English, QLocale::UnitedStates, "3,221,225,472 octets"},
-      {QLocale::German, QLocale::Germany, "3.221.225.472 octets"},
-      {QLocale::French, QLocale::France, "3\u202F221\u202F225\u202F472 octets"},
+      {.language = QLocale::English,
+       .territory = QLocale::UnitedStates,
+       .text = "3,221,225,472 octets"},
+      {.language = QLocale::German, .territory = QLocale::Germany, .text = "3.221.225.472 octets"},
+      {.language = QLocale::French,
+       .territory = QLocale::France,
+       .text = "3\u202F221\u202F225\u202F472 octets"},
   };
   const QLocale saved;
   platform::linux_fs::LinuxLocale locale;
@@ -85,13 +91,13 @@ TEST(PluralSTest, AddsSOnlyToAWordCountedMoreThanOnce) {
     const char* result;
   };
   const Case cases[] = {
-      {" fichier", 0, " fichier"},
-      {" fichier", 1, " fichier"},
-      {" fichier", 2, " fichiers"},
-      {" détruit", -5, " détruit"},
-      {" supprimé", 3000000000, " supprimés"},
-      {"", 0, ""},
-      {"", 5, ""},
+      {.word = " fichier", .count = 0, .result = " fichier"},
+      {.word = " fichier", .count = 1, .result = " fichier"},
+      {.word = " fichier", .count = 2, .result = " fichiers"},
+      {.word = " détruit", .count = -5, .result = " détruit"},
+      {.word = " supprimé", .count = 3000000000, .result = " supprimés"},
+      {.word = "", .count = 0, .result = ""},
+      {.word = "", .count = 5, .result = ""},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(PluralS(test.word, test.count), test.result) << test.word << " " << test.count;

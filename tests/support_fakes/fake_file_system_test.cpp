@@ -71,15 +71,15 @@ TEST_F(FakeFileSystemTest, FindsPathsWhateverTheirCase) {
     std::uint32_t attributes;
   };
   const Case cases[] = {
-      {"c:\\data\\THUMBS.DB", AttributeHidden},
-      {"C:/Data/Thumbs.db", AttributeHidden},
-      {"C:\\DATA\\Thumbs.db\\", InvalidFileAttributes},
-      {"C:\\DATA\\Thumbs.d", InvalidFileAttributes},
-      {"C:\\DONNÉES\\ÉTÉ", AttributeDirectory},
-      {"c:\\données\\été\\", AttributeDirectory},
-      {"E:\\Data\\Thumbs.db", InvalidFileAttributes},
-      {"D:\\Data\\Thumbs.db", InvalidFileAttributes},
-      {"DATA\\Thumbs.db", InvalidFileAttributes},
+      {.path = "c:\\data\\THUMBS.DB", .attributes = AttributeHidden},
+      {.path = "C:/Data/Thumbs.db", .attributes = AttributeHidden},
+      {.path = "C:\\DATA\\Thumbs.db\\", .attributes = InvalidFileAttributes},
+      {.path = "C:\\DATA\\Thumbs.d", .attributes = InvalidFileAttributes},
+      {.path = "C:\\DONNÉES\\ÉTÉ", .attributes = AttributeDirectory},
+      {.path = "c:\\données\\été\\", .attributes = AttributeDirectory},
+      {.path = "E:\\Data\\Thumbs.db", .attributes = InvalidFileAttributes},
+      {.path = "D:\\Data\\Thumbs.db", .attributes = InvalidFileAttributes},
+      {.path = "DATA\\Thumbs.db", .attributes = InvalidFileAttributes},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(m_fileSystem.GetFileAttributes(test.path), test.attributes) << test.path;
@@ -131,9 +131,12 @@ TEST_F(FakeFileSystemTest, DeletesAsWindowsDoes) {
     Outcome outcome;
   };
   const Case cases[] = {
-      {"C:\\data\\PLAIN.DB", Outcome::Removed},   {"C:\\DATA\\plain.db", Outcome::NotFound},
-      {"C:\\DATA\\locked.db", Outcome::ReadOnly}, {"C:\\DATA\\in use.db", Outcome::Refused},
-      {"C:\\DATA\\Folder", Outcome::Folder},      {"C:\\DATA\\missing.db", Outcome::NotFound},
+      {.path = "C:\\data\\PLAIN.DB", .outcome = Outcome::Removed},
+      {.path = "C:\\DATA\\plain.db", .outcome = Outcome::NotFound},
+      {.path = "C:\\DATA\\locked.db", .outcome = Outcome::ReadOnly},
+      {.path = "C:\\DATA\\in use.db", .outcome = Outcome::Refused},
+      {.path = "C:\\DATA\\Folder", .outcome = Outcome::Folder},
+      {.path = "C:\\DATA\\missing.db", .outcome = Outcome::NotFound},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(m_fileSystem.DeleteFile(test.path).outcome, test.outcome) << test.path;

@@ -27,17 +27,17 @@ TEST(ThemeIconSourceTest, GivesEachDriveKindAndEachFolderLookItsThemeIcon) {
     const char* themeName;
   };
   const Case cases[] = {
-      {"C:\\", false, "drive-harddisk"},
-      {"c:", true, "drive-harddisk"},
-      {"D:\\", false, "drive-harddisk-solidstate"},
-      {"E:\\", false, "drive-removable-media"},
-      {"F:\\", false, "drive-optical"},
-      {"G:\\", false, "folder-remote"},
-      {"H:\\", false, "drive-harddisk"},
-      {"I:\\", false, "drive-harddisk"},
-      {"C:\\Windows\\", false, "folder"},
-      {"C:\\Windows", true, "folder-open"},
-      {"Z:\\Missing\\", false, "folder"},
+      {.path = "C:\\", .open = false, .themeName = "drive-harddisk"},
+      {.path = "c:", .open = true, .themeName = "drive-harddisk"},
+      {.path = "D:\\", .open = false, .themeName = "drive-harddisk-solidstate"},
+      {.path = "E:\\", .open = false, .themeName = "drive-removable-media"},
+      {.path = "F:\\", .open = false, .themeName = "drive-optical"},
+      {.path = "G:\\", .open = false, .themeName = "folder-remote"},
+      {.path = "H:\\", .open = false, .themeName = "drive-harddisk"},
+      {.path = "I:\\", .open = false, .themeName = "drive-harddisk"},
+      {.path = "C:\\Windows\\", .open = false, .themeName = "folder"},
+      {.path = "C:\\Windows", .open = true, .themeName = "folder-open"},
+      {.path = "Z:\\Missing\\", .open = false, .themeName = "folder"},
   };
   std::set<int> driveIcons;
   for (const Case& test : cases) {

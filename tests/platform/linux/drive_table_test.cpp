@@ -352,8 +352,10 @@ TEST_F(RemovableBlockDeviceTest, AsksTheDiskAndItsBus) {
     bool removable;
   };
   const Case cases[] = {
-      {"8:16", true}, {"8:17", true}, {"8:32", true},  {"8:33", true},
-      {"8:0", false}, {"8:1", false}, {"179:1", true}, {"9:9", false},
+      {.majorMinor = "8:16", .removable = true},  {.majorMinor = "8:17", .removable = true},
+      {.majorMinor = "8:32", .removable = true},  {.majorMinor = "8:33", .removable = true},
+      {.majorMinor = "8:0", .removable = false},  {.majorMinor = "8:1", .removable = false},
+      {.majorMinor = "179:1", .removable = true}, {.majorMinor = "9:9", .removable = false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsRemovableBlockDevice(c.majorMinor, m_root.string()), c.removable) << c.majorMinor;

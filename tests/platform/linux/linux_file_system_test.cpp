@@ -222,12 +222,12 @@ TEST_F(LinuxFileSystemTest, ComputesDosAttributes) {
     std::uint32_t attributes;
   };
   const Case cases[] = {
-      {".hidden", AttributeHidden | AttributeArchive},
-      {"folder", AttributeDirectory},
-      {"link", AttributeReparsePoint},
-      {"plain", AttributeArchive},
-      {"readonly", AttributeReadOnly | AttributeArchive},
-      {"system", AttributeSystem},
+      {.name = ".hidden", .attributes = AttributeHidden | AttributeArchive},
+      {.name = "folder", .attributes = AttributeDirectory},
+      {.name = "link", .attributes = AttributeReparsePoint},
+      {.name = "plain", .attributes = AttributeArchive},
+      {.name = "readonly", .attributes = AttributeReadOnly | AttributeArchive},
+      {.name = "system", .attributes = AttributeSystem},
   };
   std::vector<std::uint32_t> listed;
   const auto names = List("D:\\f\\*.*", AllAttributes, &listed);
@@ -255,21 +255,21 @@ TEST_F(LinuxFileSystemTest, TrashFoldersAreSystemFolders) {
     bool trash;
   };
   const Case cases[] = {
-      {".Trash-1000", true},
-      {".Trash-0", true},
-      {".Trash-1000x", false},
-      {".Trash-", false},
-      {".Trash/1000", true},
-      {".Trash/abc", false},
-      {".Trash", false},
-      {"sub/.Trash-1000", false},
-      {"sub/.Trash/1000", false},
-      {"home/ann/.local/share/Trash", true},
-      {"home/ann/.local/share/Trash/files", false},
-      {"home/ann/.local/share/Trashed", false},
-      {"home/ann/share/Trash", false},
-      {"custom data/Trash", true},
-      {"custom data/Other", false},
+      {.folder = ".Trash-1000", .trash = true},
+      {.folder = ".Trash-0", .trash = true},
+      {.folder = ".Trash-1000x", .trash = false},
+      {.folder = ".Trash-", .trash = false},
+      {.folder = ".Trash/1000", .trash = true},
+      {.folder = ".Trash/abc", .trash = false},
+      {.folder = ".Trash", .trash = false},
+      {.folder = "sub/.Trash-1000", .trash = false},
+      {.folder = "sub/.Trash/1000", .trash = false},
+      {.folder = "home/ann/.local/share/Trash", .trash = true},
+      {.folder = "home/ann/.local/share/Trash/files", .trash = false},
+      {.folder = "home/ann/.local/share/Trashed", .trash = false},
+      {.folder = "home/ann/share/Trash", .trash = false},
+      {.folder = "custom data/Trash", .trash = true},
+      {.folder = "custom data/Other", .trash = false},
   };
   for (const Case& test : cases) {
     fs::create_directories(m_volume / test.folder);
@@ -416,11 +416,17 @@ TEST_F(LinuxFileSystemTest, TheOwnerOfAFileSetsItsStoredBitsAndMakesItReadOnly) 
     std::uint32_t read;
   };
   const Case cases[] = {
-      {"D:\\f\\.profile", AttributeReadOnly, AttributeHidden | AttributeReadOnly},
-      {"D:\\f\\.profile", 0, AttributeHidden},
-      {"D:\\f\\marked", AttributeArchive | AttributeReadOnly, AttributeArchive | AttributeReadOnly},
-      {"D:\\f\\marked", AttributeHidden | AttributeReadOnly, AttributeHidden | AttributeReadOnly},
-      {"D:\\f\\marked", AttributeArchive, AttributeArchive},
+      {.path = "D:\\f\\.profile",
+       .set = AttributeReadOnly,
+       .read = AttributeHidden | AttributeReadOnly},
+      {.path = "D:\\f\\.profile", .set = 0, .read = AttributeHidden},
+      {.path = "D:\\f\\marked",
+       .set = AttributeArchive | AttributeReadOnly,
+       .read = AttributeArchive | AttributeReadOnly},
+      {.path = "D:\\f\\marked",
+       .set = AttributeHidden | AttributeReadOnly,
+       .read = AttributeHidden | AttributeReadOnly},
+      {.path = "D:\\f\\marked", .set = AttributeArchive, .read = AttributeArchive},
   };
   for (const Case& test : cases) {
     AsOrdinaryUser(

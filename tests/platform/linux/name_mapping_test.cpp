@@ -48,17 +48,26 @@ TEST(DosPath, NormalisesComponents) {
     std::vector<std::string> components;
   };
   const Case cases[] = {
-      {"C:\\", true, 'C', {}},
-      {"c:", true, 'C', {}},
-      {"d:\\Data\\Photos\\", true, 'D', {"Data", "Photos"}},
-      {"D:/Data//Photos", true, 'D', {"Data", "Photos"}},
-      {"D:\\Data\\.\\..\\..\\..\\Photos", true, 'D', {"Photos"}},
-      {"", false, 0, {}},
-      {"Data\\Photos", false, 0, {}},
-      {"1:\\Data", false, 0, {}},
-      {"C:\\" + std::string(256, 'x'), false, 0, {}},
-      {"C:\\" + std::string(255, 'x'), true, 'C', {std::string(255, 'x')}},
-      {"C:\\*.txt", false, 0, {}},
+      {.path = "C:\\", .valid = true, .letter = 'C', .components = {}},
+      {.path = "c:", .valid = true, .letter = 'C', .components = {}},
+      {.path = "d:\\Data\\Photos\\",
+       .valid = true,
+       .letter = 'D',
+       .components = {"Data", "Photos"}},
+      {.path = "D:/Data//Photos", .valid = true, .letter = 'D', .components = {"Data", "Photos"}},
+      {.path = "D:\\Data\\.\\..\\..\\..\\Photos",
+       .valid = true,
+       .letter = 'D',
+       .components = {"Photos"}},
+      {.path = "", .valid = false, .letter = 0, .components = {}},
+      {.path = "Data\\Photos", .valid = false, .letter = 0, .components = {}},
+      {.path = "1:\\Data", .valid = false, .letter = 0, .components = {}},
+      {.path = "C:\\" + std::string(256, 'x'), .valid = false, .letter = 0, .components = {}},
+      {.path = "C:\\" + std::string(255, 'x'),
+       .valid = true,
+       .letter = 'C',
+       .components = {std::string(255, 'x')}},
+      {.path = "C:\\*.txt", .valid = false, .letter = 0, .components = {}},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseDosPath(c.path);

@@ -164,14 +164,26 @@ TEST_F(VolumeIdentityTest, SerialComesFromTheBootSectorElseTheUuidElseTheFileSys
     std::uint32_t serial;
   };
   const Case cases[] = {
-      {"vfat", Device("sda1", BootSectorKind::Fat16, 0x1111AAAA), 0x1111AAAAu},
-      {"vfat", Device("sdb1", BootSectorKind::Fat32, 0x2222BBBB), 0x2222BBBBu},
-      {"exfat", Device("sdc1", BootSectorKind::ExFat, 0x3333CCCC), 0x3333CCCCu},
-      {"vfat", Device("sdd1", BootSectorKind::Fat32WithoutSignature, 0x4444DDDD), 0xABCD1234u},
-      {"ext4", Device("sde1", BootSectorKind::Fat32, 0x5555EEEE), 0xDEADBE10u},
-      {"vfat", Device("sdf1", BootSectorKind::NotABootSector, 0x6666FFFF), 0x88888888u},
-      {"vfat", (m_root / "dev/unreadable").string(), foldedId},
-      {"ext4", Device("sdg1"), foldedId},
+      {.type = "vfat",
+       .source = Device("sda1", BootSectorKind::Fat16, 0x1111AAAA),
+       .serial = 0x1111AAAAu},
+      {.type = "vfat",
+       .source = Device("sdb1", BootSectorKind::Fat32, 0x2222BBBB),
+       .serial = 0x2222BBBBu},
+      {.type = "exfat",
+       .source = Device("sdc1", BootSectorKind::ExFat, 0x3333CCCC),
+       .serial = 0x3333CCCCu},
+      {.type = "vfat",
+       .source = Device("sdd1", BootSectorKind::Fat32WithoutSignature, 0x4444DDDD),
+       .serial = 0xABCD1234u},
+      {.type = "ext4",
+       .source = Device("sde1", BootSectorKind::Fat32, 0x5555EEEE),
+       .serial = 0xDEADBE10u},
+      {.type = "vfat",
+       .source = Device("sdf1", BootSectorKind::NotABootSector, 0x6666FFFF),
+       .serial = 0x88888888u},
+      {.type = "vfat", .source = (m_root / "dev/unreadable").string(), .serial = foldedId},
+      {.type = "ext4", .source = Device("sdg1"), .serial = foldedId},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VolumeSerial(Mount(c.type, c.source), DiskFolder()), c.serial) << c.source;

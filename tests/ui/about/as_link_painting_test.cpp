@@ -57,9 +57,18 @@ struct ShadowCase {
 
 TEST_F(LinkPainting, ShadowLiesOnTheNamedSideAtItsSizeInItsColour) {
   const ShadowCase cases[] = {
-      {about::spLeftTop, 1, {1, 1}, {0, 0}},     {about::spLeftTop, 3, {3, 3}, {0, 0}},
-      {about::spLeftBottom, 2, {2, 0}, {0, 2}},  {about::spRightBottom, 1, {0, 0}, {1, 1}},
-      {about::spRightBottom, 2, {0, 0}, {2, 2}}, {about::spRightTop, 3, {0, 3}, {3, 0}},
+      {.position = about::spLeftTop, .size = 1, .captionOffset = {1, 1}, .shadowOffset = {0, 0}},
+      {.position = about::spLeftTop, .size = 3, .captionOffset = {3, 3}, .shadowOffset = {0, 0}},
+      {.position = about::spLeftBottom, .size = 2, .captionOffset = {2, 0}, .shadowOffset = {0, 2}},
+      {.position = about::spRightBottom,
+       .size = 1,
+       .captionOffset = {0, 0},
+       .shadowOffset = {1, 1}},
+      {.position = about::spRightBottom,
+       .size = 2,
+       .captionOffset = {0, 0},
+       .shadowOffset = {2, 2}},
+      {.position = about::spRightTop, .size = 3, .captionOffset = {0, 3}, .shadowOffset = {3, 0}},
   };
   const QRect plain = PlainCaption();
   ASSERT_FALSE(plain.isEmpty());

@@ -240,9 +240,9 @@ TEST_F(CheckListBoxTest, EntriesExposeTextAndCheckStateToAccessibility) {
     bool disabled;
   };
   const Expected expected[] = {
-      {"C:\\A\\Thumbs.db", true, false},
-      {"C:\\B\\Thumbs.db", false, false},
-      {"C:\\C\\Thumbs.db", true, true},
+      {.text = "C:\\A\\Thumbs.db", .checked = true, .disabled = false},
+      {.text = "C:\\B\\Thumbs.db", .checked = false, .disabled = false},
+      {.text = "C:\\C\\Thumbs.db", .checked = true, .disabled = true},
   };
   for (int row = 0; row < 3; ++row) {
     QAccessibleInterface* entry = view->tableInterface()->cellAt(row, 0);
