@@ -2,6 +2,7 @@
 
 #include "core/Options.h"
 #include "core/StatusTexts.h"
+#include "dirtree/DriveCalls.h"
 #include "platform/DosPathText.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/main_window/MainForm.h"
@@ -25,8 +26,9 @@ void TMainForm::SelectStartFolder() {
     folder.pop_back();
   }
   // The tree moves to a drive's root when asked for a missing folder: it is asked only for one
-  // that is there.
-  if (m_machine.tree.fileSystem.DirectoryExists(folder)) {
+  // that is there. A share that does not answer is waited for no longer than the tree waits.
+  dirtree::DriveCalls drive(m_machine.tree.fileSystem, m_machine.tree.fileSystemForThread);
+  if (drive.DirectoryExists(folder).value_or(false)) {
     DirTree->SelectPath(folder);
     const std::string selected = DirTree->GetSelectedPath();
     // A folder on a drive whose kind the tree does not show stays unselected.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HangingCall.h"
 #include "tests/support/MainFormMachine.h"
 #include "ui/components/CheckListBox.h"
 
@@ -123,6 +124,27 @@ TEST_F(StartAndCloseTest, AStartFolderIsSelectedForThisRunOnly) {
         << test.startFolder << "\n"
         << OptionsText().toStdString();
   }
+}
+
+// A share that does not answer holds the window no longer than the tree would wait for it: the
+// folder named on it is given up as a missing one is.
+TEST_F(StartAndCloseTest, AStartFolderOnAShareThatDoesNotAnswerIsGivenUp) {
+  m_machine.tree.fileSystem.AddDrive('D', platform::DriveFixed, "SHARE");
+  m_machine.tree.fileSystem.AddFolder("D:\\Photos");
+  m_machine.tree.fileSystem.MarkMayHang('D');
+  const test_support::HangingCall hang;
+  m_machine.tree.fileSystem.HangPathQueries("D:\\Photos", hang);
+  WriteFile(m_machine.OptionsFile(), "[OPTIONS]\nLastFolder=1\nFolderName=C:\\Work\\\n");
+  m_machine.startFolder = "D:\\Photos";
+
+  auto window = ShownWindow();
+  hang.Release();
+
+  EXPECT_EQ(QString::fromStdString(window->DirTree->GetSelectedPath()).toUpper(), "C:\\WORK\\");
+  const std::vector<Message> expected{{Kind::Warn, "Le dossier D:\\Photos n'est pas disponible"}};
+  EXPECT_EQ(m_machine.messages.Messages(), expected);
+  window.reset();
+  m_machine.tree.AwaitTreeThreads();
 }
 
 TEST_F(StartAndCloseTest, AFolderChosenAfterTheStartFolderIsRemembered) {
