@@ -178,6 +178,38 @@ BenchArguments ReadArguments(QStringList given) {
   return arguments;
 }
 
+// The window's search, timed from the command to its summary, with the gaps between event passes.
+void TimeSearch(ui::TMainForm& window, const BenchArguments& arguments) {
+  PumpGaps gaps;
+  const double cpuBefore = CpuSeconds();
+  const double searchMs = TimedMilliseconds([&] { window.mnRecherche->trigger(); });
+  const double searchCpu = CpuSeconds() - cpuBefore;
+  gaps.Stop();
+  const std::size_t entries = window.Results->Count();
+  std::printf("entries %zu\n", entries);
+  std::printf("search_cpu_s %.3f\n", searchCpu);
+  std::printf("search_wall_ms %.1f\n", searchMs);
+  std::printf("worst_pump_gap_ms %.2f\n", Milliseconds(gaps.Worst()));
+  std::printf("worst_pump_gap_cpu_ms %.2f\n", gaps.WorstCpuMilliseconds());
+  if (!arguments.listFile.isEmpty()) {
+    std::ofstream list(arguments.listFile.toStdString());
+    for (std::size_t index = 0; index < entries; ++index) {
+      list << window.Results->Text(index) << '\n';
+    }
+  }
+}
+
+// The list commands over what the search found; the deletion keeps every file.
+void TimeListCommands(ui::TMainForm& window) {
+  const double selectAllMs = TimedMilliseconds([&] { window.mnSelectAll->trigger(); });
+  const double invertMs = TimedMilliseconds([&] { window.mnInvert->trigger(); });
+  window.mnSelectAll->trigger();
+  const double deleteMs = TimedMilliseconds([&] { window.mnDetruire->trigger(); });
+  std::printf("select_all_ms %.2f\n", selectAllMs);
+  std::printf("invert_ms %.2f\n", invertMs);
+  std::printf("delete_pass_ms %.1f\n", deleteMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,35 +255,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(arguments.waitMilliseconds, &waiting, &QEventLoop::quit);
     waiting.exec();
   }
-
-  PumpGaps gaps;
-  const double cpuBefore = CpuSeconds();
-  const double searchMs = TimedMilliseconds([&] { window.mnRecherche->trigger(); });
-  const double searchCpu = CpuSeconds() - cpuBefore;
-  gaps.Stop();
-  const std::size_t entries = window.Results->Count();
-  std::printf("entries %zu\n", entries);
-  std::printf("search_cpu_s %.3f\n", searchCpu);
-  std::printf("search_wall_ms %.1f\n", searchMs);
-  std::printf("worst_pump_gap_ms %.2f\n", Milliseconds(gaps.Worst()));
-  std::printf("worst_pump_gap_cpu_ms %.2f\n", gaps.WorstCpuMilliseconds());
-  if (!arguments.listFile.isEmpty()) {
-    std::ofstream list(arguments.listFile.toStdString());
-    for (std::size_t index = 0; index < entries; ++index) {
-      list << window.Results->Text(index) << '\n';
-    }
+  TimeSearch(window, arguments);
+  if (!arguments.searchOnly) {
+    TimeListCommands(window);
   }
-  if (arguments.searchOnly) {
-    return 0;
-  }
-
-  const double selectAllMs = TimedMilliseconds([&] { window.mnSelectAll->trigger(); });
-  const double invertMs = TimedMilliseconds([&] { window.mnInvert->trigger(); });
-  window.mnSelectAll->trigger();
-  const double deleteMs = TimedMilliseconds([&] { window.mnDetruire->trigger(); });
-
-  std::printf("select_all_ms %.2f\n", selectAllMs);
-  std::printf("invert_ms %.2f\n", invertMs);
-  std::printf("delete_pass_ms %.1f\n", deleteMs);
   return 0;
 }
