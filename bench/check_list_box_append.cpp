@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kEntriesPerFolder = 20;
+constexpr int EntriesPerFolder = 20;
 
 // Wall and processor time of one phase: on a shared machine the second is the steadier figure.
 class PhaseTimer {
@@ -44,7 +44,7 @@ long PeakResidentKilobytes() {
 
 std::string EntryPath(long entry) {
   return "C:\\PHOTOS\\ARCHIVES " + std::to_string(entry / 4000) + "\\VACANCES " +
-         std::to_string(entry / kEntriesPerFolder) + "\\Thumbs" + std::to_string(entry % 7) + ".db";
+         std::to_string(entry / EntriesPerFolder) + "\\Thumbs" + std::to_string(entry % 7) + ".db";
 }
 
 void AppendFolder(ui::ResultList& results, long first, long count) {
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
 
   long textBytes = 0;
   PhaseTimer timer;
-  for (long first = 0; first < entries; first += kEntriesPerFolder) {
-    const long count = std::min<long>(kEntriesPerFolder, entries - first);
+  for (long first = 0; first < entries; first += EntriesPerFolder) {
+    const long count = std::min<long>(EntriesPerFolder, entries - first);
     for (long entry = first; entry < first + count; ++entry) {
       textBytes += static_cast<long>(EntryPath(entry).size());
     }
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   const double paintProcessorMs = timer.ProcessorMs();
 
   timer.Restart();
-  AppendFolder(results, entries, kEntriesPerFolder);
+  AppendFolder(results, entries, EntriesPerFolder);
   QApplication::processEvents();
   list.RepaintNow();
   const double nextFolderMs = timer.WallMs();

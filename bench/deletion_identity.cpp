@@ -30,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFiles = 2000;
-constexpr int kFilesPerFolder = 10;
+constexpr int FileCount = 2000;
+constexpr int FilesInEachFolder = 10;
 
 class SilentProgress : public core::ProgressHook {
  public:
@@ -51,9 +51,9 @@ struct Machine {
 };
 
 void MakeFiles(const fs::path& tree) {
-  for (int file = 0; file < kFiles; ++file) {
-    const fs::path folder = tree / ("dossier " + std::to_string(file / kFilesPerFolder)) /
-                            ("sous-dossier " + std::to_string(file % kFilesPerFolder));
+  for (int file = 0; file < FileCount; ++file) {
+    const fs::path folder = tree / ("dossier " + std::to_string(file / FilesInEachFolder)) /
+                            ("sous-dossier " + std::to_string(file % FilesInEachFolder));
     fs::create_directories(folder);
     std::ofstream(folder / "Thumbs.db") << std::string(512, 'x');
   }
@@ -88,9 +88,9 @@ double DeleteMilliseconds(Machine& machine, const std::string& dosTree, bool use
   const std::int64_t removed =
       core::DeleteSelectedEntries(list, useRecycleBin, false, progress, machine.fileSystem, shell);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  if (removed != kFiles) {
+  if (removed != FileCount) {
     std::fprintf(stderr, "deletion_identity: %lld files of %d removed\n",
-                 static_cast<long long>(removed), kFiles);
+                 static_cast<long long>(removed), FileCount);
     std::exit(1);
   }
   return std::chrono::duration<double, std::milli>(elapsed).count();
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     const double with = Median(checked);
     const double without = Median(unchecked);
     std::printf("%-10s %d files: with the check %.1f ms, without %.1f ms, ratio %.2f\n",
-                useRecycleBin ? "trash" : "permanent", kFiles, with, without, with / without);
+                useRecycleBin ? "trash" : "permanent", FileCount, with, without, with / without);
   }
   fs::remove_all(work);
   return 0;

@@ -30,7 +30,7 @@ struct DriveProbe {
   // False when the mount point cannot be reached.
   std::function<bool(const std::string& mountPoint)> isReachable;
   // How long a refresh waits for the size and reachability of a volume that may hang.
-  std::chrono::milliseconds hangingVolumeWait = kHangingVolumeWait;
+  std::chrono::milliseconds hangingVolumeWait = HangingVolumeWait;
 
   static DriveProbe System();
 };

@@ -19,7 +19,7 @@ bool IsOctalDigit(char character) {
 }  // namespace
 
 std::string PercentEncodePath(std::string_view path) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  static constexpr char HexDigits[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(path.size());
   for (const char character : path) {
@@ -28,8 +28,8 @@ std::string PercentEncodePath(std::string_view path) {
       encoded += character;
     } else {
       encoded += '%';
-      encoded += kHexDigits[byte >> 4];
-      encoded += kHexDigits[byte & 0x0F];
+      encoded += HexDigits[byte >> 4];
+      encoded += HexDigits[byte & 0x0F];
     }
   }
   return encoded;

@@ -83,9 +83,9 @@ std::string SlashesBeforeQuery(std::string text) {
 }
 
 bool IsWebScheme(const std::string& scheme) {
-  static constexpr std::array<std::string_view, 5> kWebSchemes = {"http", "https", "ftp", "ws",
-                                                                  "wss"};
-  return std::find(kWebSchemes.begin(), kWebSchemes.end(), scheme) != kWebSchemes.end();
+  static constexpr std::array<std::string_view, 5> WebSchemes = {"http", "https", "ftp", "ws",
+                                                                 "wss"};
+  return std::find(WebSchemes.begin(), WebSchemes.end(), scheme) != WebSchemes.end();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace platform::linux_fs {
 // answers a statvfs within a few round trips, well under a second even far away; one silent for
 // longer is most likely gone, and NFS and CIFS themselves only give up after a minute. The wait
 // is paid once per volume and per change of the mount table.
-inline constexpr std::chrono::milliseconds kHangingVolumeWait{1500};
+inline constexpr std::chrono::milliseconds HangingVolumeWait{1500};
 
 // Asks the machine questions that may go unanswered for minutes (a network server that stopped
 // answering blocks every stat of its mount point) on threads of their own, and waits for each a

@@ -23,7 +23,7 @@ namespace platform::linux_fs {
 
 namespace {
 
-constexpr std::string_view kInfoSuffix = ".trashinfo";
+constexpr std::string_view InfoSuffix = ".trashinfo";
 
 std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
@@ -357,7 +357,7 @@ DeleteResult Trash::MoveInto(const Place& place, int folderFd, const std::string
   unsigned& number = m_nextNumber.try_emplace(numberKey, 1).first->second;
   for (; number < UINT_MAX; ++number) {
     const std::string candidate = TrashCandidateName(name, number);
-    const std::string infoName = candidate + std::string(kInfoSuffix);
+    const std::string infoName = candidate + std::string(InfoSuffix);
     int systemError = 0;
     const InfoOutcome outcome = WriteInfoFile(infoFd.Get(), infoName, infoText, systemError);
     if (outcome == InfoOutcome::Failed) {
@@ -411,7 +411,7 @@ std::string TrashCandidateName(const std::string& name, unsigned number) {
   // (-Wrestrict) about a literal inserted in front of a string.
   const std::string suffix = number > 1 ? '.' + std::to_string(number) : std::string();
 
-  const std::size_t room = NAME_MAX - kInfoSuffix.size();
+  const std::size_t room = NAME_MAX - InfoSuffix.size();
   const std::size_t fixed = suffix.size() + extension.size();
   if (stem.size() + fixed > room) {
     std::size_t length = fixed < room ? room - fixed : 0;

@@ -28,7 +28,7 @@ struct VolumeProbe {
   // True when the mount table changed since the last call.
   std::function<bool()> mountTableChanged;
   // How long a caller waits for the facts of a volume that may hang.
-  std::chrono::milliseconds hangingVolumeWait = kHangingVolumeWait;
+  std::chrono::milliseconds hangingVolumeWait = HangingVolumeWait;
 
   // Watches the mount table given.
   static VolumeProbe System(const std::string& mountInfoPath = "/proc/self/mountinfo");

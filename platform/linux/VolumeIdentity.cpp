@@ -19,8 +19,8 @@
 namespace platform::linux_fs {
 namespace {
 
-constexpr std::size_t kSectorSize = 512;
-using BootSector = std::array<unsigned char, kSectorSize>;
+constexpr std::size_t SectorSize = 512;
+using BootSector = std::array<unsigned char, SectorSize>;
 
 std::optional<int> HexValue(char digit) {
   if (digit >= '0' && digit <= '9') {
@@ -119,8 +119,8 @@ std::optional<std::uint32_t> BootSectorVolumeId(const MountEntry& mount) {
     return std::nullopt;
   }
   if (type == "exfat") {
-    constexpr std::string_view kExFatName = "EXFAT   ";
-    if (!std::equal(kExFatName.begin(), kExFatName.end(), sector->begin() + 3)) {
+    constexpr std::string_view ExFatName = "EXFAT   ";
+    if (!std::equal(ExFatName.begin(), ExFatName.end(), sector->begin() + 3)) {
       return std::nullopt;
     }
     return ReadLittleEndian32(*sector, 0x64);

@@ -15,11 +15,11 @@
 namespace share_model {
 namespace {
 
-constexpr double kCacheSeconds = 1.0;  // what libfuse's own file systems keep by default
+constexpr double CacheSeconds = 1.0;  // what libfuse's own file systems keep by default
 
-const char* const kKindNames[] = {"lookup",  "forget",  "getattr", "readlink",   "open",  "read",
-                                  "release", "opendir", "readdir", "releasedir", "statfs"};
-static_assert(std::size(kKindNames) == static_cast<std::size_t>(CallKind::Count));
+const char* const KindNames[] = {"lookup",  "forget",  "getattr", "readlink",   "open",  "read",
+                                 "release", "opendir", "readdir", "releasedir", "statfs"};
+static_assert(std::size(KindNames) == static_cast<std::size_t>(CallKind::Count));
 
 std::string Child(const std::string& parent, const char* name) {
   return parent.empty() ? std::string(name) : parent + '/' + name;
@@ -53,7 +53,7 @@ const fuse_lowlevel_ops& LatencyShare::Operations() {
 std::string LatencyShare::CountsText() const {
   std::ostringstream text;
   for (std::size_t kind = 0; kind < m_counts.size(); ++kind) {
-    text << kKindNames[kind] << ' ' << m_counts[kind].load() << '\n';
+    text << KindNames[kind] << ' ' << m_counts[kind].load() << '\n';
   }
   return text.str();
 }
@@ -115,8 +115,8 @@ void LatencyShare::Lookup(fuse_req_t request, fuse_ino_t parent, const char* nam
     return;
   }
   entry.ino = share.m_nodes.Remember(path);
-  entry.attr_timeout = kCacheSeconds;
-  entry.entry_timeout = kCacheSeconds;
+  entry.attr_timeout = CacheSeconds;
+  entry.entry_timeout = CacheSeconds;
   if (fuse_reply_entry(request, &entry) != 0) {
     share.m_nodes.Forget(entry.ino, 1);
   }
@@ -149,7 +149,7 @@ void LatencyShare::Getattr(fuse_req_t request, fuse_ino_t node, fuse_file_info*)
     fuse_reply_err(request, error);
     return;
   }
-  fuse_reply_attr(request, &status, kCacheSeconds);
+  fuse_reply_attr(request, &status, CacheSeconds);
 }
 
 void LatencyShare::Readlink(fuse_req_t request, fuse_ino_t node) {

@@ -9,19 +9,19 @@
 namespace test_support {
 namespace {
 
-constexpr char kLauncher[] = "/usr/libexec/at-spi-bus-launcher";
-constexpr char kPython[] = "/usr/bin/python3";
+constexpr char Launcher[] = "/usr/libexec/at-spi-bus-launcher";
+constexpr char Python[] = "/usr/bin/python3";
 
 bool PythonReadsAtSpi() {
   QProcess probe;
-  probe.start(kPython, {"-c", "import pyatspi"});
+  probe.start(Python, {"-c", "import pyatspi"});
   return probe.waitForFinished(20000) && probe.exitCode() == 0;
 }
 
 }  // namespace
 
 AccessibilityBus::AccessibilityBus() {
-  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() || !QFileInfo::exists(kLauncher) ||
+  if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() || !QFileInfo::exists(Launcher) ||
       !PythonReadsAtSpi()) {
     m_problem = "dbus-daemon, at-spi2-core or python3-pyatspi is missing";
     m_toolMissing = true;
@@ -44,7 +44,7 @@ AccessibilityBus::AccessibilityBus() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
   m_launcher.setProcessEnvironment(environment);
-  m_launcher.start(kLauncher, {"--launch-immediately"});
+  m_launcher.start(Launcher, {"--launch-immediately"});
   if (!m_launcher.waitForStarted()) {
     m_problem = "the accessibility bus launcher did not start";
   }
@@ -77,7 +77,7 @@ QString AccessibilityBus::ReadUntil(const QString& reader, const QString& awaite
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
   reading.setProcessEnvironment(environment);
-  reading.start(kPython,
+  reading.start(Python,
                 {reader, "--until", awaited, "--seconds", QString::number(timeoutMs / 1000.0)});
   // Beyond the reader's own wait: finding the window on the bus, and a slow machine.
   if (!reading.waitForFinished(timeoutMs + 40000)) {

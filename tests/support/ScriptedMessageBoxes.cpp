@@ -34,8 +34,8 @@ void ScriptedMessageBoxes::ReportError(const std::string& message) {
 }
 
 void PrintTo(const ScriptedMessageBoxes::Message& message, std::ostream* stream) {
-  static const char* const kNames[] = {"Confirm", "Inform", "Warn", "Error"};
-  *stream << kNames[static_cast<int>(message.kind)] << ": " << message.text;
+  static const char* const MessageKindNames[] = {"Confirm", "Inform", "Warn", "Error"};
+  *stream << MessageKindNames[static_cast<int>(message.kind)] << ": " << message.text;
 }
 
 }  // namespace test_support

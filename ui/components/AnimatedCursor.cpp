@@ -10,19 +10,19 @@ namespace ui {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 36;
-constexpr std::uint32_t kMaximumFrames = 1024;
-constexpr std::uint32_t kMaximumSteps = 4096;
-constexpr std::uint32_t kFramesAreIcons = 0x1;
-constexpr std::uint32_t kHasSequence = 0x2;
+constexpr std::size_t HeaderSize = 36;
+constexpr std::uint32_t MaximumFrames = 1024;
+constexpr std::uint32_t MaximumSteps = 4096;
+constexpr std::uint32_t FramesAreIcons = 0x1;
+constexpr std::uint32_t HasSequence = 0x2;
 // Rates count sixtieths of a second; a step longer than a minute is not a busy cursor's.
-constexpr std::uint32_t kMaximumJiffies = 60 * 60;
-constexpr int kMaximumImageSide = 256;
-constexpr std::size_t kIconDirectorySize = 6;
-constexpr std::size_t kIconEntrySize = 16;
-constexpr std::size_t kBitmapHeaderSize = 40;
-constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
-constexpr std::size_t kPngHeaderEnd = 24;
+constexpr std::uint32_t MaximumJiffies = 60 * 60;
+constexpr int MaximumImageSide = 256;
+constexpr std::size_t IconDirectorySize = 6;
+constexpr std::size_t IconEntrySize = 16;
+constexpr std::size_t BitmapHeaderSize = 40;
+constexpr std::string_view PngSignature = "\x89PNG\r\n\x1a\n";
+constexpr std::size_t PngHeaderEnd = 24;
 
 struct Header {
   std::uint32_t frames = 0;
@@ -32,13 +32,13 @@ struct Header {
 };
 
 std::optional<Header> ReadHeader(std::string_view data) {
-  if (data.size() < kHeaderSize || LittleEndian32(data, 0) != kHeaderSize) {
+  if (data.size() < HeaderSize || LittleEndian32(data, 0) != HeaderSize) {
     return std::nullopt;
   }
   Header header{LittleEndian32(data, 4), LittleEndian32(data, 8), LittleEndian32(data, 28),
                 LittleEndian32(data, 32)};
-  if (header.frames == 0 || header.frames > kMaximumFrames || header.steps == 0 ||
-      header.steps > kMaximumSteps || (header.flags & kFramesAreIcons) == 0) {
+  if (header.frames == 0 || header.frames > MaximumFrames || header.steps == 0 ||
+      header.steps > MaximumSteps || (header.flags & FramesAreIcons) == 0) {
     return std::nullopt;
   }
   return header;
@@ -57,13 +57,13 @@ std::optional<std::vector<std::uint32_t>> ReadStepValues(std::string_view data,
 }
 
 bool ImageSideFits(std::int64_t side) {
-  return side > 0 && side <= kMaximumImageSide;
+  return side > 0 && side <= MaximumImageSide;
 }
 
 // Checks the sizes an image claims before Qt allocates anything for it.
 bool ImageSizesAreSane(std::string_view image) {
-  if (image.starts_with(kPngSignature)) {
-    if (image.size() < kPngHeaderEnd) {
+  if (image.starts_with(PngSignature)) {
+    if (image.size() < PngHeaderEnd) {
       return false;
     }
     auto bigEndian = [&](std::size_t offset) {
@@ -74,7 +74,7 @@ bool ImageSizesAreSane(std::string_view image) {
     };
     return ImageSideFits(bigEndian(16)) && ImageSideFits(bigEndian(20));
   }
-  if (image.size() < kBitmapHeaderSize || LittleEndian32(image, 0) < kBitmapHeaderSize) {
+  if (image.size() < BitmapHeaderSize || LittleEndian32(image, 0) < BitmapHeaderSize) {
     return false;
   }
   const auto width = static_cast<std::int32_t>(LittleEndian32(image, 4));
@@ -84,16 +84,16 @@ bool ImageSizesAreSane(std::string_view image) {
 
 // One frame: a .cur (hot spot in its first directory entry) or .ico (hot spot in the middle).
 std::optional<QCursor> DecodeFrame(std::string_view file) {
-  if (file.size() < kIconDirectorySize + kIconEntrySize || LittleEndian16(file, 0) != 0) {
+  if (file.size() < IconDirectorySize + IconEntrySize || LittleEndian16(file, 0) != 0) {
     return std::nullopt;
   }
   const std::uint16_t type = LittleEndian16(file, 2);
   const std::uint16_t count = LittleEndian16(file, 4);
   if ((type != 1 && type != 2) || count == 0 ||
-      kIconDirectorySize + kIconEntrySize * count > file.size()) {
+      IconDirectorySize + IconEntrySize * count > file.size()) {
     return std::nullopt;
   }
-  const std::size_t entry = kIconDirectorySize;
+  const std::size_t entry = IconDirectorySize;
   const std::uint32_t imageSize = LittleEndian32(file, entry + 8);
   const std::uint32_t imageOffset = LittleEndian32(file, entry + 12);
   if (imageOffset > file.size() || imageSize > file.size() - imageOffset ||
@@ -162,7 +162,7 @@ std::optional<AconChunks> CollectChunks(std::string_view file) {
     }
   }
   if (!found.header || found.frames.size() != found.header->frames ||
-      ((found.header->flags & kHasSequence) != 0 && !found.sequence)) {
+      ((found.header->flags & HasSequence) != 0 && !found.sequence)) {
     return std::nullopt;
   }
   return found;
@@ -202,7 +202,7 @@ std::optional<std::vector<int>> StepDurations(const AconChunks& chunks) {
   }
   std::vector<int> durations;
   for (std::uint32_t jiffies : *rates) {
-    if (jiffies > kMaximumJiffies) {
+    if (jiffies > MaximumJiffies) {
       return std::nullopt;
     }
     durations.push_back(JiffiesToMilliseconds(jiffies));

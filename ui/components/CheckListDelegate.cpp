@@ -12,13 +12,13 @@
 namespace ui {
 
 namespace {
-constexpr int kItemHeightAt96Dpi = 13;
+constexpr int ItemHeightAt96Dpi = 13;
 }
 
 CheckListDelegate::CheckListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 int CheckListDelegate::ItemHeight(const QWidget* view) {
-  return static_cast<int>(std::lround(kItemHeightAt96Dpi * view->logicalDpiY() / 96.0));
+  return static_cast<int>(std::lround(ItemHeightAt96Dpi * view->logicalDpiY() / 96.0));
 }
 
 QSize CheckListDelegate::sizeHint(const QStyleOptionViewItem& option,

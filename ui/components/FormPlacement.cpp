@@ -14,16 +14,16 @@ namespace ui {
 
 namespace {
 
-const std::string kSection = "Interface";
-constexpr int kFormVersion = 0;
-constexpr int kShowNormal = 1;
-constexpr int kShowMinimized = 2;
-constexpr int kShowMaximized = 3;
+const std::string SectionName = "Interface";
+constexpr int StoredFormVersion = 0;
+constexpr int ShowNormal = 1;
+constexpr int ShowMinimized = 2;
+constexpr int ShowMaximized = 3;
 // The part of a window that must lie on a screen for the user to grab its title bar.
-constexpr int kGrabbableWidth = 40;
-constexpr int kGrabbableHeight = 20;
+constexpr int GrabbableWidth = 40;
+constexpr int GrabbableHeight = 20;
 // Far beyond any arrangement of screens, yet twice of it still fits an int.
-constexpr std::int64_t kFarthest = std::int64_t{1} << 24;
+constexpr std::int64_t Farthest = std::int64_t{1} << 24;
 
 std::string FourIntegers(int first, int second, int third, int fourth) {
   return std::to_string(first) + "," + std::to_string(second) + "," + std::to_string(third) + "," +
@@ -81,8 +81,8 @@ QRect FormPlacement::OnSomeScreen(const QRect& rectangle) {
   // The title bar runs along the top edge: a window that covers a screen with its top edge far
   // off it cannot be grabbed either.
   const QRect titleBar(rectangle.topLeft(),
-                       QSize(rectangle.width(), std::min(kGrabbableHeight, rectangle.height())));
-  const int grabbableWidth = std::min(kGrabbableWidth, rectangle.width());
+                       QSize(rectangle.width(), std::min(GrabbableHeight, rectangle.height())));
+  const int grabbableWidth = std::min(GrabbableWidth, rectangle.width());
   for (const QScreen* screen : QGuiApplication::screens()) {
     const QRect visible = titleBar.intersected(screen->availableGeometry());
     if (visible.width() >= grabbableWidth && visible.height() >= titleBar.height()) {
@@ -104,7 +104,7 @@ void FormPlacement::RestoreFormPlacement() {
     return;
   }
   const platform::TIniFile file = m_openFile();
-  const auto normal = ParseFourIntegers(file.ReadString(kSection, "NormPos", ""));
+  const auto normal = ParseFourIntegers(file.ReadString(SectionName, "NormPos", ""));
   if (!normal) {
     return;
   }
@@ -117,11 +117,11 @@ void FormPlacement::RestoreFormPlacement() {
   // A damaged or hand-edited file may hold numbers beyond any desktop: they are cut to what a
   // rectangle can hold, and OnSomeScreen then brings such a window where it can be grabbed.
   const auto within = [](std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, -kFarthest, kFarthest));
+    return static_cast<int>(std::clamp<std::int64_t>(value, -Farthest, Farthest));
   };
   m_form.setGeometry(
       OnSomeScreen(QRect(QPoint(within(left), within(top)), QSize(within(width), within(height)))));
-  if (file.ReadInteger(kSection, "ShowCmd", kShowNormal) == kShowMaximized) {
+  if (file.ReadInteger(SectionName, "ShowCmd", ShowNormal) == ShowMaximized) {
     m_form.setWindowState((m_form.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
   }
 }
@@ -132,21 +132,21 @@ void FormPlacement::SaveFormPlacement() {
   }
   const QRect normal =
       m_form.normalGeometry().isValid() ? m_form.normalGeometry() : m_form.geometry();
-  int showCommand = kShowNormal;
+  int showCommand = ShowNormal;
   std::string minMax = FourIntegers(-1, -1, -1, -1);
   if (m_form.isMaximized()) {
-    showCommand = kShowMaximized;
+    showCommand = ShowMaximized;
     minMax = FourIntegers(-1, -1, m_form.x(), m_form.y());
   } else if (m_form.isMinimized()) {
-    showCommand = kShowMinimized;
+    showCommand = ShowMinimized;
   }
   platform::TIniFile file = m_openFile();
-  file.WriteInteger(kSection, "FormVersion", kFormVersion);
-  file.WriteInteger(kSection, "Flags", 0);
-  file.WriteInteger(kSection, "ShowCmd", showCommand);
-  file.WriteInteger(kSection, "PixelsPerInch", m_form.logicalDpiY());
-  file.WriteString(kSection, "MinMaxPos", minMax);
-  file.WriteString(kSection, "NormPos",
+  file.WriteInteger(SectionName, "FormVersion", StoredFormVersion);
+  file.WriteInteger(SectionName, "Flags", 0);
+  file.WriteInteger(SectionName, "ShowCmd", showCommand);
+  file.WriteInteger(SectionName, "PixelsPerInch", m_form.logicalDpiY());
+  file.WriteString(SectionName, "MinMaxPos", minMax);
+  file.WriteString(SectionName, "NormPos",
                    FourIntegers(normal.left(), normal.top(), normal.left() + normal.width(),
                                 normal.top() + normal.height()));
 }

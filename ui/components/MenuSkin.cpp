@@ -12,7 +12,7 @@ namespace ui {
 
 namespace {
 // Desktops on Linux have no inactive-caption colour; this is the classic Windows value.
-const QColor kInactiveCaption(128, 128, 128);
+const QColor InactiveCaption(128, 128, 128);
 }  // namespace
 
 MenuSkin::MenuSkin(QMenuBar& menuBar, QObject* parent)
@@ -33,7 +33,7 @@ void MenuSkin::TakeSystemColors() {
   m_color = m_iconBackColor = m_menuBarColor = m_separatorColor = buttonFace;
   m_selectColor = m_selectBorderColor = m_checkedColor = highlight;
   m_fontColor = m_selectFontColor = menuText;
-  m_disabledColor = kInactiveCaption;
+  m_disabledColor = InactiveCaption;
 }
 
 template <typename Value>

@@ -9,7 +9,7 @@
 namespace ui {
 
 namespace {
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+constexpr std::size_t BlockSize = std::size_t{1} << 20;
 }
 
 ResultList::ResultList(QObject* parent) : QAbstractListModel(parent) {}
@@ -33,11 +33,11 @@ std::string_view ResultList::StoredText(std::size_t index) const {
 }
 
 bool ResultList::Checked(std::size_t index) const {
-  return (m_flags[ValidIndex(index, "check mark")] & kChecked) != 0;
+  return (m_flags[ValidIndex(index, "check mark")] & CheckedFlag) != 0;
 }
 
 bool ResultList::Enabled(std::size_t index) const {
-  return (m_flags[ValidIndex(index, "enabled flag")] & kEnabled) != 0;
+  return (m_flags[ValidIndex(index, "enabled flag")] & EnabledFlag) != 0;
 }
 
 platform::FileIdentity ResultList::Identity(std::size_t index) const {
@@ -57,7 +57,7 @@ void ResultList::Append(const std::string& text, bool checked,
   char* place = Reserve(text.size());
   std::copy(text.begin(), text.end(), place);
   m_lengths.push_back(static_cast<std::uint32_t>(text.size()));
-  m_flags.push_back(static_cast<std::uint8_t>(kEnabled | (checked ? kChecked : 0)));
+  m_flags.push_back(static_cast<std::uint8_t>(EnabledFlag | (checked ? CheckedFlag : 0)));
   m_identities.push_back({identity.inode, identity.size, identity.seconds, identity.nanoseconds,
                           device, identity.basis});
   if (m_suspensions == 0) {
@@ -68,7 +68,7 @@ void ResultList::Append(const std::string& text, bool checked,
 char* ResultList::Reserve(std::size_t length) {
   if (m_blocks.empty() || m_blockSize - m_blockUsed < length) {
     // A text longer than a block gets a block of its own.
-    m_blockSize = std::max(kBlockSize, length);
+    m_blockSize = std::max(BlockSize, length);
     m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
     m_blockUsed = 0;
   }
@@ -95,7 +95,8 @@ std::uint16_t ResultList::DeviceIndex(std::uint64_t device) {
 
 void ResultList::SetChecked(std::size_t index, bool checked) {
   std::uint8_t& flags = m_flags[ValidIndex(index, "check mark")];
-  const auto changed = static_cast<std::uint8_t>(checked ? flags | kChecked : flags & ~kChecked);
+  const auto changed =
+      static_cast<std::uint8_t>(checked ? flags | CheckedFlag : flags & ~CheckedFlag);
   if (changed == flags) {
     return;
   }
@@ -108,10 +109,10 @@ void ResultList::SetChecked(std::size_t index, bool checked) {
 
 void ResultList::Disable(std::size_t index) {
   std::uint8_t& flags = m_flags[ValidIndex(index, "disable")];
-  if ((flags & kEnabled) == 0) {
+  if ((flags & EnabledFlag) == 0) {
     return;
   }
-  flags = static_cast<std::uint8_t>(flags & ~kEnabled);
+  flags = static_cast<std::uint8_t>(flags & ~EnabledFlag);
   if (!m_notRemoved.empty()) {
     m_notRemoved.erase(index);
   }
@@ -189,8 +190,8 @@ void ResultList::AnnounceChangedMarks() {
 
 void ResultList::CheckAllEnabled() {
   for (std::uint8_t& flags : m_flags) {
-    if ((flags & kEnabled) != 0) {
-      flags |= kChecked;
+    if ((flags & EnabledFlag) != 0) {
+      flags |= CheckedFlag;
     }
   }
   AnnounceChangedMarks();
@@ -198,8 +199,8 @@ void ResultList::CheckAllEnabled() {
 
 void ResultList::InvertAllEnabled() {
   for (std::uint8_t& flags : m_flags) {
-    if ((flags & kEnabled) != 0) {
-      flags ^= kChecked;
+    if ((flags & EnabledFlag) != 0) {
+      flags ^= CheckedFlag;
     }
   }
   AnnounceChangedMarks();
@@ -207,17 +208,17 @@ void ResultList::InvertAllEnabled() {
 
 std::int64_t ResultList::CountEnabled() const {
   return std::count_if(m_flags.begin(), m_flags.end(),
-                       [](std::uint8_t flags) { return (flags & kEnabled) != 0; });
+                       [](std::uint8_t flags) { return (flags & EnabledFlag) != 0; });
 }
 
 bool ResultList::HasEnabledChecked() const {
   return std::any_of(m_flags.begin(), m_flags.end(),
-                     [](std::uint8_t flags) { return flags == (kEnabled | kChecked); });
+                     [](std::uint8_t flags) { return flags == (EnabledFlag | CheckedFlag); });
 }
 
 bool ResultList::HasEnabledUnchecked() const {
   return std::any_of(m_flags.begin(), m_flags.end(),
-                     [](std::uint8_t flags) { return flags == kEnabled; });
+                     [](std::uint8_t flags) { return flags == EnabledFlag; });
 }
 
 int ResultList::rowCount(const QModelIndex& parent) const {

@@ -63,7 +63,7 @@ class ResultList : public QAbstractListModel, public core::ResultList {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  enum Flag : std::uint8_t { kChecked = 1, kEnabled = 2 };
+  enum Flag : std::uint8_t { CheckedFlag = 1, EnabledFlag = 2 };
 
   // A list holds files of few volumes: each identity names its device by its place in m_devices.
   struct StoredIdentity {

@@ -3,7 +3,7 @@
 namespace ui {
 
 namespace {
-constexpr std::size_t kHeaderSize = 8;
+constexpr std::size_t HeaderSize = 8;
 }
 
 std::uint32_t LittleEndian32(std::string_view bytes, std::size_t offset) {
@@ -24,11 +24,11 @@ std::optional<std::vector<RiffChunk>> SplitRiffChunks(std::string_view bytes) {
   std::vector<RiffChunk> chunks;
   std::size_t position = 0;
   while (position < bytes.size()) {
-    if (bytes.size() - position < kHeaderSize) {
+    if (bytes.size() - position < HeaderSize) {
       return std::nullopt;
     }
     const std::uint32_t size = LittleEndian32(bytes, position + 4);
-    const std::size_t dataStart = position + kHeaderSize;
+    const std::size_t dataStart = position + HeaderSize;
     if (size > bytes.size() - dataStart) {
       return std::nullopt;
     }

@@ -14,9 +14,9 @@ namespace ui {
 
 namespace {
 
-constexpr int kHeight = 19;
-constexpr int kFrameMilliseconds = 16;
-constexpr int kTextMargin = 3;
+constexpr int Height = 19;
+constexpr int FrameMilliseconds = 16;
+constexpr int TextMargin = 3;
 
 class StatusBarAccessible : public QAccessibleWidget {
  public:
@@ -47,7 +47,7 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent), m_frameTimer(this) {
     return true;
   }();
   Q_UNUSED(factoryInstalled);
-  setFixedHeight(kHeight);
+  setFixedHeight(Height);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   m_frameTimer.setSingleShot(true);
   connect(&m_frameTimer, &QTimer::timeout, this, &StatusBar::ShowLatestText);
@@ -69,8 +69,8 @@ void StatusBar::SetPath(const std::string& path) {
 void StatusBar::ScheduleRepaint() {
   if (!m_frameTimer.isActive()) {
     const auto elapsed =
-        static_cast<int>(std::min<qint64>(m_sinceLastRepaint.elapsed(), kFrameMilliseconds));
-    m_frameTimer.start(kFrameMilliseconds - elapsed);
+        static_cast<int>(std::min<qint64>(m_sinceLastRepaint.elapsed(), FrameMilliseconds));
+    m_frameTimer.start(FrameMilliseconds - elapsed);
   }
 }
 
@@ -79,7 +79,7 @@ const std::string& StatusBar::Text() const {
 }
 
 QSize StatusBar::sizeHint() const {
-  return {QWidget::sizeHint().width(), kHeight};
+  return {QWidget::sizeHint().width(), Height};
 }
 
 void StatusBar::ShowLatestText() {
@@ -112,7 +112,7 @@ void StatusBar::paintEvent(QPaintEvent*) {
   panel.state |= QStyle::State_Sunken;
   style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &panel, &painter, this);
 
-  const QRect textArea = panel.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+  const QRect textArea = panel.rect.adjusted(TextMargin, 0, -TextMargin, 0);
   // A path loses folders from its middle, so that its file name stays in view.
   const QString shown =
       m_shownPath.empty() ? fontMetrics().elidedText(m_shownText, Qt::ElideRight, textArea.width())

@@ -12,10 +12,10 @@ namespace platform::linux_fs {
 namespace {
 
 // Long enough to gather the mounts of one device (several partitions) into one report.
-constexpr int kSettleMilliseconds = 200;
+constexpr int SettleMilliseconds = 200;
 // How often the table is read again while a volume that may hang has not answered, so that its
 // drive appears soon after its server comes back.
-constexpr int kRetryMilliseconds = 2000;
+constexpr int RetryMilliseconds = 2000;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ struct MountTableNotifier::Watch {
 MountTableNotifier::MountTableNotifier(DriveTable& table, const std::string& mountInfoPath)
     : m_table(table), m_reportedDrives(table.Drives()), m_watch(std::make_unique<Watch>()) {
   m_watch->retry.setSingleShot(true);
-  m_watch->retry.setInterval(kRetryMilliseconds);
+  m_watch->retry.setInterval(RetryMilliseconds);
   QObject::connect(&m_watch->retry, &QTimer::timeout, &m_watch->retry, [this] { OnSettled(); });
   if (m_table.AwaitsAnswers()) {
     m_watch->retry.start();
@@ -39,7 +39,7 @@ MountTableNotifier::MountTableNotifier(DriveTable& table, const std::string& mou
     return;
   }
   m_watch->settle.setSingleShot(true);
-  m_watch->settle.setInterval(kSettleMilliseconds);
+  m_watch->settle.setInterval(SettleMilliseconds);
   QObject::connect(&m_watch->settle, &QTimer::timeout, [this] { OnSettled(); });
   // The kernel raises POLLPRI and POLLERR on a mount change and clears them once a poll has
   // reported them, so the file needs no reading. It is always readable, so a Read notifier would

@@ -40,7 +40,7 @@ struct FakeMachine {
   }
 };
 
-constexpr const char* kNoFile = "/nonexistent/mountinfo";
+constexpr const char* NoFile = "/nonexistent/mountinfo";
 
 std::string MountLine(int id, const std::string& device, const std::string& mountPoint,
                       const std::string& type, const std::string& source = "none") {
@@ -108,7 +108,7 @@ TEST(DriveTable, GivesLettersAndKindsAndLeavesOutWhatIsNoVolume) {
   for (const Row& row : rows) {
     text += std::string(row.line) + "\n";
   }
-  DriveTable table(kNoFile, machine.Probe());
+  DriveTable table(NoFile, machine.Probe());
   ASSERT_TRUE(table.RefreshFromText(text));
 
   std::size_t lettered = 0;
@@ -139,7 +139,7 @@ TEST(DriveTable, GivesLettersAndKindsAndLeavesOutWhatIsNoVolume) {
 TEST(DriveTable, LettersStayWithTheirVolumesAndNewVolumesTakeTheLowestFreeLetter) {
   FakeMachine machine;
   machine.removableDevices = {"8:17", "8:33"};
-  DriveTable table(kNoFile, machine.Probe());
+  DriveTable table(NoFile, machine.Probe());
   const std::string root = MountLine(1, "254:0", "/", "ext4", "/dev/vda");
   const std::string data = MountLine(2, "8:1", "/data", "ext4");
   const std::string ram = MountLine(3, "0:40", "/ram", "tmpfs");
@@ -180,7 +180,7 @@ TEST(DriveTable, LettersStayWithTheirVolumesAndNewVolumesTakeTheLowestFreeLetter
 
 TEST(DriveTable, ChangesOfKindOrOfLeftOutMountsAreTold) {
   FakeMachine machine;
-  DriveTable table(kNoFile, machine.Probe());
+  DriveTable table(NoFile, machine.Probe());
   const std::string text =
       MountLine(1, "254:0", "/", "ext4") + MountLine(2, "8:1", "/data", "ext4");
   ASSERT_TRUE(table.RefreshFromText(text));
@@ -196,7 +196,7 @@ TEST(DriveTable, ChangesOfKindOrOfLeftOutMountsAreTold) {
 
 TEST(DriveTable, VolumesPastZHaveNoLetterUntilOneIsFreed) {
   FakeMachine machine;
-  DriveTable table(kNoFile, machine.Probe());
+  DriveTable table(NoFile, machine.Probe());
   std::string text = MountLine(1, "254:0", "/", "ext4");
   std::string withoutFirst = text;
   for (int volume = 0; volume < 26; ++volume) {
@@ -222,7 +222,7 @@ TEST(DriveTable, VolumesPastZHaveNoLetterUntilOneIsFreed) {
 
 TEST(DriveTable, FindsTheDriveOfAUnixPath) {
   FakeMachine machine;
-  DriveTable table(kNoFile, machine.Probe());
+  DriveTable table(NoFile, machine.Probe());
   ASSERT_TRUE(table.RefreshFromText(
       MountLine(1, "254:0", "/", "ext4") + MountLine(2, "8:1", "/mnt/a", "ext4") +
       MountLine(3, "8:2", "/mnt/a/b", "ext4") + MountLine(4, "0:6", "/dev", "devtmpfs")));

@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kNoFile = "/nonexistent/mountinfo";
+constexpr const char* NoFile = "/nonexistent/mountinfo";
 
 std::string MountLine(int id, const std::string& device, const std::string& mountPoint,
                       const std::string& type, const std::string& source = "none") {
@@ -54,12 +54,12 @@ struct CountedVolumes {
   }
 };
 
-const std::string kRoot = MountLine(20, "254:0", "/", "ext4", "/dev/vda");
+const std::string RootMount = MountLine(20, "254:0", "/", "ext4", "/dev/vda");
 
 TEST(VolumeCache, ReadsAVolumeOnceUntilTheMountTableChanges) {
   CountedVolumes volumes;
-  DriveTable table(kNoFile, EveryMountUsable());
-  ASSERT_TRUE(table.RefreshFromText(kRoot + MountLine(21, "8:1", "/data", "ext4")));
+  DriveTable table(NoFile, EveryMountUsable());
+  ASSERT_TRUE(table.RefreshFromText(RootMount + MountLine(21, "8:1", "/data", "ext4")));
   LinuxFileSystem fileSystem(table, volumes.Probe());
 
   struct Step {
@@ -73,13 +73,13 @@ TEST(VolumeCache, ReadsAVolumeOnceUntilTheMountTableChanges) {
       {"the kernel told of a change", [&] { volumes.tableChanged = true; }, 21, 2},
       {"the drive table was read again",
        [&] {
-         ASSERT_TRUE(table.RefreshFromText(kRoot + MountLine(21, "8:1", "/data", "ext4") +
+         ASSERT_TRUE(table.RefreshFromText(RootMount + MountLine(21, "8:1", "/data", "ext4") +
                                            MountLine(22, "8:2", "/backup", "ext4")));
        },
        21, 3},
       {"a new medium on the same letter",
        [&] {
-         ASSERT_TRUE(table.RefreshFromText(kRoot + MountLine(23, "8:1", "/data", "ext4") +
+         ASSERT_TRUE(table.RefreshFromText(RootMount + MountLine(23, "8:1", "/data", "ext4") +
                                            MountLine(22, "8:2", "/backup", "ext4")));
        },
        23, 4},
@@ -101,8 +101,8 @@ TEST(VolumeCache, ReadsAVolumeOnceUntilTheMountTableChanges) {
 TEST(VolumeCache, AnswersNothingForWhatCannotBeQueriedAndAsksItOnce) {
   CountedVolumes volumes;
   volumes.unqueryable = "/data";
-  DriveTable table(kNoFile, EveryMountUsable());
-  ASSERT_TRUE(table.RefreshFromText(kRoot + MountLine(21, "8:1", "/data", "ext4")));
+  DriveTable table(NoFile, EveryMountUsable());
+  ASSERT_TRUE(table.RefreshFromText(RootMount + MountLine(21, "8:1", "/data", "ext4")));
   LinuxFileSystem fileSystem(table, volumes.Probe());
   for (int call = 0; call < 3; ++call) {
     EXPECT_FALSE(fileSystem.GetVolumeInformation("D:\\"));
@@ -115,7 +115,7 @@ TEST(VolumeCache, AnswersNothingForWhatCannotBeQueriedAndAsksItOnce) {
 
 TEST(VolumeCache, KnowsAVolumeByItsMountNotByItsLetter) {
   CountedVolumes volumes;
-  DriveTable table(kNoFile, EveryMountUsable());
+  DriveTable table(NoFile, EveryMountUsable());
   VolumeCache cache(table, volumes.Probe());
   Drive first{'D', ParseMountInfo(MountLine(21, "11:0", "/media/cdrom", "iso9660")).front(),
               DriveCdRom};
@@ -133,7 +133,7 @@ class HangingVolumeTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_table.RefreshFromText(
-        kRoot + MountLine(31, "0:52", "/net/share", "nfs4", "server:/export")));
+        RootMount + MountLine(31, "0:52", "/net/share", "nfs4", "server:/export")));
     ASSERT_EQ(m_table.Find('D')->kind, DriveRemote);
   }
 
@@ -153,7 +153,7 @@ class HangingVolumeTest : public testing::Test {
   }
 
   test_support::HangingCall m_hanging;
-  DriveTable m_table{kNoFile, EveryMountUsable()};
+  DriveTable m_table{NoFile, EveryMountUsable()};
 };
 
 TEST_F(HangingVolumeTest, AnswersNothingWhileTheProbeHangsAndItsAnswerOnceItCame) {

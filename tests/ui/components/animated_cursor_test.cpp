@@ -74,8 +74,8 @@ std::string Frames(const std::vector<std::string>& frames) {
   return Chunk("LIST", "fram" + icons);
 }
 
-const std::string kRed = Frame(qRgb(255, 0, 0), true);
-const std::string kBlue = Frame(qRgb(0, 0, 255), true);
+const std::string RedFrame = Frame(qRgb(255, 0, 0), true);
+const std::string BlueFrame = Frame(qRgb(0, 0, 255), true);
 
 QRgb CentreColour(const QCursor& cursor) {
   return cursor.pixmap().toImage().pixel(8, 8);
@@ -109,7 +109,7 @@ TEST(ReadAnimatedCursor, EveryTruncationOfOurBusyCursorGivesNothing) {
 TEST(ReadAnimatedCursor, FollowsSequenceRatesAndHotSpots) {
   const QByteArray file =
       Riff(Chunk("LIST", "INFOodd") + Header(2, 3, 10, 0x3) + Chunk("seq ", Dwords({1, 0, 1})) +
-           Chunk("rate", Dwords({6, 12, 0})) + Frames({kRed, kBlue}));
+           Chunk("rate", Dwords({6, 12, 0})) + Frames({RedFrame, BlueFrame}));
   const auto cursor = ui::ReadAnimatedCursor(file);
   ASSERT_TRUE(cursor.has_value());
   EXPECT_EQ(cursor->sequence, (std::vector<int>{1, 0, 1}));
@@ -122,7 +122,7 @@ TEST(ReadAnimatedCursor, FollowsSequenceRatesAndHotSpots) {
 
 TEST(ReadAnimatedCursor, WithoutRateOrSequenceEveryFrameTakesTheHeaderRate) {
   const auto cursor = ui::ReadAnimatedCursor(
-      Riff(Header(2, 2, 3, 0x1) + Frames({kRed, Frame(qRgb(0, 255, 0), false)})));
+      Riff(Header(2, 2, 3, 0x1) + Frames({RedFrame, Frame(qRgb(0, 255, 0), false)})));
   ASSERT_TRUE(cursor.has_value());
   EXPECT_EQ(cursor->sequence, (std::vector<int>{0, 1}));
   EXPECT_EQ(cursor->durationsMs, (std::vector<int>{50, 50}));
@@ -135,7 +135,7 @@ std::string WithBitmapWidth(std::string frame, std::uint32_t width) {
 }
 
 TEST(ReadAnimatedCursor, GivesNothingForMalformedFiles) {
-  const std::string good = Header(2, 2, 6, 0x1) + Frames({kRed, kBlue});
+  const std::string good = Header(2, 2, 6, 0x1) + Frames({RedFrame, BlueFrame});
   const QByteArray goodFile = Riff(good);
   ASSERT_TRUE(ui::ReadAnimatedCursor(goodFile).has_value());
 
@@ -143,9 +143,9 @@ TEST(ReadAnimatedCursor, GivesNothingForMalformedFiles) {
   wrongForm.replace(8, 4, "AVI ");
   QByteArray overlongRiff = goodFile;
   overlongRiff.replace(4, 4, QByteArray::fromStdString(Dword(goodFile.size())));
-  std::string lastFrameCut = kBlue;
+  std::string lastFrameCut = BlueFrame;
   lastFrameCut.resize(lastFrameCut.size() - 10);
-  std::string pastTheEnd = kBlue;
+  std::string pastTheEnd = BlueFrame;
   pastTheEnd.replace(6 + 12, 4, Dword(0xFFFFFFF0));
 
   const std::pair<const char*, QByteArray> cases[] = {
@@ -156,32 +156,33 @@ TEST(ReadAnimatedCursor, GivesNothingForMalformedFiles) {
       {"RIFF size past the end", overlongRiff},
       {"chunk overruns the file", Riff(Header(2, 2, 6, 0x1) + "LIST" + Dword(5000) + "fram")},
       {"cut chunk header", Riff(good + "seq")},
-      {"no header", Riff(Frames({kRed, kBlue}))},
+      {"no header", Riff(Frames({RedFrame, BlueFrame}))},
       {"header of the wrong size",
-       Riff(Chunk("anih", Dwords({40, 2, 2, 0, 0, 0, 0, 6, 1})) + Frames({kRed, kBlue}))},
-      {"short header", Riff(Chunk("anih", Dwords({36, 2, 2})) + Frames({kRed, kBlue}))},
+       Riff(Chunk("anih", Dwords({40, 2, 2, 0, 0, 0, 0, 6, 1})) + Frames({RedFrame, BlueFrame}))},
+      {"short header", Riff(Chunk("anih", Dwords({36, 2, 2})) + Frames({RedFrame, BlueFrame}))},
       {"no frames", Riff(Header(0, 1, 6, 0x1) + Frames({}))},
-      {"absurd frame count", Riff(Header(1000000, 2, 6, 0x1) + Frames({kRed, kBlue}))},
-      {"absurd step count", Riff(Header(2, 0x7FFFFFFF, 6, 0x1) + Frames({kRed, kBlue}))},
-      {"raw bitmap frames", Riff(Header(2, 2, 6, 0x0) + Frames({kRed, kBlue}))},
-      {"fewer frames than announced", Riff(Header(3, 3, 6, 0x1) + Frames({kRed, kBlue}))},
+      {"absurd frame count", Riff(Header(1000000, 2, 6, 0x1) + Frames({RedFrame, BlueFrame}))},
+      {"absurd step count", Riff(Header(2, 0x7FFFFFFF, 6, 0x1) + Frames({RedFrame, BlueFrame}))},
+      {"raw bitmap frames", Riff(Header(2, 2, 6, 0x0) + Frames({RedFrame, BlueFrame}))},
+      {"fewer frames than announced", Riff(Header(3, 3, 6, 0x1) + Frames({RedFrame, BlueFrame}))},
       {"more steps than frames without a sequence",
-       Riff(Header(2, 3, 6, 0x1) + Frames({kRed, kBlue}))},
-      {"sequence announced but missing", Riff(Header(2, 2, 6, 0x3) + Frames({kRed, kBlue}))},
+       Riff(Header(2, 3, 6, 0x1) + Frames({RedFrame, BlueFrame}))},
+      {"sequence announced but missing",
+       Riff(Header(2, 2, 6, 0x3) + Frames({RedFrame, BlueFrame}))},
       {"sequence names a missing frame",
-       Riff(Header(2, 2, 6, 0x3) + Chunk("seq ", Dwords({0, 2})) + Frames({kRed, kBlue}))},
+       Riff(Header(2, 2, 6, 0x3) + Chunk("seq ", Dwords({0, 2})) + Frames({RedFrame, BlueFrame}))},
       {"sequence of the wrong length",
-       Riff(Header(2, 2, 6, 0x3) + Chunk("seq ", Dwords({0})) + Frames({kRed, kBlue}))},
-      {"rates of the wrong length",
-       Riff(Header(2, 2, 6, 0x1) + Chunk("rate", Dwords({6, 6, 6})) + Frames({kRed, kBlue}))},
-      {"absurd rate",
-       Riff(Header(2, 2, 6, 0x1) + Chunk("rate", Dwords({6, 0xFFFFFFFF})) + Frames({kRed, kBlue}))},
+       Riff(Header(2, 2, 6, 0x3) + Chunk("seq ", Dwords({0})) + Frames({RedFrame, BlueFrame}))},
+      {"rates of the wrong length", Riff(Header(2, 2, 6, 0x1) + Chunk("rate", Dwords({6, 6, 6})) +
+                                         Frames({RedFrame, BlueFrame}))},
+      {"absurd rate", Riff(Header(2, 2, 6, 0x1) + Chunk("rate", Dwords({6, 0xFFFFFFFF})) +
+                           Frames({RedFrame, BlueFrame}))},
       {"frame that does not decode",
-       Riff(Header(2, 2, 6, 0x1) + Frames({kRed, "garbage garbage"}))},
-      {"frame cut short", Riff(Header(2, 2, 6, 0x1) + Frames({kRed, lastFrameCut}))},
-      {"frame image past its end", Riff(Header(2, 2, 6, 0x1) + Frames({kRed, pastTheEnd}))},
+       Riff(Header(2, 2, 6, 0x1) + Frames({RedFrame, "garbage garbage"}))},
+      {"frame cut short", Riff(Header(2, 2, 6, 0x1) + Frames({RedFrame, lastFrameCut}))},
+      {"frame image past its end", Riff(Header(2, 2, 6, 0x1) + Frames({RedFrame, pastTheEnd}))},
       {"absurd frame width",
-       Riff(Header(2, 2, 6, 0x1) + Frames({kRed, WithBitmapWidth(kBlue, 100000)}))},
+       Riff(Header(2, 2, 6, 0x1) + Frames({RedFrame, WithBitmapWidth(BlueFrame, 100000)}))},
   };
   for (const auto& [name, file] : cases) {
     EXPECT_FALSE(ui::ReadAnimatedCursor(file).has_value()) << name;

@@ -54,8 +54,8 @@ TEST(StatusBar, RepaintsAtMostOncePerFrameAndEndsOnTheLatestText) {
 
   QElapsedTimer elapsed;
   elapsed.start();
-  constexpr int kFolders = 2000;
-  for (int folder = 0; folder < kFolders; ++folder) {
+  constexpr int FoldersShown = 2000;
+  for (int folder = 0; folder < FoldersShown; ++folder) {
     bar.SetText("C:\\PHOTOS\\DOSSIER " + std::to_string(folder) + "\\");
     QApplication::processEvents();
   }

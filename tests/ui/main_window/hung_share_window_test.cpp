@@ -27,9 +27,9 @@ using test_support::LatencyShareMount;
 using test_support::ProgramCopy;
 using test_support::XServer;
 
-const QString kReader = QStringLiteral(VIGNETRIX_TESTS_FOLDER "/ui/main_window/read_window.py");
-const QString kCloser = QStringLiteral(VIGNETRIX_TESTS_FOLDER "/ui/main_window/close_window.py");
-const QString kAbandonQuestion = QStringLiteral("Voulez-vous abandonner la recherche en cours ?");
+const QString Reader = QStringLiteral(VIGNETRIX_TESTS_FOLDER "/ui/main_window/read_window.py");
+const QString Closer = QStringLiteral(VIGNETRIX_TESTS_FOLDER "/ui/main_window/close_window.py");
+const QString AbandonQuestion = QStringLiteral("Voulez-vous abandonner la recherche en cours ?");
 
 class HungShareWindowTest : public testing::Test {
  protected:
@@ -58,7 +58,7 @@ class HungShareWindowTest : public testing::Test {
     ASSERT_EQ(m_share->Failure(), "");
   }
 
-  QString Read(const QString& awaited) const { return m_bus.ReadUntil(kReader, awaited); }
+  QString Read(const QString& awaited) const { return m_bus.ReadUntil(Reader, awaited); }
 
   // The status bar's line of a reading.
   static QString StatusLine(const QString& reading) {
@@ -75,8 +75,8 @@ class HungShareWindowTest : public testing::Test {
     EXPECT_TRUE(m_server.SendKeys(window, {"Escape"}));
     const std::optional<QString> question = m_server.WaitForWindow("Confirmation");
     if (question) {
-      const QString reading = Read(kAbandonQuestion);
-      EXPECT_TRUE(reading.contains(kAbandonQuestion)) << reading.toStdString();
+      const QString reading = Read(AbandonQuestion);
+      EXPECT_TRUE(reading.contains(AbandonQuestion)) << reading.toStdString();
     }
     return question;
   }
@@ -87,7 +87,7 @@ class HungShareWindowTest : public testing::Test {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", m_server.Display());
     closer.setProcessEnvironment(environment);
-    closer.start("/usr/bin/python3", {kCloser, window});
+    closer.start("/usr/bin/python3", {Closer, window});
     return closer.waitForFinished(20000) && closer.exitCode() == 0;
   }
 

@@ -19,9 +19,9 @@ namespace platform::linux_fs {
 namespace {
 
 // Only ends a test whose report never comes; a report normally arrives within a fraction of it.
-constexpr int kReportBoundMilliseconds = 5000;
+constexpr int ReportBoundMilliseconds = 5000;
 // Several times the notifier's settling delay: a second report would have come by then.
-constexpr int kQuietMilliseconds = 1000;
+constexpr int QuietMilliseconds = 1000;
 
 // Runs the event loop until the handler quits it or the bound passes.
 void RunEventLoop(QEventLoop& loop, int boundMilliseconds) {
@@ -89,23 +89,23 @@ TEST_F(MountTableNotifierTest, ReportsEachMountAndUnmountOnce) {
   }
   // Someone else reading the table first must not swallow the report.
   table.Refresh();
-  RunEventLoop(loop, kReportBoundMilliseconds);
+  RunEventLoop(loop, ReportBoundMilliseconds);
   ASSERT_EQ(reports, 1);
   std::string remainder;
   const Drive* drive = table.DriveOfUnixPath(m_folder, &remainder);
   ASSERT_NE(drive, nullptr);
   EXPECT_EQ(drive->kind, DriveRamDisk);
   EXPECT_EQ(remainder, "");
-  RunEventLoop(loop, kQuietMilliseconds);
+  RunEventLoop(loop, QuietMilliseconds);
   EXPECT_EQ(reports, 1);
 
   ASSERT_EQ(::umount(m_folder.c_str()), 0) << std::strerror(errno);
-  RunEventLoop(loop, kReportBoundMilliseconds);
+  RunEventLoop(loop, ReportBoundMilliseconds);
   ASSERT_EQ(reports, 2);
   const Drive* holder = table.DriveOfUnixPath(m_folder, &remainder);
   ASSERT_NE(holder, nullptr);
   EXPECT_NE(holder->mount.mountPoint, m_folder);
-  RunEventLoop(loop, kQuietMilliseconds);
+  RunEventLoop(loop, QuietMilliseconds);
   EXPECT_EQ(reports, 2);
 }
 
@@ -132,7 +132,7 @@ TEST_F(MountTableNotifierTest, AMountThatIsNoDriveIsNotReported) {
     }
   });
   reread.start(20);
-  RunEventLoop(loop, kReportBoundMilliseconds);
+  RunEventLoop(loop, ReportBoundMilliseconds);
   ASSERT_NE(table.Generation(), generation) << "the table was not read again";
   EXPECT_EQ(reports, 0);
 }
@@ -186,7 +186,7 @@ TEST(MountTableNotifier, ReportsASilentNetworkVolumeOnceItAnswers) {
     loop.quit();
   });
   hanging.Release();
-  RunEventLoop(loop, kReportBoundMilliseconds);
+  RunEventLoop(loop, ReportBoundMilliseconds);
   ASSERT_EQ(reports, 1);
   EXPECT_EQ(table.Find('D')->kind, DriveRemote);
 }
