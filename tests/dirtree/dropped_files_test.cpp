@@ -139,10 +139,16 @@ TEST_F(DroppedFilesTest, NothingIsReportedWhenOffOutsideEveryNodeOrWithoutNames)
     QList<QUrl> urls;
   };
   const Case cases[] = {
-      {"switched off once the drag entered", false, onData, files},
-      {"outside every node", true, belowEveryNode, files},
-      {"no local file", true, onData, {QUrl("https://example.org/a.txt")}},
-      {"no name at all", true, onData, {}},
+      {.name = "switched off once the drag entered",
+       .acceptOnDrop = false,
+       .point = onData,
+       .urls = files},
+      {.name = "outside every node", .acceptOnDrop = true, .point = belowEveryNode, .urls = files},
+      {.name = "no local file",
+       .acceptOnDrop = true,
+       .point = onData,
+       .urls = {QUrl("https://example.org/a.txt")}},
+      {.name = "no name at all", .acceptOnDrop = true, .point = onData, .urls = {}},
   };
   for (const Case& test : cases) {
     DropOn(tree, test.point, test.urls, Qt::NoModifier, test.acceptOnDrop);

@@ -142,16 +142,16 @@ TEST_F(FolderReadingTest, RecycleFoldersAreShownButNothingBelowThem) {
     bool accepted;
   };
   const Case cases[] = {
-      {"C:\\RECYCLER\\", true},
-      {"C:\\RECYCLER\\S-1-5-21\\", false},
-      {"D:\\DATA\\RECYCLED\\", true},
-      {"D:\\DATA\\RECYCLED\\OLD\\", false},
-      {"C:\\Recycled\\x\\", false},
-      {"C:\\RECYCLEDX\\A\\", true},
-      {"C:\\$Recycle.Bin\\S-1-5\\", true},
-      {"C:\\", true},
+      {.path = "C:\\RECYCLER\\", .accepted = true},
+      {.path = "C:\\RECYCLER\\S-1-5-21\\", .accepted = false},
+      {.path = "D:\\DATA\\RECYCLED\\", .accepted = true},
+      {.path = "D:\\DATA\\RECYCLED\\OLD\\", .accepted = false},
+      {.path = "C:\\Recycled\\x\\", .accepted = false},
+      {.path = "C:\\RECYCLEDX\\A\\", .accepted = true},
+      {.path = "C:\\$Recycle.Bin\\S-1-5\\", .accepted = true},
+      {.path = "C:\\", .accepted = true},
       // Only the first marker counts, and "recycled" is looked for before "recycler".
-      {"C:\\RECYCLER\\A\\RECYCLED\\", true},
+      {.path = "C:\\RECYCLER\\A\\RECYCLED\\", .accepted = true},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(tree.AcceptDir(test.path), test.accepted) << test.path;
@@ -185,22 +185,32 @@ TEST_F(FolderReadingTest, MatchDirTypesAppliesItsRulesInOrder) {
     bool shown;
   };
   const Case cases[] = {
-      {TDirTypes{dtAll}, directory | AttributeHidden | AttributeSystem, true},
-      {TDirTypes{dtAll}, directory, true},
-      {MainWindowDirTypes, directory, true},
-      {MainWindowDirTypes, directory | AttributeHidden, true},
-      {MainWindowDirTypes, directory | AttributeHidden | AttributeSystem, false},
-      {MainWindowDirTypes, directory | AttributeSystem, false},
-      {MainWindowDirTypes, directory | AttributeArchive | AttributeReadOnly, true},
-      {TDirTypes{dtHidden}, directory, false},
-      {TDirTypes{dtHidden}, directory | AttributeHidden, true},
-      {TDirTypes{dtHidden}, directory | AttributeHidden | AttributeArchive, false},
-      {TDirTypes{dtSystem}, directory | AttributeSystem, true},
-      {TDirTypes{dtArchive}, directory | AttributeArchive, true},
-      {TDirTypes{dtReadOnly}, directory | AttributeReadOnly, false},
-      {TDirTypes{dtNormal}, directory | AttributeNormal, true},
-      {TDirTypes{dtNormal}, directory | AttributeArchive, false},
-      {TDirTypes{}, directory, false},
+      {.dirTypes = TDirTypes{dtAll},
+       .attributes = directory | AttributeHidden | AttributeSystem,
+       .shown = true},
+      {.dirTypes = TDirTypes{dtAll}, .attributes = directory, .shown = true},
+      {.dirTypes = MainWindowDirTypes, .attributes = directory, .shown = true},
+      {.dirTypes = MainWindowDirTypes, .attributes = directory | AttributeHidden, .shown = true},
+      {.dirTypes = MainWindowDirTypes,
+       .attributes = directory | AttributeHidden | AttributeSystem,
+       .shown = false},
+      {.dirTypes = MainWindowDirTypes, .attributes = directory | AttributeSystem, .shown = false},
+      {.dirTypes = MainWindowDirTypes,
+       .attributes = directory | AttributeArchive | AttributeReadOnly,
+       .shown = true},
+      {.dirTypes = TDirTypes{dtHidden}, .attributes = directory, .shown = false},
+      {.dirTypes = TDirTypes{dtHidden}, .attributes = directory | AttributeHidden, .shown = true},
+      {.dirTypes = TDirTypes{dtHidden},
+       .attributes = directory | AttributeHidden | AttributeArchive,
+       .shown = false},
+      {.dirTypes = TDirTypes{dtSystem}, .attributes = directory | AttributeSystem, .shown = true},
+      {.dirTypes = TDirTypes{dtArchive}, .attributes = directory | AttributeArchive, .shown = true},
+      {.dirTypes = TDirTypes{dtReadOnly},
+       .attributes = directory | AttributeReadOnly,
+       .shown = false},
+      {.dirTypes = TDirTypes{dtNormal}, .attributes = directory | AttributeNormal, .shown = true},
+      {.dirTypes = TDirTypes{dtNormal}, .attributes = directory | AttributeArchive, .shown = false},
+      {.dirTypes = TDirTypes{}, .attributes = directory, .shown = false},
   };
   for (const Case& test : cases) {
     tree.SetDirTypes(test.dirTypes);

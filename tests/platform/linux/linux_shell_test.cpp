@@ -115,10 +115,13 @@ TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {
     bool trashed;
   };
   const std::vector<Case> cases = {
-      {"D:\\cache.db", "c/cache.db", 0x0054, true},
-      {"D:\\cache.db", "c/cache.db", ShellFlagAllowUndo, true},
-      {"D:\\cache.db", "c/cache.db", 0x0014, false},
-      {"E:\\cache.db", "n/cache.db", 0x0054, false},
+      {.dosPath = "D:\\cache.db", .unixPath = "c/cache.db", .flags = 0x0054, .trashed = true},
+      {.dosPath = "D:\\cache.db",
+       .unixPath = "c/cache.db",
+       .flags = ShellFlagAllowUndo,
+       .trashed = true},
+      {.dosPath = "D:\\cache.db", .unixPath = "c/cache.db", .flags = 0x0014, .trashed = false},
+      {.dosPath = "E:\\cache.db", .unixPath = "n/cache.db", .flags = 0x0054, .trashed = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dosPath + " " + std::to_string(c.flags));

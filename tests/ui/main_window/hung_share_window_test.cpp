@@ -116,9 +116,11 @@ TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
     Closing closing;
   };
   const Case cases[] = {
-      {"Oui, then Ctrl+Q", false, Closing::CtrlQ},
-      {"Oui, then the close button", false, Closing::CloseButton},
-      {"Non, then Escape again and Oui", true, Closing::CtrlQ},
+      {.name = "Oui, then Ctrl+Q", .firstAnswerNo = false, .closing = Closing::CtrlQ},
+      {.name = "Oui, then the close button",
+       .firstAnswerNo = false,
+       .closing = Closing::CloseButton},
+      {.name = "Non, then Escape again and Oui", .firstAnswerNo = true, .closing = Closing::CtrlQ},
   };
   const QString hungFolder = "\\m\\hang|";
   for (const Case& test : cases) {

@@ -126,12 +126,16 @@ TEST_F(ListCommandsTest, TheConfirmationNamesTheWayFilesGo) {
   };
   const std::string first = "Voulez-vous supprimer tous les fichiers sélectionnés ?";
   const std::vector<Case> cases{
-      {false, false, PermanentQuestion},
-      {false, true, PermanentQuestion},
-      {true, false, first + "\n\rLes fichiers locaux seront placés dans la corbeille Windows."},
-      {true, true,
-       first + "\n\rLes fichiers locaux seront placés dans la corbeille Windows.\n\r\n\r"
-               "Attention, les fichiers réseau seront définitivement supprimés."},
+      {.recycle = false, .network = false, .question = PermanentQuestion},
+      {.recycle = false, .network = true, .question = PermanentQuestion},
+      {.recycle = true,
+       .network = false,
+       .question = first + "\n\rLes fichiers locaux seront placés dans la corbeille Windows."},
+      {.recycle = true,
+       .network = true,
+       .question = first +
+                   "\n\rLes fichiers locaux seront placés dans la corbeille Windows.\n\r\n\r"
+                   "Attention, les fichiers réseau seront définitivement supprimés."},
   };
   AddEntries({Checked});
   SetCommandStates(true);
@@ -291,11 +295,13 @@ TEST_F(ListCommandsTest, NewListAndCloseAskOnlyWhileUndeletedEntriesRemain) {
     std::string counted;  // the start of the question; empty when none is asked
   };
   const std::vector<Case> cases{
-      {{}, ""},
-      {{Deleted, Deleted}, ""},
-      {{Checked, Deleted}, "La liste contient 1 fichier non détruit\n\r"},
-      {{Unchecked, Unchecked}, "La liste contient 2 fichiers non détruits\n\r"},
-      {{Checked, Unchecked, Checked}, "La liste contient 3 fichiers non détruits\n\r"},
+      {.entries = {}, .counted = ""},
+      {.entries = {Deleted, Deleted}, .counted = ""},
+      {.entries = {Checked, Deleted}, .counted = "La liste contient 1 fichier non détruit\n\r"},
+      {.entries = {Unchecked, Unchecked},
+       .counted = "La liste contient 2 fichiers non détruits\n\r"},
+      {.entries = {Checked, Unchecked, Checked},
+       .counted = "La liste contient 3 fichiers non détruits\n\r"},
   };
   for (const Case& c : cases) {
     for (const bool yes : {false, true}) {

@@ -150,11 +150,20 @@ TEST(MainWindowFontTest, VerdanaOnARecentSystemOrWithNoVersionElseTheClassicFont
     QString menuFont;
   };
   const std::vector<Case> cases{
-      {false, {}, "MS Sans Serif", "Tahoma"},
-      {false, {"/NoVersion"}, "Verdana", "Verdana"},
-      {false, {"/noversion2"}, "MS Sans Serif", "Tahoma"},
-      {false, {"other", "/noversion"}, "MS Sans Serif", "Tahoma"},
-      {true, {}, "Verdana", "Verdana"},
+      {.modernSystem = false, .arguments = {}, .windowFont = "MS Sans Serif", .menuFont = "Tahoma"},
+      {.modernSystem = false,
+       .arguments = {"/NoVersion"},
+       .windowFont = "Verdana",
+       .menuFont = "Verdana"},
+      {.modernSystem = false,
+       .arguments = {"/noversion2"},
+       .windowFont = "MS Sans Serif",
+       .menuFont = "Tahoma"},
+      {.modernSystem = false,
+       .arguments = {"other", "/noversion"},
+       .windowFont = "MS Sans Serif",
+       .menuFont = "Tahoma"},
+      {.modernSystem = true, .arguments = {}, .windowFont = "Verdana", .menuFont = "Verdana"},
   };
   for (const Case& c : cases) {
     MainFormMachine machine;

@@ -182,12 +182,30 @@ TEST(WindowCommandLineTest, AnswersHelpAndVersionAndRefusesWhatItCannotFollow) {
     QString error;   // a part of standard error
   };
   const Case cases[] = {
-      {{"--help"}, 0, "Utilisation : vignetrix [DOSSIER]\n", ""},
-      {{"-h"}, 0, "Utilisation : vignetrix [DOSSIER]\n", ""},
-      {{"--version"}, 0, "vignetrix " VIGNETRIX_VERSION "\n", ""},
-      {{"--no-such-option"}, 2, "", "vignetrix: option non reconnue « --no-such-option »"},
-      {{"a", "b"}, 2, "", "un seul DOSSIER peut être donné (« b » en plus)"},
-      {{""}, 2, "", "un DOSSIER vide ne nomme aucun dossier"},
+      {.arguments = {"--help"},
+       .exitCode = 0,
+       .output = "Utilisation : vignetrix [DOSSIER]\n",
+       .error = ""},
+      {.arguments = {"-h"},
+       .exitCode = 0,
+       .output = "Utilisation : vignetrix [DOSSIER]\n",
+       .error = ""},
+      {.arguments = {"--version"},
+       .exitCode = 0,
+       .output = "vignetrix " VIGNETRIX_VERSION "\n",
+       .error = ""},
+      {.arguments = {"--no-such-option"},
+       .exitCode = 2,
+       .output = "",
+       .error = "vignetrix: option non reconnue « --no-such-option »"},
+      {.arguments = {"a", "b"},
+       .exitCode = 2,
+       .output = "",
+       .error = "un seul DOSSIER peut être donné (« b » en plus)"},
+      {.arguments = {""},
+       .exitCode = 2,
+       .output = "",
+       .error = "un DOSSIER vide ne nomme aucun dossier"},
   };
   for (const Case& test : cases) {
     QProcess program;
