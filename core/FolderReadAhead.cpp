@@ -55,6 +55,31 @@ struct FolderReadAhead::Shared {
     return nullptr;
   }
 
+  // A folder scanned by a reader leaves the folders ahead as the visitor comes to it.
+  void Uncount(Folder& folder) {
+    if (!folder.counted) {
+      return;
+    }
+    folder.counted = false;
+    if (--ahead <= FoldersAhead - FoldersCaughtUp && heldBack) {
+      heldBack = false;
+      readersWake.notify_all();
+    }
+  }
+
+  // The visitor waits for a folder no reader has taken yet: it goes first.
+  void Hurry(const std::shared_ptr<Folder>& folder, const std::shared_ptr<Shared>& self) {
+    folder->urgent = true;
+    urgent.push_back(folder);
+    StartReaders(self);
+    // Any reader may take it when all of them work; else only the first ones may.
+    if (WantedReaders() == maximumReaders) {
+      readersWake.notify_one();
+    } else {
+      readersWake.notify_all();
+    }
+  }
+
   // Without the mutex.
   void WakeReaders(std::size_t count) {
     for (; count > 0; --count) {
@@ -190,13 +215,7 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
   std::unique_lock lock(shared.mutex);
   for (;;) {
     if (folder.state == Folder::State::Scanned) {
-      if (folder.counted) {
-        folder.counted = false;
-        if (--shared.ahead <= FoldersAhead - FoldersCaughtUp && shared.heldBack) {
-          shared.heldBack = false;
-          shared.readersWake.notify_all();
-        }
-      }
+      shared.Uncount(folder);
       if (*folder.patterns == patterns) {
         folder.state = Folder::State::Visited;
         return true;
@@ -229,15 +248,7 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       continue;
     }
     if (unread && !folder.urgent) {
-      folder.urgent = true;
-      shared.urgent.push_back(waited);
-      shared.StartReaders(m_shared);
-      // Any reader may take it when all of them work; else only the first ones may.
-      if (shared.WantedReaders() == shared.maximumReaders) {
-        shared.readersWake.notify_one();
-      } else {
-        shared.readersWake.notify_all();
-      }
+      shared.Hurry(waited, m_shared);
     }
     shared.awaited = &folder;
     shared.visitorWake.wait_for(lock, WaitSlice);
