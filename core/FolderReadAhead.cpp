@@ -36,23 +36,43 @@ struct FolderReadAhead::Shared {
 
   void Measure(bool waited) { waitingShare += ((waited ? 1.0 : 0.0) - waitingShare) / 8.0; }
 
-  std::shared_ptr<Folder> Take() {
-    while (!urgent.empty()) {
-      std::shared_ptr<Folder> next = std::move(urgent.back());
-      urgent.pop_back();
-      if (next->state == Folder::State::Waiting || next->state == Folder::State::Queued) {
-        return next;
-      }
-    }
-    heldBack = !queue.empty() && ahead >= FoldersAhead;
-    while (!queue.empty() && ahead < FoldersAhead) {
-      std::shared_ptr<Folder> next = std::move(queue.back());
-      queue.pop_back();
-      if (next->state == Folder::State::Queued) {
-        return next;
+  // The first unread folder no one reads yet, the one the visitor comes to first: those before it
+  // are being read, one per reader at most.
+  Folder* FirstUnread() const {
+    for (const std::shared_ptr<Folder>& folder : unread) {
+      if (folder->state == Folder::State::Unread) {
+        return folder.get();
       }
     }
     return nullptr;
+  }
+
+  // The folder a reader is to read, if any.
+  std::shared_ptr<Folder> Take(std::size_t reader) {
+    Folder* first = FirstUnread();
+    heldBack = first != nullptr && !first->urgent && ahead >= FoldersAhead;
+    // Past the readers wanted, the first one alone reads, and only what the visitor waits for.
+    const bool mayRead = reader < WantedReaders() || (reader == 0 && first && first->urgent);
+    if (first == nullptr || heldBack || !mayRead) {
+      return nullptr;
+    }
+    first->state = Folder::State::Running;
+    return *first->place;
+  }
+
+  // The folder's subfolders take its place among the unread folders, in their order: the visitor
+  // comes to them right after it. Returns how many there are.
+  std::size_t Replace(Folder& folder) {
+    std::size_t added = 0;
+    if (!folder.subfoldersMade) {
+      folder.subfoldersMade = true;
+      for (const std::shared_ptr<Folder>& subfolder : folder.subfolders) {
+        subfolder->place = unread.insert(folder.place, subfolder);
+      }
+      added = folder.subfolders.size();
+    }
+    unread.erase(folder.place);
+    return added;
   }
 
   // A folder scanned by a reader leaves the folders ahead as the visitor comes to it.
@@ -68,11 +88,10 @@ struct FolderReadAhead::Shared {
   }
 
   // The visitor waits for a folder no reader has taken yet: it goes first.
-  void Hurry(const std::shared_ptr<Folder>& folder, const std::shared_ptr<Shared>& self) {
-    folder->urgent = true;
-    urgent.push_back(folder);
+  void Hurry(Folder& folder, const std::shared_ptr<Shared>& self) {
+    folder.urgent = true;
     StartReaders(self);
-    // Any reader may take it when all of them work; else only the first ones may.
+    // Any reader may take it when all of them work; else only the first one may.
     if (WantedReaders() == maximumReaders) {
       readersWake.notify_one();
     } else {
@@ -98,10 +117,10 @@ struct FolderReadAhead::Shared {
   const std::size_t maximumReaders;
   const bool mayHang;
   std::mutex mutex;
-  std::condition_variable readersWake;         // work queued, or stopping
-  std::condition_variable visitorWake;         // a folder scanned
-  std::vector<std::shared_ptr<Folder>> queue;  // the next folder to read last
-  std::vector<std::shared_ptr<Folder>> urgent;
+  std::condition_variable readersWake;  // work to read, or stopping
+  std::condition_variable visitorWake;  // a folder scanned
+  // Every folder known and not yet scanned, in the order the visitor comes to them.
+  std::list<std::shared_ptr<Folder>> unread;
   std::size_t readers = 0;
   std::size_t ahead = 0;  // scanned by readers, not yet visited
   std::size_t idleReaders = 0;
@@ -118,8 +137,7 @@ FolderReadAhead::FolderReadAhead(platform::Locale& locale, const platform::Walke
 FolderReadAhead::~FolderReadAhead() {
   const std::lock_guard lock(m_shared->mutex);
   m_shared->stopping = true;
-  m_shared->queue.clear();
-  m_shared->urgent.clear();
+  m_shared->unread.clear();
   m_shared->readersWake.notify_all();
 }
 
@@ -128,53 +146,55 @@ std::shared_ptr<FolderReadAhead::Folder> FolderReadAhead::Top(
   auto folder = std::make_shared<Folder>();
   folder->folder = std::move(top);
   folder->patterns = std::make_shared<const std::vector<std::string>>(std::move(patterns));
+  const std::lock_guard lock(m_shared->mutex);
+  folder->place = m_shared->unread.insert(m_shared->unread.end(), folder);
   return folder;
 }
 
-// Makes the subfolders of a folder just scanned, without the lock: no call to the system.
-static void MakeSubfolders(FolderReadAhead::Folder& folder) {
-  folder.subfolders.clear();
-  folder.subfolders.reserve(folder.scan.subfolders.size());
-  for (const std::string& name : folder.scan.subfolders) {
-    auto subfolder = std::make_shared<FolderReadAhead::Folder>();
-    subfolder->folder = folder.folder->Subfolder(name);
-    subfolder->patterns = folder.patterns;
-    folder.subfolders.push_back(std::move(subfolder));
+bool FolderReadAhead::ScanFolder(FolderScanner& scanner, Folder& folder, std::uint64_t& waits) {
+  if (folder.subfoldersMade) {
+    std::vector<std::string> names = std::move(folder.scan.subfolders);
+    scanner.Scan(*folder.folder, *folder.patterns, false, folder.scan);
+    folder.scan.subfolders = std::move(names);
+  } else {
+    scanner.Scan(*folder.folder, *folder.patterns, true, folder.scan);
+    folder.subfolders.clear();
+    folder.subfolders.reserve(folder.scan.subfolders.size());
+    for (const std::string& name : folder.scan.subfolders) {
+      auto subfolder = std::make_shared<Folder>();
+      subfolder->folder = folder.folder->Subfolder(name);
+      subfolder->patterns = folder.patterns;
+      folder.subfolders.push_back(std::move(subfolder));
+    }
   }
+  // The thread's waits are read once per scan: between two scans it waits on nothing but work.
+  const std::uint64_t waitsNow = folder.folder->ThreadWaits();
+  return waitsNow != std::exchange(waits, waitsNow);
 }
 
 std::size_t FolderReadAhead::Scanned(Shared& shared, Folder& folder, bool waited,
-                                     std::unique_lock<std::mutex>&) {
+                                     std::size_t readingOn, std::unique_lock<std::mutex>&) {
   shared.Measure(waited);
   folder.state = Folder::State::Scanned;
   if (&folder == shared.awaited) {
     shared.visitorWake.notify_one();
   }
-  if (shared.WantedReaders() == 0 && !shared.mayHang) {
+  const std::size_t added = shared.Replace(folder);
+  if (shared.WantedReaders() == 0) {
     return 0;
   }
-  // In reverse, so that the first subfolder is read first, and before the folders queued
-  // earlier: readers go depth first, as the visitor does.
-  for (auto subfolder = folder.subfolders.rbegin(); subfolder != folder.subfolders.rend();
-       ++subfolder) {
-    (*subfolder)->state = Folder::State::Queued;
-    shared.queue.push_back(*subfolder);
-  }
   const std::size_t room = FoldersAhead - std::min(FoldersAhead, shared.ahead);
-  return std::min({shared.idleReaders, shared.queue.size(), room});
+  return std::min(
+      {shared.idleReaders, added - std::min(added, readingOn), room - std::min(room, readingOn)});
 }
 
 void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
   FolderScanner scanner(shared->locale);
-  // The thread's waits are read once per scan: between two scans it waits on nothing but work.
   std::uint64_t waits = 0;
   std::size_t wake = 0;
   std::unique_lock lock(shared->mutex);
   while (!shared->stopping) {
-    std::shared_ptr<Folder> next;
-    if (index < std::max<std::size_t>(shared->WantedReaders(), shared->urgent.empty() ? 0 : 1)) {
-      next = shared->Take();
-    }
+    std::shared_ptr<Folder> next = shared->Take(index);
     if (!next && wake > 0) {
       lock.unlock();
       shared->WakeReaders(std::exchange(wake, 0));
@@ -187,22 +207,17 @@ void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
       --shared->idleReaders;
       continue;
     }
-    next->state = Folder::State::Running;
     lock.unlock();
     shared->WakeReaders(std::exchange(wake, 0));
-    scanner.Scan(*next->folder, *next->patterns, true, next->scan);
-    const std::uint64_t waitsNow = next->folder->ThreadWaits();
-    const bool waited = waitsNow != std::exchange(waits, waitsNow);
-    MakeSubfolders(*next);
+    const bool waited = ScanFolder(scanner, *next, waits);
     lock.lock();
     if (shared->stopping) {
       return;
     }
     shared->ahead += 1;
     next->counted = true;
-    // This reader takes one of the folders it queued itself.
-    wake = Scanned(*shared, *next, waited, lock);
-    wake -= std::min<std::size_t>(wake, 1);
+    // This reader goes on with one of the folders it made unread itself.
+    wake = Scanned(*shared, *next, waited, 1, lock);
     shared->StartReaders(shared);
   }
 }
@@ -220,25 +235,22 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
         folder.state = Folder::State::Visited;
         return true;
       }
-      // The patterns changed while it waited: read again, as they are now.
+      // The patterns changed while it waited: its files are read again, as they are now. Every
+      // folder before it is visited, so it comes first.
       folder.patterns = std::make_shared<const std::vector<std::string>>(patterns);
-      folder.state = Folder::State::Waiting;
+      folder.state = Folder::State::Unread;
       folder.urgent = false;
+      folder.place = shared.unread.insert(shared.unread.begin(), waited);
     }
-    const bool unread =
-        folder.state == Folder::State::Waiting || folder.state == Folder::State::Queued;
-    if (unread && shared.VisitorScans()) {
+    if (folder.state == Folder::State::Unread && shared.VisitorScans()) {
       if (*folder.patterns != patterns) {
         folder.patterns = std::make_shared<const std::vector<std::string>>(patterns);
       }
       folder.state = Folder::State::Running;
       lock.unlock();
-      m_scanner.Scan(*folder.folder, patterns, true, folder.scan);
-      const std::uint64_t waitsNow = folder.folder->ThreadWaits();
-      const bool waited = waitsNow != std::exchange(m_waits, waitsNow);
-      MakeSubfolders(folder);
+      const bool waitedForSystem = ScanFolder(m_scanner, folder, m_waits);
       lock.lock();
-      const std::size_t wake = Scanned(shared, folder, waited, lock);
+      const std::size_t wake = Scanned(shared, folder, waitedForSystem, 0, lock);
       shared.StartReaders(m_shared);
       if (wake > 0) {
         lock.unlock();
@@ -247,8 +259,8 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       }
       continue;
     }
-    if (unread && !folder.urgent) {
-      shared.Hurry(waited, m_shared);
+    if (folder.state == Folder::State::Unread && !folder.urgent) {
+      shared.Hurry(folder, m_shared);
     }
     shared.awaited = &folder;
     shared.visitorWake.wait_for(lock, WaitSlice);

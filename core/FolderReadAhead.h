@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,8 +20,8 @@ class WalkedFolder;
 
 namespace core {
 
-// The folders of a walk, scanned ahead of the one that visits them in order. Readers take the
-// folders in the order a depth-first walk visits them, many at once while calls wait (a share, a
+// The folders of a walk, scanned ahead of the one that visits them in order. Readers always take
+// the unread folder the visitor will come to first, many at once while calls wait (a share, a
 // cold disk), none while listings come from memory: then the visitor scans each folder itself, as
 // extra threads would only compete for the processor. Which of the two is decided by how long
 // the scans wait for the system, measured as they go. On a drive that may hang the visitor never
@@ -37,9 +38,12 @@ class FolderReadAhead {
 
    private:
     friend class FolderReadAhead;
-    enum class State { Waiting, Queued, Running, Scanned, Visited } state = State::Waiting;
-    bool urgent = false;   // the visitor waits for it
-    bool counted = false;  // scanned by a reader, counted among the folders ahead
+    enum class State { Unread, Running, Scanned, Visited } state = State::Unread;
+    // Its place among the unread folders, while it is Unread or Running.
+    std::list<std::shared_ptr<Folder>>::iterator place;
+    bool urgent = false;          // the visitor waits for it
+    bool counted = false;         // scanned by a reader, counted among the folders ahead
+    bool subfoldersMade = false;  // a scan again, for other patterns, lists only its files
   };
 
   FolderReadAhead(platform::Locale& locale, const platform::WalkedFolder& top);
@@ -51,17 +55,20 @@ class FolderReadAhead {
   std::shared_ptr<Folder> Top(std::unique_ptr<platform::WalkedFolder> top,
                               std::vector<std::string> patterns);
 
-  // Waits until the folder is scanned with these patterns (scanning it again if it was scanned
-  // with others), asking `keepWaiting` now and then while it waits; false when that said no.
+  // Waits until the folder is scanned with these patterns (scanning its files again if it was
+  // scanned with others), asking `keepWaiting` now and then while it waits; false when that said
+  // no.
   bool Await(const std::shared_ptr<Folder>& folder, const std::vector<std::string>& patterns,
              const std::function<bool()>& keepWaiting);
 
  private:
   struct Shared;
   static void Read(std::shared_ptr<Shared> shared, std::size_t index);
-  // Returns how many idle readers there is work for, to be woken once the lock is let go: a
-  // reader woken while it is held would only wait again, for the lock.
-  static std::size_t Scanned(Shared& shared, Folder& folder, bool waited,
+  // Without the lock: the calls to the system. Returns whether the scan had to wait for it.
+  static bool ScanFolder(FolderScanner& scanner, Folder& folder, std::uint64_t& waits);
+  // Returns how many idle readers there is work for besides the `readingOn` caller, to be woken
+  // once the lock is let go: a reader woken while it is held would only wait again, for the lock.
+  static std::size_t Scanned(Shared& shared, Folder& folder, bool waited, std::size_t readingOn,
                              std::unique_lock<std::mutex>& lock);
 
   std::shared_ptr<Shared> m_shared;

@@ -1,0 +1,247 @@
+#include "core/FolderReadAhead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/MemoryResultList.h"
+#include "core/Options.h"
+#include "core/SearchEngine.h"
+#include "core/SearchState.h"
+#include "platform/linux/qt/LinuxLocale.h"
+#include "tests/support/FakeFileSystem.h"
+#include "tests/support/ResultListTexts.h"
+#include "tests/support/ScriptedProgress.h"
+
+namespace core {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Folders by their path below the top ("" for the top, "A/A1" below "A"), each holding its
+// subfolders, a Thumbs.db and a desktop.ini. Every listing waits until the test lets it answer,
+// as on a share, and the order in which they were asked for is noted.
+class GatedTree {
+ public:
+  explicit GatedTree(std::map<std::string, std::vector<std::string>> subfolders)
+      : m_subfolders(std::move(subfolders)) {}
+
+  std::vector<std::string> Subfolders(const std::string& path) const {
+    const auto found = m_subfolders.find(path);
+    return found == m_subfolders.end() ? std::vector<std::string>{} : found->second;
+  }
+
+  void Enter(const std::string& path) {
+    std::unique_lock lock(m_mutex);
+    m_started.push_back(path);
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_allReleased || m_released.count(path) > 0; });
+  }
+
+  bool AwaitStarted(const std::string& path) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, 10s, [&] {
+      return std::find(m_started.begin(), m_started.end(), path) != m_started.end();
+    });
+  }
+
+  void Release(const std::string& path) {
+    const std::lock_guard lock(m_mutex);
+    m_released.insert(path);
+    m_changed.notify_all();
+  }
+
+  void ReleaseAll() {
+    const std::lock_guard lock(m_mutex);
+    m_allReleased = true;
+    m_changed.notify_all();
+  }
+
+  std::vector<std::string> Started() {
+    const std::lock_guard lock(m_mutex);
+    return m_started;
+  }
+
+ private:
+  const std::map<std::string, std::vector<std::string>> m_subfolders;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<std::string> m_started;
+  std::set<std::string> m_released;
+  bool m_allReleased = false;
+};
+
+class GatedListing : public platform::FolderEnumeration {
+ public:
+  explicit GatedListing(std::vector<std::string> subfolders) : m_subfolders(std::move(subfolders)) {
+    m_names = m_subfolders;
+    m_names.insert(m_names.end(), {"desktop.ini", "Thumbs.db"});
+  }
+
+  bool Next() override { return ++m_next <= m_names.size(); }
+  const std::string& Name() const override { return m_names[m_next - 1]; }
+  std::uint32_t Attributes(std::uint32_t) override {
+    return m_next <= m_subfolders.size() ? platform::AttributeDirectory
+                                         : platform::AttributeArchive;
+  }
+  std::uint64_t Size() override { return 1; }
+  platform::FileIdentity Identity() override {
+    return {platform::FileIdentity::Basis::SizeAndModificationTime, 1, m_next, 1, 0, 0};
+  }
+
+ private:
+  std::vector<std::string> m_subfolders;
+  std::vector<std::string> m_names;
+  std::size_t m_next = 0;
+};
+
+// Read by two readers at once, as a drive that may hang always is.
+class GatedFolder : public platform::WalkedFolder {
+ public:
+  GatedFolder(std::shared_ptr<GatedTree> tree, std::string path)
+      : m_tree(std::move(tree)), m_path(std::move(path)) {}
+
+  std::unique_ptr<platform::FolderEnumeration> List() override {
+    m_tree->Enter(m_path);
+    return std::make_unique<GatedListing>(m_tree->Subfolders(m_path));
+  }
+  std::unique_ptr<platform::WalkedFolder> Subfolder(const std::string& name) override {
+    return std::make_unique<GatedFolder>(m_tree, m_path.empty() ? name : m_path + '/' + name);
+  }
+  std::size_t ParallelListings() const override { return 2; }
+  bool MayHang() const override { return true; }
+
+ private:
+  std::shared_ptr<GatedTree> m_tree;
+  std::string m_path;
+};
+
+class GatedFileSystem : public test_support::FakeFileSystem {
+ public:
+  explicit GatedFileSystem(std::shared_ptr<GatedTree> tree) : m_tree(std::move(tree)) {}
+
+  std::unique_ptr<platform::WalkedFolder> OpenWalk(const std::string&) override {
+    return std::make_unique<GatedFolder>(m_tree, "");
+  }
+
+ private:
+  std::shared_ptr<GatedTree> m_tree;
+};
+
+// The search of C:\ runs on a thread of its own, as the window's does, while the test lets the
+// listings answer.
+class FolderReadAheadTest : public testing::Test {
+ protected:
+  FolderReadAheadTest()
+      : m_tree(std::make_shared<GatedTree>(std::map<std::string, std::vector<std::string>>{
+            {"", {"A", "B"}},
+            {"A", {"A1", "A2"}},
+            {"B", {"B1", "B2"}},
+            {"B/B1", {"B1a"}},
+        })),
+        m_fileSystem(m_tree) {}
+
+  ~FolderReadAheadTest() override {
+    m_tree->ReleaseAll();
+    if (m_search.joinable()) {
+      m_search.join();
+    }
+  }
+
+  void StartSearch() {
+    m_search = std::thread([this] {
+      SearchEngine engine(
+          {m_fileSystem, m_locale, m_results, m_progress, m_state, m_options, m_filterEntries});
+      engine.SearchFolderTree("C:\\", "thumbs.db");
+    });
+  }
+
+  std::vector<std::string> FinishSearch() {
+    m_tree->ReleaseAll();
+    m_search.join();
+    return test_support::EntryTexts(m_results);
+  }
+
+  std::shared_ptr<GatedTree> m_tree;
+  GatedFileSystem m_fileSystem;
+  platform::linux_fs::LinuxLocale m_locale;
+  MemoryResultList m_results;
+  test_support::ScriptedProgress m_progress;
+  SearchState m_state;
+  Options m_options;
+  std::vector<std::string> m_filterEntries;
+  std::thread m_search;
+};
+
+// Readers take the folder the walk comes to first, whichever listing answered last: after B\B1,
+// A\A2 and not B\B1\B1a, although B\B1 has just made B\B1\B1a known.
+TEST_F(FolderReadAheadTest, ReadersTakeTheFolderTheWalkComesToFirst) {
+  StartSearch();
+  const std::vector<std::pair<std::string, std::vector<std::string>>> steps = {
+      {"", {"A", "B"}},
+      {"B", {"B/B1"}},
+      {"A", {"A/A1"}},
+      {"B/B1", {"A/A2"}},
+  };
+  for (const auto& [released, startedNext] : steps) {
+    m_tree->Release(released);
+    for (const std::string& folder : startedNext) {
+      ASSERT_TRUE(m_tree->AwaitStarted(folder)) << folder << " after " << released;
+    }
+  }
+  // Both readers wait now, in A\A1 and A\A2: nothing else was asked for.
+  const std::vector<std::string> started = m_tree->Started();
+  ASSERT_EQ(started.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(started.begin() + 3, started.end()),
+            (std::vector<std::string>{"B/B1", "A/A1", "A/A2"}));
+  EXPECT_EQ(FinishSearch(), (std::vector<std::string>{
+                                "C:\\Thumbs.db",
+                                "C:\\A\\Thumbs.db",
+                                "C:\\A\\A1\\Thumbs.db",
+                                "C:\\A\\A2\\Thumbs.db",
+                                "C:\\B\\Thumbs.db",
+                                "C:\\B\\B1\\Thumbs.db",
+                                "C:\\B\\B1\\B1a\\Thumbs.db",
+                                "C:\\B\\B2\\Thumbs.db",
+                            }));
+}
+
+// The filters change as the walk comes to A, which the readers have already read with the old
+// ones: its files are read again with the new ones, and its subfolders are still all searched.
+TEST_F(FolderReadAheadTest, AFolderReadAheadWithOtherFiltersIsSearchedWithTheNewOnes) {
+  m_options.AllFilters = true;
+  m_filterEntries = {"Caches (thumbs.db)"};
+  m_progress.OnPump([this](int) {
+    if (m_progress.Statuses().back() == "C:\\A") {
+      m_filterEntries = {"Réglages (desktop.ini)"};
+    }
+  });
+  StartSearch();
+  for (const char* folder : {"", "A", "B"}) {
+    m_tree->Release(folder);
+  }
+  ASSERT_TRUE(m_tree->AwaitStarted("A/A1"));
+  EXPECT_EQ(FinishSearch(), (std::vector<std::string>{
+                                "C:\\Thumbs.db",
+                                "C:\\A\\desktop.ini",
+                                "C:\\A\\A1\\desktop.ini",
+                                "C:\\A\\A2\\desktop.ini",
+                                "C:\\B\\desktop.ini",
+                                "C:\\B\\B1\\desktop.ini",
+                                "C:\\B\\B1\\B1a\\desktop.ini",
+                                "C:\\B\\B2\\desktop.ini",
+                            }));
+}
+
+}  // namespace
+}  // namespace core
