@@ -31,10 +31,22 @@ mount_share() {
   until mountpoint -q "$mount_point"; do sleep 0.05; done
 }
 
-# Lazily, as a share that went away: a call that never answers does not keep it.
+# Lazily, as a share that went away: a call that never answers does not keep it. libfuse cancels
+# its threads as it ends, and one cancelled while it prints to standard error leaves that stream
+# locked: a model still there 5 s after its mount went is killed.
 unmount_share() {
   fusermount3 -u -z "$mount_point"
-  wait "$share_pid"
+  local _
+  for _ in $(seq 50); do
+    kill -0 "$share_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$share_pid" 2>/dev/null; then
+    kill -9 "$share_pid"
+    wait "$share_pid" || true
+  else
+    wait "$share_pid"
+  fi
 }
 
 remove_share_mount() {

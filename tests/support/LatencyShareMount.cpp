@@ -1,5 +1,6 @@
 #include "tests/support/LatencyShareMount.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,8 +75,19 @@ void LatencyShareMount::Unmount() {
   }
   const std::string command = "fusermount3 -u -z '" + m_mountPoint.string() + "' 2>/dev/null";
   static_cast<void>(std::system(command.c_str()));
+  // libfuse cancels its threads as it ends; one cancelled while it prints to standard error
+  // leaves that stream locked, and the model then never ends. Its mount is gone by then: it is
+  // killed rather than waited for.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int status = 0;
-  ::waitpid(m_daemon, &status, 0);
+  while (::waitpid(m_daemon, &status, WNOHANG) != m_daemon) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(m_daemon, SIGKILL);
+      ::waitpid(m_daemon, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   m_daemon = -1;
 }
 
