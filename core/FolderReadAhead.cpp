@@ -47,17 +47,21 @@ struct FolderReadAhead::Shared {
     return nullptr;
   }
 
-  // The folder a reader is to read, if any.
+  // The folder a reader is to read, if any. What the visitor waits for goes first: it is the
+  // first unread folder, unless the walk left folders unvisited before it (a folder that failed
+  // leaves its subfolders).
   std::shared_ptr<Folder> Take(std::size_t reader) {
-    Folder* first = FirstUnread();
-    heldBack = first != nullptr && !first->urgent && ahead >= FoldersAhead;
+    const bool urgent = hurried != nullptr;
+    Folder* next = urgent ? hurried : FirstUnread();
+    heldBack = !urgent && next != nullptr && ahead >= FoldersAhead;
     // Past the readers wanted, the first one alone reads, and only what the visitor waits for.
-    const bool mayRead = reader < WantedReaders() || (reader == 0 && first && first->urgent);
-    if (first == nullptr || heldBack || !mayRead) {
+    const bool mayRead = reader < WantedReaders() || (reader == 0 && urgent);
+    if (next == nullptr || heldBack || !mayRead) {
       return nullptr;
     }
-    first->state = Folder::State::Running;
-    return *first->place;
+    hurried = nullptr;
+    next->state = Folder::State::Running;
+    return *next->place;
   }
 
   // The folder's subfolders take its place among the unread folders, in their order: the visitor
@@ -89,13 +93,20 @@ struct FolderReadAhead::Shared {
 
   // The visitor waits for a folder no reader has taken yet: it goes first.
   void Hurry(Folder& folder, const std::shared_ptr<Shared>& self) {
-    folder.urgent = true;
+    hurried = &folder;
     StartReaders(self);
     // Any reader may take it when all of them work; else only the first one may.
     if (WantedReaders() == maximumReaders) {
       readersWake.notify_one();
     } else {
       readersWake.notify_all();
+    }
+  }
+
+  // The visitor reads it itself, or waits no more.
+  void Unhurry(const Folder& folder) {
+    if (hurried == &folder) {
+      hurried = nullptr;
     }
   }
 
@@ -126,6 +137,7 @@ struct FolderReadAhead::Shared {
   std::size_t idleReaders = 0;
   bool heldBack = false;            // by the bound on the folders ahead
   const Folder* awaited = nullptr;  // by the visitor
+  Folder* hurried = nullptr;        // awaited, and unread
   double waitingShare = 0;          // of recent scans
   bool stopping = false;
 };
@@ -239,7 +251,6 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       // folder before it is visited, so it comes first.
       folder.patterns = std::make_shared<const std::vector<std::string>>(patterns);
       folder.state = Folder::State::Unread;
-      folder.urgent = false;
       folder.place = shared.unread.insert(shared.unread.begin(), waited);
     }
     if (folder.state == Folder::State::Unread && shared.VisitorScans()) {
@@ -247,6 +258,7 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
         folder.patterns = std::make_shared<const std::vector<std::string>>(patterns);
       }
       folder.state = Folder::State::Running;
+      shared.Unhurry(folder);
       lock.unlock();
       const bool waitedForSystem = ScanFolder(m_scanner, folder, m_waits);
       lock.lock();
@@ -259,7 +271,7 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       }
       continue;
     }
-    if (folder.state == Folder::State::Unread && !folder.urgent) {
+    if (folder.state == Folder::State::Unread && shared.hurried != &folder) {
       shared.Hurry(folder, m_shared);
     }
     shared.awaited = &folder;
@@ -270,6 +282,7 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       const bool waitOn = keepWaiting();
       lock.lock();
       if (!waitOn) {
+        shared.Unhurry(folder);
         return false;
       }
     }

@@ -41,7 +41,6 @@ class FolderReadAhead {
     enum class State { Unread, Running, Scanned, Visited } state = State::Unread;
     // Its place among the unread folders, while it is Unread or Running.
     std::list<std::shared_ptr<Folder>>::iterator place;
-    bool urgent = false;          // the visitor waits for it
     bool counted = false;         // scanned by a reader, counted among the folders ahead
     bool subfoldersMade = false;  // a scan again, for other patterns, lists only its files
   };

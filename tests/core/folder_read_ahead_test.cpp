@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,6 +36,11 @@ class GatedTree {
  public:
   explicit GatedTree(std::map<std::string, std::vector<std::string>> subfolders)
       : m_subfolders(std::move(subfolders)) {}
+
+  // Before the search starts.
+  void SetSubfolders(const std::string& path, std::vector<std::string> subfolders) {
+    m_subfolders[path] = std::move(subfolders);
+  }
 
   std::vector<std::string> Subfolders(const std::string& path) const {
     const auto found = m_subfolders.find(path);
@@ -73,7 +79,7 @@ class GatedTree {
   }
 
  private:
-  const std::map<std::string, std::vector<std::string>> m_subfolders;
+  std::map<std::string, std::vector<std::string>> m_subfolders;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::vector<std::string> m_started;
@@ -138,6 +144,22 @@ class GatedFileSystem : public test_support::FakeFileSystem {
   std::shared_ptr<GatedTree> m_tree;
 };
 
+// A progress hook that fails to show one folder, as a window short of memory would.
+class RefusingProgress : public test_support::ScriptedProgress {
+ public:
+  void ShowStatus(const std::string& text) override {
+    if (text == m_refused) {
+      throw std::runtime_error("cannot show " + text);
+    }
+    ScriptedProgress::ShowStatus(text);
+  }
+
+  void RefuseStatus(std::string text) { m_refused = std::move(text); }
+
+ private:
+  std::string m_refused;
+};
+
 // The search of C:\ runs on a thread of its own, as the window's does, while the test lets the
 // listings answer.
 class FolderReadAheadTest : public testing::Test {
@@ -163,11 +185,22 @@ class FolderReadAheadTest : public testing::Test {
       SearchEngine engine(
           {m_fileSystem, m_locale, m_results, m_progress, m_state, m_options, m_filterEntries});
       engine.SearchFolderTree("C:\\", "thumbs.db");
+      const std::lock_guard lock(m_endMutex);
+      m_ended = true;
+      m_end.notify_all();
     });
   }
 
+  // The results, once every listing may answer; a search that does not end within 20 s is
+  // stopped, and its results are what it found by then.
   std::vector<std::string> FinishSearch() {
     m_tree->ReleaseAll();
+    std::unique_lock lock(m_endMutex);
+    if (!m_end.wait_for(lock, 20s, [this] { return m_ended; })) {
+      ADD_FAILURE() << "the search did not end";
+      m_state.stop.Request();
+    }
+    lock.unlock();
     m_search.join();
     return test_support::EntryTexts(m_results);
   }
@@ -176,11 +209,14 @@ class FolderReadAheadTest : public testing::Test {
   GatedFileSystem m_fileSystem;
   platform::linux_fs::LinuxLocale m_locale;
   MemoryResultList m_results;
-  test_support::ScriptedProgress m_progress;
+  RefusingProgress m_progress;
   SearchState m_state;
   Options m_options;
   std::vector<std::string> m_filterEntries;
   std::thread m_search;
+  std::mutex m_endMutex;
+  std::condition_variable m_end;
+  bool m_ended = false;
 };
 
 // Readers take the folder the walk comes to first, whichever listing answered last: after B\B1,
@@ -241,6 +277,30 @@ TEST_F(FolderReadAheadTest, AFolderReadAheadWithOtherFiltersIsSearchedWithTheNew
                                 "C:\\B\\B1\\B1a\\desktop.ini",
                                 "C:\\B\\B2\\desktop.ini",
                             }));
+}
+
+// A folder that fails as the walk comes to it ends there, with its subfolders, which the readers
+// had begun to read, more of them than may be read ahead: the walk still goes on to B.
+TEST_F(FolderReadAheadTest, AFolderThatFailsWithManySubfoldersReadAheadLeavesTheWalkGoingOn) {
+  std::vector<std::string> many;
+  for (int folder = 0; folder < 600; ++folder) {
+    many.push_back("f" + std::to_string(1000 + folder));
+  }
+  m_tree->SetSubfolders("A", many);
+  m_progress.RefuseStatus("C:\\A");
+  StartSearch();
+  m_tree->Release("");
+  m_tree->Release("A");
+  ASSERT_TRUE(m_tree->AwaitStarted("A/f1000"));
+  EXPECT_EQ(FinishSearch(), (std::vector<std::string>{
+                                "C:\\Thumbs.db",
+                                "C:\\B\\Thumbs.db",
+                                "C:\\B\\B1\\Thumbs.db",
+                                "C:\\B\\B1\\B1a\\Thumbs.db",
+                                "C:\\B\\B2\\Thumbs.db",
+                            }));
+  ASSERT_EQ(m_progress.FailedFolders().size(), 1u);
+  EXPECT_EQ(m_progress.FailedFolders()[0].first, "C:\\A\\");
 }
 
 }  // namespace
