@@ -53,10 +53,15 @@ printf '"thumbs.db": %s entries; window search CPU %s s, vignetrix-cli %s s: rat
 printf '"*": %s entries; window search CPU %s s, vignetrix-cli %s s: ratio %s (target <= 2.5)\n' \
   "$all_entries" "$(value "$all_window" search_cpu_s)" "$(value "$all_cli" cpu_s)" \
   "$(ratio "$(value "$all_window" search_cpu_s)" "$(value "$all_cli" cpu_s)")"
-memory=$(awk -v a="$(value "$all_window" peak_kib)" -v b="$(value "$thumbs_window" peak_kib)" \
-  -v n="$all_entries" -v m="$thumbs_entries" 'BEGIN { printf "%.0f", (a - b) * 1024 / (n - m) }')
-printf 'memory per listed entry: %s bytes (peak %s KiB with "*", %s KiB with "thumbs.db"; target <= 250)\n' \
-  "$memory" "$(value "$all_window" peak_kib)" "$(value "$thumbs_window" peak_kib)"
+per_entry_bytes() {
+  awk -v a="$(value "$all_window" "$1")" -v b="$(value "$thumbs_window" "$1")" \
+    -v n="$all_entries" -v m="$thumbs_entries" 'BEGIN { printf "%.0f", (a - b) * 1024 / (n - m) }'
+}
+printf 'memory per listed entry: %s bytes (peak %s KiB with "*", %s KiB with "thumbs.db", at the end of the search; target <= 250)\n' \
+  "$(per_entry_bytes search_peak_kib)" "$(value "$all_window" search_peak_kib)" \
+  "$(value "$thumbs_window" search_peak_kib)"
+printf 'with the deletion pass, which works on a copy of the entries: %s bytes per entry (peak %s KiB with "*")\n' \
+  "$(per_entry_bytes peak_kib)" "$(value "$all_window" peak_kib)"
 printf 'worst gap between two event passes: %s ms, %s ms of it CPU ("thumbs.db"); %s ms, %s ms of it CPU ("*")\n' \
   "$(value "$thumbs_window" worst_pump_gap_ms)" "$(value "$thumbs_window" worst_pump_gap_cpu_ms)" \
   "$(value "$all_window" worst_pump_gap_ms)" "$(value "$all_window" worst_pump_gap_cpu_ms)"

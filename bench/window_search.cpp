@@ -10,15 +10,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/LinuxMachine.h"
@@ -102,42 +103,56 @@ class KeepingFileSystem : public platform::FileSystem {
   std::shared_ptr<void> m_owner;
 };
 
-// Records the longest time between two passes of the window's event processing.
+// Records the longest time between two passes of the window's event processing, by a timer that
+// fires every millisecond: an event posted again at every pass would keep the window's thread
+// busy, and the search runs on a worker of its own.
 class PumpGaps : public QObject {
  public:
-  PumpGaps() { Post(); }
+  PumpGaps() {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.callOnTimeout(this, [this] { Pass(); });
+    m_timer.start(std::chrono::milliseconds(1));
+  }
   Clock::duration Worst() const { return m_worst; }
   // The most CPU time the user-interface thread spent between two passes: a long wall-clock gap
   // with a short CPU gap is the machine's scheduling, not our code.
   double WorstCpuMilliseconds() const { return m_worstCpu * 1000; }
-  void Stop() { m_stopped = true; }
+  void Stop() { m_timer.stop(); }
 
- protected:
-  bool event(QEvent* event) override {
-    if (event->type() != QEvent::User) {
-      return QObject::event(event);
-    }
+ private:
+  void Pass() {
     const Clock::time_point now = Clock::now();
-    const double cpu = CpuSeconds();
+    const double cpu = ThreadCpuSeconds();
     m_worst = std::max(m_worst, now - m_last);
     m_worstCpu = std::max(m_worstCpu, cpu - m_lastCpu);
     m_last = now;
     m_lastCpu = cpu;
-    if (!m_stopped) {
-      Post();
-    }
-    return true;
   }
 
- private:
-  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+  static double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  }
 
+  QTimer m_timer;
   Clock::time_point m_last = Clock::now();
   Clock::duration m_worst{};
-  double m_lastCpu = CpuSeconds();
+  double m_lastCpu = ThreadCpuSeconds();
   double m_worstCpu = 0;
-  bool m_stopped = false;
 };
+
+// The process's peak resident memory so far, in KiB; 0 when it cannot be read.
+long PeakResidentKib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+  }
+  return 0;
+}
 
 template <typename Action>
 double TimedMilliseconds(Action action) {
@@ -191,6 +206,8 @@ void TimeSearch(ui::TMainForm& window, const BenchArguments& arguments) {
   std::printf("search_wall_ms %.1f\n", searchMs);
   std::printf("worst_pump_gap_ms %.2f\n", Milliseconds(gaps.Worst()));
   std::printf("worst_pump_gap_cpu_ms %.2f\n", gaps.WorstCpuMilliseconds());
+  // Before the list commands: a deletion pass works on a copy of the entries.
+  std::printf("search_peak_kib %ld\n", PeakResidentKib());
   if (!arguments.listFile.isEmpty()) {
     std::ofstream list(arguments.listFile.toStdString());
     for (std::size_t index = 0; index < entries; ++index) {
