@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "tests/support/CliFixture.h"
 #include "tests/support/DeepFolders.h"
@@ -80,6 +83,7 @@ TEST_F(ShareWalkTest, FindsWhatTheFolderHoldsInTheSameOrder) {
 // per run, the drive table asks the volume its size and the folder named is checked: a handful of
 // calls, whatever the number of folders (here 50).
 TEST_F(ShareWalkTest, AsksTheShareNoMoreThanFindDoesButTheStatusOfEachMatch) {
+  ASSERT_EQ(test_support::HideMountsFromOtherProcesses(), "");
   MakeTree();
   const fs::path counts = m_folder / "counts";
   // Each walk on a share of its own, so that neither finds the other's answers in a cache.
@@ -92,14 +96,20 @@ TEST_F(ShareWalkTest, AsksTheShareNoMoreThanFindDoesButTheStatusOfEachMatch) {
                                         : std::vector<std::string>{folder});
     EXPECT_EQ(result.exitStatus, 0) << program << ": " << result.standardError;
     share.Unmount();
-    return std::pair(test_support::MetadataCalls(counts), Lines(result.standardOutput).size());
+    std::ostringstream kinds;
+    kinds << std::ifstream(counts).rdbuf();
+    return std::tuple(test_support::MetadataCalls(counts), Lines(result.standardOutput).size(),
+                      kinds.str());
   };
-  const auto [findCalls, findMatches] = callsOf("/usr/bin/find", true);
-  const auto [cliCalls, cliMatches] = callsOf(VIGNETRIX_CLI_PATH, false);
+  const auto [findCalls, findMatches, findKinds] = callsOf("/usr/bin/find", true);
+  const auto [cliCalls, cliMatches, cliKinds] = callsOf(VIGNETRIX_CLI_PATH, false);
   EXPECT_EQ(cliMatches, findMatches);
   EXPECT_GT(findCalls, 0);
   constexpr long CallsOncePerRun = 6;
-  EXPECT_LE(cliCalls, findCalls + static_cast<long>(cliMatches) + CallsOncePerRun);
+  EXPECT_LE(cliCalls, findCalls + static_cast<long>(cliMatches) + CallsOncePerRun)
+      << "find:\n"
+      << findKinds << "vignetrix-cli:\n"
+      << cliKinds;
 }
 
 // A server that went away in the middle of a search: Ctrl+C still ends it, with what it found,

@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
   const fuse_lowlevel_ops& operations = share_model::LatencyShare::Operations();
   fuse_session* const session =
       fuse_session_new(&fuseArguments, &operations, sizeof(operations), &share);
+  // The session keeps what it parsed; the copies of the arguments it made are ours.
+  fuse_opt_free_args(&fuseArguments);
   if (session == nullptr) {
     return 1;
   }

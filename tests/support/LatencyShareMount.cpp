@@ -1,13 +1,17 @@
 #include "tests/support/LatencyShareMount.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -89,6 +93,16 @@ void LatencyShareMount::Unmount() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   m_daemon = -1;
+}
+
+std::string HideMountsFromOtherProcesses() {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    return std::string("unshare: ") + std::strerror(errno);
+  }
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return std::string("mount: ") + std::strerror(errno);
+  }
+  return {};
 }
 
 long MetadataCalls(const std::filesystem::path& countFile) {

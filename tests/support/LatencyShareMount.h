@@ -31,6 +31,11 @@ class LatencyShareMount {
   std::string m_failure;
 };
 
+// Makes the mounts this process and its children make from now on invisible to every other
+// process: programs that probe every mounted drive (the tests running alongside) would otherwise
+// add calls to a share model's counts. Returns why it could not, empty once done.
+std::string HideMountsFromOtherProcesses();
+
 // The number of calls of each kind a share model wrote to its count file ("lookup 12"...), summed
 // over the metadata kinds.
 long MetadataCalls(const std::filesystem::path& countFile);
