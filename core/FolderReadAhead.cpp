@@ -1,10 +1,12 @@
 #include "core/FolderReadAhead.h"
 
 #include <algorithm>
+#include <shared_mutex>
 #include <thread>
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/Locale.h"
 
 namespace core {
 namespace {
@@ -18,6 +20,41 @@ constexpr std::size_t FoldersAhead = 512;
 // visit at a time, they would each wake to read a single folder.
 constexpr std::size_t FoldersCaughtUp = FoldersAhead / 8;
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
+
+// The user's locale as the readers see it. A reader may go on after the walk is over (one that
+// was only starting, or one left in a call that answered late), when the locale may be gone: from
+// then on it maps nothing, and what the reader finds is dropped anyway.
+class ReadersLocale final : public platform::Locale {
+ public:
+  explicit ReadersLocale(platform::Locale& locale) : m_locale(&locale) {}
+
+  // Waits for the calls under way.
+  void Forget() {
+    const std::unique_lock lock(m_mutex);
+    m_locale = nullptr;
+  }
+
+  std::string ToLower(const std::string& text) override {
+    const std::shared_lock lock(m_mutex);
+    return m_locale != nullptr ? m_locale->ToLower(text) : text;
+  }
+  std::string ToUpper(const std::string& text) override {
+    const std::shared_lock lock(m_mutex);
+    return m_locale != nullptr ? m_locale->ToUpper(text) : text;
+  }
+  int CompareIgnoreCase(const std::string& left, const std::string& right) override {
+    const std::shared_lock lock(m_mutex);
+    return m_locale != nullptr ? m_locale->CompareIgnoreCase(left, right) : left.compare(right);
+  }
+  std::string ThousandsSeparator() override {
+    const std::shared_lock lock(m_mutex);
+    return m_locale != nullptr ? m_locale->ThousandsSeparator() : std::string();
+  }
+
+ private:
+  std::shared_mutex m_mutex;
+  platform::Locale* m_locale;
+};
 
 }  // namespace
 
@@ -124,7 +161,7 @@ struct FolderReadAhead::Shared {
     }
   }
 
-  platform::Locale& locale;
+  ReadersLocale locale;
   const std::size_t maximumReaders;
   const bool mayHang;
   std::mutex mutex;
@@ -147,6 +184,7 @@ FolderReadAhead::FolderReadAhead(platform::Locale& locale, const platform::Walke
       m_scanner(locale) {}
 
 FolderReadAhead::~FolderReadAhead() {
+  m_shared->locale.Forget();
   const std::lock_guard lock(m_shared->mutex);
   m_shared->stopping = true;
   m_shared->unread.clear();

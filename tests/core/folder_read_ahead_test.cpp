@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -30,8 +31,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Folders by their path below the top ("" for the top, "A/A1" below "A"), each holding its
-// subfolders, a Thumbs.db and a desktop.ini. Every listing waits until the test lets it answer,
-// as on a share, and the order in which they were asked for is noted.
+// subfolders, a Thumbs.db, a desktop.ini and a photo whose name is not ASCII. Every listing waits
+// until the test lets it answer, as on a share, and the order in which they were asked for is
+// noted.
 class GatedTree {
  public:
   explicit GatedTree(std::map<std::string, std::vector<std::string>> subfolders)
@@ -91,7 +93,7 @@ class GatedListing : public platform::FolderEnumeration {
  public:
   explicit GatedListing(std::vector<std::string> subfolders) : m_subfolders(std::move(subfolders)) {
     m_names = m_subfolders;
-    m_names.insert(m_names.end(), {"desktop.ini", "Thumbs.db"});
+    m_names.insert(m_names.end(), {"desktop.ini", "Thumbs.db", "Été.jpg"});
   }
 
   bool Next() override { return ++m_next <= m_names.size(); }
@@ -142,6 +144,42 @@ class GatedFileSystem : public test_support::FakeFileSystem {
 
  private:
   std::shared_ptr<GatedTree> m_tree;
+};
+
+// The user's locale, which the test retires once the search is over, as a window that closes
+// takes its own away; the calls it gets after that are counted.
+class RetiringLocale : public platform::Locale {
+ public:
+  std::string ToLower(const std::string& text) override {
+    Note();
+    return m_locale.ToLower(text);
+  }
+  std::string ToUpper(const std::string& text) override {
+    Note();
+    return m_locale.ToUpper(text);
+  }
+  int CompareIgnoreCase(const std::string& left, const std::string& right) override {
+    Note();
+    return m_locale.CompareIgnoreCase(left, right);
+  }
+  std::string ThousandsSeparator() override {
+    Note();
+    return m_locale.ThousandsSeparator();
+  }
+
+  void Retire() { m_retired = true; }
+  int CallsOnceRetired() const { return m_callsOnceRetired; }
+
+ private:
+  void Note() {
+    if (m_retired) {
+      ++m_callsOnceRetired;
+    }
+  }
+
+  platform::linux_fs::LinuxLocale m_locale;
+  std::atomic<bool> m_retired = false;
+  std::atomic<int> m_callsOnceRetired = 0;
 };
 
 // A progress hook that fails to show one folder, as a window short of memory would.
@@ -195,10 +233,16 @@ class FolderReadAheadTest : public testing::Test {
   // stopped, and its results are what it found by then.
   std::vector<std::string> FinishSearch() {
     m_tree->ReleaseAll();
+    return AwaitSearchEnd();
+  }
+
+  // The results once the search ends by itself, while the listings not let answer still wait.
+  std::vector<std::string> AwaitSearchEnd() {
     std::unique_lock lock(m_endMutex);
     if (!m_end.wait_for(lock, 20s, [this] { return m_ended; })) {
       ADD_FAILURE() << "the search did not end";
       m_state.stop.Request();
+      m_tree->ReleaseAll();
     }
     lock.unlock();
     m_search.join();
@@ -207,7 +251,7 @@ class FolderReadAheadTest : public testing::Test {
 
   std::shared_ptr<GatedTree> m_tree;
   GatedFileSystem m_fileSystem;
-  platform::linux_fs::LinuxLocale m_locale;
+  RetiringLocale m_locale;
   MemoryResultList m_results;
   RefusingProgress m_progress;
   SearchState m_state;
@@ -301,6 +345,31 @@ TEST_F(FolderReadAheadTest, AFolderThatFailsWithManySubfoldersReadAheadLeavesThe
                             }));
   ASSERT_EQ(m_progress.FailedFolders().size(), 1u);
   EXPECT_EQ(m_progress.FailedFolders()[0].first, "C:\\A\\");
+}
+
+// The search is stopped while it waits for A, and both readers wait in A and B, and its locale goes
+// with it; when the listings answer at last, the readers drop what they read without a call to that
+// locale.
+TEST_F(FolderReadAheadTest, ReadersThatAnswerAfterTheSearchEndedLeaveItsLocaleAlone) {
+  m_progress.OnPump([this](int) {
+    const std::vector<std::string> started = m_tree->Started();
+    if (m_progress.Statuses().back() == "C:\\A" &&
+        std::find(started.begin(), started.end(), "B") != started.end()) {
+      m_state.stop.Request();
+    }
+  });
+  StartSearch();
+  m_tree->Release("");
+  EXPECT_EQ(AwaitSearchEnd(), std::vector<std::string>{"C:\\Thumbs.db"});
+  m_locale.Retire();
+  m_tree->ReleaseAll();
+  // The readers let the tree go as they end.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (m_tree.use_count() > 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(m_tree.use_count(), 2);
+  EXPECT_EQ(m_locale.CallsOnceRetired(), 0);
 }
 
 }  // namespace
