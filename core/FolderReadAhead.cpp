@@ -1,12 +1,10 @@
 #include "core/FolderReadAhead.h"
 
 #include <algorithm>
-#include <shared_mutex>
 #include <thread>
 #include <utility>
 
 #include "platform/FileSystem.h"
-#include "platform/Locale.h"
 
 namespace core {
 namespace {
@@ -21,46 +19,11 @@ constexpr std::size_t FoldersAhead = 512;
 constexpr std::size_t FoldersCaughtUp = FoldersAhead / 8;
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
 
-// The user's locale as the readers see it. A reader may go on after the walk is over (one that
-// was only starting, or one left in a call that answered late), when the locale may be gone: from
-// then on it maps nothing, and what the reader finds is dropped anyway.
-class ReadersLocale final : public platform::Locale {
- public:
-  explicit ReadersLocale(platform::Locale& locale) : m_locale(&locale) {}
-
-  // Waits for the calls under way.
-  void Forget() {
-    const std::unique_lock lock(m_mutex);
-    m_locale = nullptr;
-  }
-
-  std::string ToLower(const std::string& text) override {
-    const std::shared_lock lock(m_mutex);
-    return m_locale != nullptr ? m_locale->ToLower(text) : text;
-  }
-  std::string ToUpper(const std::string& text) override {
-    const std::shared_lock lock(m_mutex);
-    return m_locale != nullptr ? m_locale->ToUpper(text) : text;
-  }
-  int CompareIgnoreCase(const std::string& left, const std::string& right) override {
-    const std::shared_lock lock(m_mutex);
-    return m_locale != nullptr ? m_locale->CompareIgnoreCase(left, right) : left.compare(right);
-  }
-  std::string ThousandsSeparator() override {
-    const std::shared_lock lock(m_mutex);
-    return m_locale != nullptr ? m_locale->ThousandsSeparator() : std::string();
-  }
-
- private:
-  std::shared_mutex m_mutex;
-  platform::Locale* m_locale;
-};
-
 }  // namespace
 
 struct FolderReadAhead::Shared {
-  Shared(platform::Locale& locale, std::size_t maximumReaders, bool mayHang)
-      : locale(locale), maximumReaders(maximumReaders), mayHang(mayHang) {}
+  Shared(std::shared_ptr<platform::Locale> locale, std::size_t maximumReaders, bool mayHang)
+      : locale(std::move(locale)), maximumReaders(maximumReaders), mayHang(mayHang) {}
 
   // With the mutex held, as everything below.
   std::size_t WantedReaders() const {
@@ -161,7 +124,9 @@ struct FolderReadAhead::Shared {
     }
   }
 
-  ReadersLocale locale;
+  // Lent by the walk: a reader may go on after it, one that was only starting or one that
+  // answered late.
+  const std::shared_ptr<platform::Locale> locale;
   const std::size_t maximumReaders;
   const bool mayHang;
   std::mutex mutex;
@@ -180,11 +145,12 @@ struct FolderReadAhead::Shared {
 };
 
 FolderReadAhead::FolderReadAhead(platform::Locale& locale, const platform::WalkedFolder& top)
-    : m_shared(std::make_shared<Shared>(locale, top.ParallelListings(), top.MayHang())),
+    : m_readersLocale(locale),
+      m_shared(
+          std::make_shared<Shared>(m_readersLocale.Lent(), top.ParallelListings(), top.MayHang())),
       m_scanner(locale) {}
 
 FolderReadAhead::~FolderReadAhead() {
-  m_shared->locale.Forget();
   const std::lock_guard lock(m_shared->mutex);
   m_shared->stopping = true;
   m_shared->unread.clear();
@@ -239,7 +205,7 @@ std::size_t FolderReadAhead::Scanned(Shared& shared, Folder& folder, bool waited
 }
 
 void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
-  FolderScanner scanner(shared->locale);
+  FolderScanner scanner(*shared->locale);
   std::uint64_t waits = 0;
   std::size_t wake = 0;
   std::unique_lock lock(shared->mutex);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/FolderScanner.h"
+#include "core/LocaleLoan.h"
 
 namespace platform {
 class Locale;
@@ -70,6 +71,7 @@ class FolderReadAhead {
   static std::size_t Scanned(Shared& shared, Folder& folder, bool waited, std::size_t readingOn,
                              std::unique_lock<std::mutex>& lock);
 
+  LocaleLoan m_readersLocale;
   std::shared_ptr<Shared> m_shared;
   FolderScanner m_scanner;
   std::uint64_t m_waits = 0;  // the visitor's, as of its last scan

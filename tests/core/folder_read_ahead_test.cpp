@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -20,9 +19,9 @@
 #include "core/Options.h"
 #include "core/SearchEngine.h"
 #include "core/SearchState.h"
-#include "platform/linux/qt/LinuxLocale.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/ResultListTexts.h"
+#include "tests/support/RetiringLocale.h"
 #include "tests/support/ScriptedProgress.h"
 
 namespace core {
@@ -146,42 +145,6 @@ class GatedFileSystem : public test_support::FakeFileSystem {
   std::shared_ptr<GatedTree> m_tree;
 };
 
-// The user's locale, which the test retires once the search is over, as a window that closes
-// takes its own away; the calls it gets after that are counted.
-class RetiringLocale : public platform::Locale {
- public:
-  std::string ToLower(const std::string& text) override {
-    Note();
-    return m_locale.ToLower(text);
-  }
-  std::string ToUpper(const std::string& text) override {
-    Note();
-    return m_locale.ToUpper(text);
-  }
-  int CompareIgnoreCase(const std::string& left, const std::string& right) override {
-    Note();
-    return m_locale.CompareIgnoreCase(left, right);
-  }
-  std::string ThousandsSeparator() override {
-    Note();
-    return m_locale.ThousandsSeparator();
-  }
-
-  void Retire() { m_retired = true; }
-  int CallsOnceRetired() const { return m_callsOnceRetired; }
-
- private:
-  void Note() {
-    if (m_retired) {
-      ++m_callsOnceRetired;
-    }
-  }
-
-  platform::linux_fs::LinuxLocale m_locale;
-  std::atomic<bool> m_retired = false;
-  std::atomic<int> m_callsOnceRetired = 0;
-};
-
 // A progress hook that fails to show one folder, as a window short of memory would.
 class RefusingProgress : public test_support::ScriptedProgress {
  public:
@@ -251,7 +214,7 @@ class FolderReadAheadTest : public testing::Test {
 
   std::shared_ptr<GatedTree> m_tree;
   GatedFileSystem m_fileSystem;
-  RetiringLocale m_locale;
+  test_support::RetiringLocale m_locale;
   MemoryResultList m_results;
   RefusingProgress m_progress;
   SearchState m_state;

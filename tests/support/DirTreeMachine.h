@@ -9,23 +9,23 @@
 #include <vector>
 
 #include "dirtree/DirTree.h"
-#include "platform/linux/qt/LinuxLocale.h"
 #include "tests/support/FakeDeviceNotifier.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/FakeIconSource.h"
 #include "tests/support/FakeProcess.h"
 #include "tests/support/FakeShareQuery.h"
 #include "tests/support/FakeShell.h"
+#include "tests/support/RetiringLocale.h"
 
 namespace test_support {
 
 // The machine a TDirTree reads in tests: fake drives, shell, process, icons, shares and drive
-// notifier, and the real locale (its default can be set with QLocale::setDefault). Dropped files
-// are named as they come.
+// notifier, and the real locale (its default can be set with QLocale::setDefault), which a test
+// may retire. Dropped files are named as they come.
 struct DirTreeMachine {
   FakeFileSystem fileSystem;
   FakeShell shell{&fileSystem};
-  platform::linux_fs::LinuxLocale locale;
+  RetiringLocale locale;
   FakeProcess process{"C:\\"};
   FakeIconSource icons;
   FakeShareQuery shares;

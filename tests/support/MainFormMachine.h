@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/Options.h"
 #include "tests/support/DirTreeMachine.h"
@@ -36,7 +37,11 @@ class MainFormMachine {
         // Every folder or file is shown, so that a test acts at a chosen one.
         std::chrono::microseconds(0),
         // The workers use the fakes of the window.
-        {},
+        [this] {
+          return ui::WorkerPlatform{
+              std::shared_ptr<platform::FileSystem>(m_workerUses, &tree.fileSystem),
+              std::shared_ptr<platform::Shell>(m_workerUses, &tree.shell)};
+        },
         startFolder,
     };
     return std::make_unique<ui::TMainForm>(machine, options);
@@ -58,6 +63,13 @@ class MainFormMachine {
     return std::nullopt;
   }
 
+  // Waits until no worker the window started still uses the fakes: the last one has ended.
+  void AwaitWorkers() const {
+    while (m_workerUses.use_count() > 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   QString ProgramFolder() const { return m_disk.path() + "/PROGRAM"; }
   QString TemporaryFolder() const { return m_disk.path() + "/TEMP"; }
   QString OptionsFile() const { return ProgramFolder() + "/Vignetrix.cfg"; }
@@ -71,6 +83,7 @@ class MainFormMachine {
 
  private:
   QTemporaryDir m_disk;
+  std::shared_ptr<int> m_workerUses = std::make_shared<int>();
 };
 
 }  // namespace test_support

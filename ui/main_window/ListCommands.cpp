@@ -38,8 +38,7 @@ void TMainForm::mnDetruireClick() {
     m_deletionGeneration = Results->Generation();
     m_deletionRemoved.reset();
     WorkerChannel channel(*this, m_machine.minimumEventPassInterval.count() == 0);
-    StartDeletion(
-        std::move(request), [this] { return PlatformForWorker(); }, *this, channel.ForWorker());
+    StartDeletion(std::move(request), m_machine.workerPlatform, *this, channel.ForWorker());
     AwaitWorker(channel);
     m_deletionEntries.reset();
     // Errors while files are deleted are not reported, and leave no summary; the menu states are

@@ -55,8 +55,8 @@ struct MainFormMachine {
   // Zero: every folder or file is shown, and the worker waits each time until the window has run
   // its pending events once, so that a test acts at a chosen folder or file.
   std::chrono::microseconds minimumEventPassInterval{1000};
-  // The platform of each worker thread; without one, workers use the window's file system and
-  // shell.
+  // The platform of each worker thread. A worker left in a call that never returns may outlive
+  // the window: it owns what it is given, or shares it.
   WorkerPlatformSource workerPlatform = {};
   // The folder named on the program's command line, a DOS path selected at start-up instead of the
   // remembered one for this run only; empty when none was named.
@@ -206,7 +206,6 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   std::string FolderToRemember() const;
 
   std::string SelectedPattern();
-  WorkerPlatform PlatformForWorker();
   // Runs the window's events until the worker of `channel` has finished, or was abandoned.
   void AwaitWorker(WorkerChannel& channel);
 

@@ -1,13 +1,11 @@
 #include <QAction>
 #include <QComboBox>
-#include <memory>
 #include <stdexcept>
 
+#include "core/LocaleLoan.h"
 #include "core/Options.h"
 #include "core/StatusTexts.h"
 #include "core/TextHelpers.h"
-#include "platform/FileSystem.h"
-#include "platform/Shell.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/ResultList.h"
 #include "ui/components/StatusBar.h"
@@ -37,9 +35,9 @@ void TMainForm::mnRechercheClick() {
   request.sendInterval = m_machine.minimumEventPassInterval;
   m_searchError.reset();
   WorkerChannel channel(*this, m_machine.minimumEventPassInterval.count() == 0);
-  StartSearch(
-      std::move(request), [this] { return PlatformForWorker(); }, m_machine.tree.locale, *this,
-      channel.ForWorker());
+  const core::LocaleLoan locale(m_machine.tree.locale);
+  StartSearch(std::move(request), m_machine.workerPlatform, locale.Lent(), *this,
+              channel.ForWorker());
   AwaitWorker(channel);
   if (m_searchError) {
     throw std::runtime_error(*m_searchError);
@@ -51,15 +49,6 @@ void TMainForm::AwaitWorker(WorkerChannel& channel) {
   m_worker = &channel;
   channel.RunUntilFinished();
   m_worker = nullptr;
-}
-
-WorkerPlatform TMainForm::PlatformForWorker() {
-  if (m_machine.workerPlatform) {
-    return m_machine.workerPlatform();
-  }
-  // The window's own, which outlive every worker of the tests that use them.
-  return {std::shared_ptr<platform::FileSystem>(&m_machine.tree.fileSystem, [](auto*) {}),
-          std::shared_ptr<platform::Shell>(&m_machine.tree.shell, [](auto*) {})};
 }
 
 void TMainForm::SearchWarning(const std::string& text) {

@@ -138,11 +138,12 @@ class SearchSending final : public WorkerProgress {
 
 class SearchRun {
  public:
-  SearchRun(SearchRequest request, const WorkerPlatformSource& platforms, platform::Locale& locale,
-            SearchReceiver& receiver, WorkerChannel::Sender sender)
+  SearchRun(SearchRequest request, const WorkerPlatformSource& platforms,
+            std::shared_ptr<platform::Locale> locale, SearchReceiver& receiver,
+            WorkerChannel::Sender sender)
       : m_request(std::move(request)),
         m_platform(platforms()),
-        m_locale(locale),
+        m_locale(std::move(locale)),
         m_receiver(receiver),
         m_sender(std::move(sender)),
         m_sending(m_receiver, m_sender, m_state, m_results, m_request.sendInterval) {
@@ -189,7 +190,7 @@ class SearchRun {
   }
 
   core::SearchEngine Engine() {
-    return core::SearchEngine({*m_platform.fileSystem, m_locale, m_results, m_sending, m_state,
+    return core::SearchEngine({*m_platform.fileSystem, *m_locale, m_results, m_sending, m_state,
                                m_request.options, m_request.filterEntries});
   }
 
@@ -241,7 +242,7 @@ class SearchRun {
   SearchRequest m_request;
   WorkerPlatform m_platform;
   std::array<WorkerPlatform, 26> m_rootProbes;
-  platform::Locale& m_locale;
+  const std::shared_ptr<platform::Locale> m_locale;
   SearchReceiver& m_receiver;
   WorkerChannel::Sender m_sender;
   core::SearchState m_state;
@@ -251,9 +252,10 @@ class SearchRun {
 
 }  // namespace
 
-void StartSearch(SearchRequest request, WorkerPlatformSource platforms, platform::Locale& locale,
-                 SearchReceiver& receiver, WorkerChannel::Sender sender) {
-  auto run = std::make_shared<SearchRun>(std::move(request), platforms, locale, receiver,
+void StartSearch(SearchRequest request, WorkerPlatformSource platforms,
+                 std::shared_ptr<platform::Locale> locale, SearchReceiver& receiver,
+                 WorkerChannel::Sender sender) {
+  auto run = std::make_shared<SearchRun>(std::move(request), platforms, std::move(locale), receiver,
                                          std::move(sender));
   std::thread([run] { run->Run(); }).detach();
 }

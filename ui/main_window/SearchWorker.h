@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,10 @@ class SearchReceiver {
 // channel, ending with WorkerChannel::Sender::Finish. The checks of the drive and the folder run
 // there too, since on a drive that hangs they may hang as well. In the every-drive search, a drive
 // whose root does not answer within DriveRootWait is left out, and a remote drive is searched only
-// with the network option on.
-void StartSearch(SearchRequest request, WorkerPlatformSource platforms, platform::Locale& locale,
-                 SearchReceiver& receiver, WorkerChannel::Sender sender);
+// with the network option on. The locale is lent: a search left in a call that never returns may
+// wake after the window has gone.
+void StartSearch(SearchRequest request, WorkerPlatformSource platforms,
+                 std::shared_ptr<platform::Locale> locale, SearchReceiver& receiver,
+                 WorkerChannel::Sender sender);
 
 }  // namespace ui

@@ -41,6 +41,12 @@ struct HungSearch {
     window->DirTree->SelectPath("C:\\DATA\\");
   }
 
+  // A search abandoned in the hanging call ends once it answers, before the fakes go.
+  ~HungSearch() {
+    hang.Release();
+    machine.AwaitWorkers();
+  }
+
   HangingCall hang;
   MainFormMachine machine;
   std::unique_ptr<ui::TMainForm> window;
@@ -87,6 +93,31 @@ TEST(WindowWorkerTest, EscapeWhileAListingHangsAsksAndYesEndsTheSearchAtOnce) {
     QTest::qWait(50);
     EXPECT_EQ(EntryTexts(*window.Results), found);
   }
+}
+
+// The search is abandoned while a listing hangs, and the window goes. When the listing answers at
+// last, the worker drops what it read without a call to the locale the window had lent it.
+TEST(WindowWorkerTest, ASearchThatAnswersAfterTheWindowWentLeavesItsLocaleAlone) {
+  HungSearch search;
+  // Letters met for the first time are lower-cased by the locale.
+  search.machine.tree.fileSystem.AddFile("C:\\DATA\\B\\Été.jpg", 1);
+  search.machine.messages.AnswerNextConfirm(true);
+  WhileWindowRuns whileHung([&] {
+    if (search.hang.Calls() == 0) {
+      return false;
+    }
+    PressKey(*search.window, Qt::Key_Escape);
+    return true;
+  });
+  search.window->mnRecherche->trigger();
+  ASSERT_EQ(EntryTexts(*search.window->Results),
+            std::vector<std::string>{"C:\\DATA\\A\\thumbs.db"});
+
+  search.window.reset();
+  search.machine.tree.locale.Retire();
+  search.hang.Release();
+  search.machine.AwaitWorkers();
+  EXPECT_EQ(search.machine.tree.locale.CallsOnceRetired(), 0);
 }
 
 TEST(WindowWorkerTest, TheEveryDriveSearchLeavesOutADriveWhoseRootDoesNotAnswer) {
