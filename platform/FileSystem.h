@@ -126,7 +126,8 @@ class FileSystem {
   std::uint32_t GetFileAttributes(const std::string& path) {
     return GetFileAttributes(path, NameMatching::ExactOrSoleCaseVariant);
   }
-  // With a known identity, only the file it identifies is changed.
+  // With a known identity, only the file it identifies is changed. A link is never followed: an
+  // entry swapped for one while the call runs is left, and so is the link's target.
   virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes,
                                  NameMatching matching, const FileIdentity& identity) = 0;
   bool SetFileAttributes(const std::string& path, std::uint32_t attributes, NameMatching matching) {

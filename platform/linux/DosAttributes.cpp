@@ -26,11 +26,10 @@ constexpr const char* SambaAttributeName = "user.DOSATTRIB";
 constexpr std::uint32_t StoredBits =
     AttributeReadOnly | AttributeHidden | AttributeSystem | AttributeArchive;
 
-// getxattrat and setxattrat (Linux 6.13) read an attribute relative to an open folder, which
-// spares a walk of the whole path for every folder a search visits. The C library of this
-// system does not declare them yet; their numbers are the same on every architecture.
+// getxattrat (Linux 6.13) reads an attribute relative to an open folder, which spares a walk of
+// the whole path for every folder a search visits. The C library of this system does not declare
+// it yet; its number is the same on every architecture.
 constexpr long GetXattrAtSyscall = 464;
-constexpr long SetXattrAtSyscall = 463;
 
 struct XattrArguments {
   std::uint64_t value;
@@ -54,46 +53,49 @@ void NoteXattrAtRefusal(int error, bool otherPathAnswered) {
   }
 }
 
+// How an entry is reached: by its name in an open folder, never following a link, or, without a
+// name, through a descriptor that holds the entry itself.
+struct EntryReach {
+  int fd = -1;
+  const char* name = nullptr;
+};
+
 // The entry through the folder's descriptor, for kernels without the *xattrat calls.
 std::string ProcPath(int folderFd, const char* name) {
   return "/proc/self/fd/" + std::to_string(folderFd) + "/" + name;
 }
 
-ssize_t GetAttribute(int folderFd, const char* name, const char* attribute, void* value,
+// The file a descriptor holds, through /proc: its last step is the descriptor itself, which
+// leads to the very file held whatever now bears its name, and never to a link's target.
+std::string HeldPath(int entryFd) {
+  return "/proc/self/fd/" + std::to_string(entryFd);
+}
+
+ssize_t GetAttribute(const EntryReach& entry, const char* attribute, void* value,
                      std::size_t size) {
+  if (entry.name == nullptr) {
+    return ::getxattr(HeldPath(entry.fd).c_str(), attribute, value, size);
+  }
   if (!xattrAtMissing.load(std::memory_order_relaxed)) {
     XattrArguments arguments{reinterpret_cast<std::uintptr_t>(value),
                              static_cast<std::uint32_t>(size), 0};
-    const long length = ::syscall(GetXattrAtSyscall, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute,
-                                  &arguments, sizeof arguments);
+    const long length = ::syscall(GetXattrAtSyscall, entry.fd, entry.name, AT_SYMLINK_NOFOLLOW,
+                                  attribute, &arguments, sizeof arguments);
     if (length >= 0 || !XattrAtRefused(errno)) {
       return length;
     }
     const int error = errno;
-    const ssize_t fallback = ::lgetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size);
+    const ssize_t fallback =
+        ::lgetxattr(ProcPath(entry.fd, entry.name).c_str(), attribute, value, size);
     NoteXattrAtRefusal(error, fallback >= 0 || errno != EPERM);
     return fallback;
   }
-  return ::lgetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size);
+  return ::lgetxattr(ProcPath(entry.fd, entry.name).c_str(), attribute, value, size);
 }
 
-bool SetAttribute(int folderFd, const char* name, const char* attribute, const void* value,
-                  std::size_t size) {
-  if (!xattrAtMissing.load(std::memory_order_relaxed)) {
-    XattrArguments arguments{reinterpret_cast<std::uintptr_t>(value),
-                             static_cast<std::uint32_t>(size), 0};
-    const long result = ::syscall(SetXattrAtSyscall, folderFd, name, AT_SYMLINK_NOFOLLOW, attribute,
-                                  &arguments, sizeof arguments);
-    if (result == 0 || !XattrAtRefused(errno)) {
-      return result == 0;
-    }
-    const int error = errno;
-    const bool written =
-        ::lsetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size, 0) == 0;
-    NoteXattrAtRefusal(error, written || errno != EPERM);
-    return written;
-  }
-  return ::lsetxattr(ProcPath(folderFd, name).c_str(), attribute, value, size, 0) == 0;
+// Attributes are written only to a held entry.
+bool SetAttribute(int entryFd, const char* attribute, const void* value, std::size_t size) {
+  return ::setxattr(HeldPath(entryFd).c_str(), attribute, value, size, 0) == 0;
 }
 
 std::optional<std::uint32_t> ParseSambaText(const char* text, ssize_t length) {
@@ -110,17 +112,50 @@ std::optional<std::uint32_t> ParseSambaText(const char* text, ssize_t length) {
   return static_cast<std::uint32_t>(bits);
 }
 
-std::optional<std::uint32_t> ReadNtfsBits(int folderFd, const char* name) {
+std::optional<std::uint32_t> ReadNtfsBits(const EntryReach& entry) {
   std::array<unsigned char, 4> value{};
-  if (GetAttribute(folderFd, name, NtfsAttributeName, value.data(), value.size()) != 4) {
+  if (GetAttribute(entry, NtfsAttributeName, value.data(), value.size()) != 4) {
     return std::nullopt;
   }
   return (std::uint32_t{value[0]} << 24) | (std::uint32_t{value[1]} << 16) |
          (std::uint32_t{value[2]} << 8) | value[3];
 }
 
-UniqueFd OpenEntry(int folderFd, const char* name) {
-  return UniqueFd(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+UniqueFd OpenEntry(const EntryReach& entry) {
+  constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  if (entry.name == nullptr) {
+    return UniqueFd(::open(HeldPath(entry.fd).c_str(), Flags));
+  }
+  return UniqueFd(::openat(entry.fd, entry.name, Flags | O_NOFOLLOW));
+}
+
+std::optional<std::uint32_t> ReadBits(DosAttributeStore store, const EntryReach& entry) {
+  switch (store) {
+    case DosAttributeStore::None:
+      return std::nullopt;
+    case DosAttributeStore::FatIoctl: {
+      const UniqueFd fd = OpenEntry(entry);
+      std::uint32_t bits = 0;
+      if (!fd.IsValid() || ::ioctl(fd.Get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) != 0) {
+        return std::nullopt;
+      }
+      return bits & StoredBits;
+    }
+    case DosAttributeStore::NtfsAttribute: {
+      const auto bits = ReadNtfsBits(entry);
+      return bits ? std::optional<std::uint32_t>(*bits & StoredBits) : std::nullopt;
+    }
+    case DosAttributeStore::SambaAttribute: {
+      std::array<char, 256> value{};
+      const ssize_t length = GetAttribute(entry, SambaAttributeName, value.data(), value.size());
+      if (length <= 0) {
+        return std::nullopt;
+      }
+      const auto bits = ParseSambaText(value.data(), length);
+      return bits ? std::optional<std::uint32_t>(*bits & StoredBits) : std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -141,57 +176,34 @@ DosAttributeStore StoreForFileSystem(const std::string& fileSystemType) {
 
 std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, int folderFd,
                                                const char* name) {
-  switch (store) {
-    case DosAttributeStore::None:
-      return std::nullopt;
-    case DosAttributeStore::FatIoctl: {
-      const UniqueFd fd = OpenEntry(folderFd, name);
-      std::uint32_t bits = 0;
-      if (!fd.IsValid() || ::ioctl(fd.Get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) != 0) {
-        return std::nullopt;
-      }
-      return bits & StoredBits;
-    }
-    case DosAttributeStore::NtfsAttribute: {
-      const auto bits = ReadNtfsBits(folderFd, name);
-      return bits ? std::optional<std::uint32_t>(*bits & StoredBits) : std::nullopt;
-    }
-    case DosAttributeStore::SambaAttribute: {
-      std::array<char, 256> value{};
-      const ssize_t length =
-          GetAttribute(folderFd, name, SambaAttributeName, value.data(), value.size());
-      if (length <= 0) {
-        return std::nullopt;
-      }
-      const auto bits = ParseSambaText(value.data(), length);
-      return bits ? std::optional<std::uint32_t>(*bits & StoredBits) : std::nullopt;
-    }
-  }
-  return std::nullopt;
+  return ReadBits(store, {folderFd, name});
 }
 
-bool WriteDosAttributes(DosAttributeStore store, int folderFd, const char* name,
-                        std::uint32_t bits) {
+std::optional<std::uint32_t> ReadHeldDosAttributes(DosAttributeStore store, int entryFd) {
+  return ReadBits(store, {entryFd, nullptr});
+}
+
+bool WriteDosAttributes(DosAttributeStore store, int entryFd, std::uint32_t bits) {
   bits &= StoredBits;
+  const EntryReach entry{entryFd, nullptr};
   switch (store) {
     case DosAttributeStore::None:
       return false;
     case DosAttributeStore::FatIoctl: {
-      const UniqueFd fd = OpenEntry(folderFd, name);
+      const UniqueFd fd = OpenEntry(entry);
       return fd.IsValid() && ::ioctl(fd.Get(), FAT_IOCTL_SET_ATTRIBUTES, &bits) == 0;
     }
     case DosAttributeStore::NtfsAttribute: {
-      const std::uint32_t merged = (ReadNtfsBits(folderFd, name).value_or(0) & ~StoredBits) | bits;
+      const std::uint32_t merged = (ReadNtfsBits(entry).value_or(0) & ~StoredBits) | bits;
       const std::array<unsigned char, 4> value{
           static_cast<unsigned char>(merged >> 24), static_cast<unsigned char>(merged >> 16),
           static_cast<unsigned char>(merged >> 8), static_cast<unsigned char>(merged)};
-      return SetAttribute(folderFd, name, NtfsAttributeName, value.data(), value.size());
+      return SetAttribute(entryFd, NtfsAttributeName, value.data(), value.size());
     }
     case DosAttributeStore::SambaAttribute: {
       char text[16];
       const int length = std::snprintf(text, sizeof text, "0x%x", bits);
-      return SetAttribute(folderFd, name, SambaAttributeName, text,
-                          static_cast<std::size_t>(length));
+      return SetAttribute(entryFd, SambaAttributeName, text, static_cast<std::size_t>(length));
     }
   }
   return false;

@@ -21,8 +21,11 @@ DosAttributeStore StoreForFileSystem(const std::string& fileSystemType);
 std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, int folderFd,
                                                const char* name);
 
-// Writes the DOS bits; false when the store cannot take them.
-bool WriteDosAttributes(DosAttributeStore store, int folderFd, const char* name,
-                        std::uint32_t bits);
+// The DOS bits of the file a descriptor holds (opened O_PATH will do, never a link).
+std::optional<std::uint32_t> ReadHeldDosAttributes(DosAttributeStore store, int entryFd);
+
+// Writes the DOS bits of the file a descriptor holds, and of no other: whatever was put in its
+// place under its name since it was opened is left alone. False when the store cannot take them.
+bool WriteDosAttributes(DosAttributeStore store, int entryFd, std::uint32_t bits);
 
 }  // namespace platform::linux_fs

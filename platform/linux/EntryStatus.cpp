@@ -20,9 +20,9 @@ FileIdentity IdentityWithoutBirthTime(std::uint64_t device, std::uint64_t inode,
   return {FileIdentity::Basis::SizeAndModificationTime, device, inode, size, seconds, nanoseconds};
 }
 
-std::optional<EntryStatus> ReadWithFstatat(int folderFd, const char* name) {
+std::optional<EntryStatus> ReadWithFstatat(int folderFd, const char* name, int flags) {
   struct stat status {};
-  if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::fstatat(folderFd, name, &status, flags) != 0) {
     return std::nullopt;
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);
@@ -32,19 +32,17 @@ std::optional<EntryStatus> ReadWithFstatat(int folderFd, const char* name) {
                                static_cast<std::uint32_t>(status.st_mtim.tv_nsec))};
 }
 
-}  // namespace
-
-std::optional<EntryStatus> ReadEntryStatus(int folderFd, const char* name) {
+std::optional<EntryStatus> ReadStatus(int folderFd, const char* name, int flags) {
   if (statxRefused.load(std::memory_order_relaxed)) {
-    return ReadWithFstatat(folderFd, name);
+    return ReadWithFstatat(folderFd, name, flags);
   }
   struct statx status {};
-  if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, WantedFields, &status) != 0) {
+  if (::statx(folderFd, name, flags | AT_NO_AUTOMOUNT, WantedFields, &status) != 0) {
     if (errno != ENOSYS && errno != EPERM) {
       return std::nullopt;
     }
     statxRefused.store(true, std::memory_order_relaxed);
-    return ReadWithFstatat(folderFd, name);
+    return ReadWithFstatat(folderFd, name, flags);
   }
   const std::uint64_t device = makedev(status.stx_dev_major, status.stx_dev_minor);
   EntryStatus entry{status.stx_mode, status.stx_size, {}};
@@ -57,6 +55,16 @@ std::optional<EntryStatus> ReadEntryStatus(int folderFd, const char* name) {
                                               status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec);
   }
   return entry;
+}
+
+}  // namespace
+
+std::optional<EntryStatus> ReadEntryStatus(int folderFd, const char* name) {
+  return ReadStatus(folderFd, name, AT_SYMLINK_NOFOLLOW);
+}
+
+std::optional<EntryStatus> ReadHeldStatus(int entryFd) {
+  return ReadStatus(entryFd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace platform::linux_fs

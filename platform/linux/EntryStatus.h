@@ -19,4 +19,7 @@ struct EntryStatus {
 // when the entry cannot be read.
 std::optional<EntryStatus> ReadEntryStatus(int folderFd, const char* name);
 
+// The status of the file a descriptor holds (opened O_PATH | O_NOFOLLOW, it may hold a link).
+std::optional<EntryStatus> ReadHeldStatus(int entryFd);
+
 }  // namespace platform::linux_fs

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/DosPathText.h"
 #include "platform/linux/DosPath.h"
@@ -15,6 +16,7 @@
 #include "platform/linux/LinuxFolderEnumeration.h"
 #include "platform/linux/LinuxWalkedFolder.h"
 #include "platform/linux/NameMapping.h"
+#include "platform/linux/UniqueFd.h"
 
 namespace platform::linux_fs {
 namespace {
@@ -43,7 +45,7 @@ void PrepareProcessForWalks() {
 // Hidden, system and archive live only where the file system keeps DOS bits. Where they would be
 // kept in an extended attribute, one is written only when the file has one already or when the
 // bits say something its name and mode cannot.
-bool WritesDosBits(DosAttributeStore store, int folderFd, const std::string& name,
+bool WritesDosBits(DosAttributeStore store, int entryFd, const std::string& name,
                    std::uint32_t attributes) {
   if (store != DosAttributeStore::SambaAttribute) {
     return store != DosAttributeStore::None;
@@ -51,7 +53,13 @@ bool WritesDosBits(DosAttributeStore store, int folderFd, const std::string& nam
   const bool dotName = name[0] == '.';
   const bool needsStore =
       (attributes & AttributeSystem) != 0 || ((attributes & AttributeHidden) != 0) != dotName;
-  return needsStore || ReadDosAttributes(store, folderFd, name.c_str()).has_value();
+  return needsStore || ReadHeldDosAttributes(store, entryFd).has_value();
+}
+
+// chmod of the descriptor's own entry in /proc reaches the file the descriptor holds, which an
+// O_PATH descriptor cannot be given by fchmod.
+bool ChangeHeldMode(int entryFd, mode_t mode) {
+  return ::chmod(("/proc/self/fd/" + std::to_string(entryFd)).c_str(), mode) == 0;
 }
 
 std::size_t OpenFileLimit() {
@@ -171,31 +179,35 @@ bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t a
   if (!entry || entry->name.empty()) {
     return false;
   }
-  const int folderFd = entry->parent.fd.Get();
-  const std::string& name = entry->name;
-  const auto status = ReadEntryStatus(folderFd, name.c_str());
+  // The entry is held from the moment it is checked, and every change goes to what is held: an
+  // entry put in its place since (a link to a file of someone else's) is left alone, and so is
+  // whatever such a link leads to.
+  const UniqueFd held(
+      ::openat(entry->parent.fd.Get(), entry->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const auto status = held.IsValid() ? ReadHeldStatus(held.Get()) : std::nullopt;
   if (!status || S_ISLNK(status->mode) ||
       (identity.Known() && !SameFile(identity, status->identity))) {
     return false;
   }
+  const int heldFd = held.Get();
   const mode_t permissions = status->mode & 07777;
   const mode_t wanted = (attributes & AttributeReadOnly) != 0 ? permissions & ~WriteBits
                         : (permissions & WriteBits) == 0      ? permissions | S_IWUSR
                                                               : permissions;
   const DosAttributeStore store = StoreOf(*entry->parent.drive);
-  if (!WritesDosBits(store, folderFd, name, attributes)) {
-    return wanted == permissions || ::fchmodat(folderFd, name.c_str(), wanted, 0) == 0;
+  if (!WritesDosBits(store, heldFd, entry->name, attributes)) {
+    return wanted == permissions || ChangeHeldMode(heldFd, wanted);
   }
   // Its owner may give a file new DOS bits only while the file is writable (root may at any
   // time): the bits go before the write bits do, a read-only file is made writable for the
   // moment, and a failure leaves the mode as it was.
   const mode_t writable = (permissions & WriteBits) != 0 ? permissions : permissions | S_IWUSR;
-  if (writable != permissions && ::fchmodat(folderFd, name.c_str(), writable, 0) != 0) {
+  if (writable != permissions && !ChangeHeldMode(heldFd, writable)) {
     return false;
   }
-  const bool written = WriteDosAttributes(store, folderFd, name.c_str(), attributes);
+  const bool written = WriteDosAttributes(store, heldFd, attributes);
   const mode_t settled = written ? wanted : permissions;
-  return (settled == writable || ::fchmodat(folderFd, name.c_str(), settled, 0) == 0) && written;
+  return (settled == writable || ChangeHeldMode(heldFd, settled)) && written;
 }
 
 DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching matching,
