@@ -170,6 +170,7 @@ std::vector<platform::DeleteResult> RecycleFiles(platform::Shell& shell,
 std::int64_t DeleteSelectedEntries(ResultList& list, bool useRecycleBin, bool readOnlyFiles,
                                    ProgressHook& progress, platform::FileSystem& fileSystem,
                                    platform::Shell& shell, const StopSignal& stop) {
+  const platform::FileSystemPass pass(fileSystem);
   return useRecycleBin ? DeleteToRecycleBin(list, progress, shell, stop)
                        : DeletePermanently(list, readOnlyFiles, progress, fileSystem, stop);
 }

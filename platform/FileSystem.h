@@ -170,6 +170,27 @@ class FileSystem {
 
   // The last component of the path with the case it has on disk; nothing when it is not found.
   virtual std::optional<std::string> GetStoredName(const std::string& path) = 0;
+
+  // A pass (a deletion of many files) is marked by a FileSystemPass for its length. During one, a
+  // file system may keep folders open from one call to the next, so that files of one folder do
+  // not each open their path from the drive's root; outside passes it keeps none open between
+  // calls, so that no volume stays busy while the program waits.
+  virtual void BeginPass() {}
+  virtual void EndPass() {}
+};
+
+// Marks a pass on a file system for the life of the object; passes may nest.
+class FileSystemPass {
+ public:
+  explicit FileSystemPass(FileSystem& fileSystem) : m_fileSystem(fileSystem) {
+    m_fileSystem.BeginPass();
+  }
+  ~FileSystemPass() { m_fileSystem.EndPass(); }
+  FileSystemPass(const FileSystemPass&) = delete;
+  FileSystemPass& operator=(const FileSystemPass&) = delete;
+
+ private:
+  FileSystem& m_fileSystem;
 };
 
 }  // namespace platform

@@ -76,6 +76,22 @@ bool EndsWithSeparator(const std::string& path) {
 
 }  // namespace
 
+// Outside a pass, a call closes the folders it opened as it ends.
+class LinuxFileSystem::CallScope {
+ public:
+  explicit CallScope(LinuxFileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+  ~CallScope() {
+    if (m_fileSystem.m_passes == 0) {
+      m_fileSystem.m_resolver.LetGo();
+    }
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  LinuxFileSystem& m_fileSystem;
+};
+
 LinuxFileSystem::LinuxFileSystem(DriveTable& drives, VolumeProbe volumes, Trash trash)
     : m_drives(drives),
       m_resolver(drives),
@@ -122,6 +138,7 @@ std::optional<std::uint64_t> LinuxFileSystem::GetTotalSize(const std::string& ro
 
 std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string& pattern,
                                                               NameMatching matching) {
+  const CallScope call(*this);
   const auto folderText = FolderOfFindPattern(pattern);
   const auto path = folderText ? ParseDosPath(*folderText) : std::nullopt;
   if (!path) {
@@ -155,6 +172,7 @@ std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,
 }
 
 std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
+  const CallScope call(*this);
   auto entry = FindEntry(path, matching);
   if (!entry) {
     return InvalidFileAttributes;
@@ -175,6 +193,7 @@ std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMa
 
 bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes,
                                         NameMatching matching, const FileIdentity& identity) {
+  const CallScope call(*this);
   auto entry = FindEntry(path, matching);
   if (!entry || entry->name.empty()) {
     return false;
@@ -212,6 +231,7 @@ bool LinuxFileSystem::SetFileAttributes(const std::string& path, std::uint32_t a
 
 DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching matching,
                                          const FileIdentity& identity) {
+  const CallScope call(*this);
   using Outcome = DeleteResult::Outcome;
   auto entry = FindEntry(path, matching);
   if (!entry) {
@@ -256,6 +276,7 @@ DeleteResult LinuxFileSystem::DeleteFile(const std::string& path, NameMatching m
 
 DeleteResult LinuxFileSystem::MoveToTrash(const std::string& path, NameMatching matching,
                                           const FileIdentity& identity) {
+  const CallScope call(*this);
   using Outcome = DeleteResult::Outcome;
   const auto entry = FindEntry(path, matching);
   if (!entry) {
@@ -285,6 +306,7 @@ DeleteResult LinuxFileSystem::MoveToTrash(const std::string& path, NameMatching 
 }
 
 std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folder) {
+  const CallScope call(*this);
   const auto path = ParseDosPath(folder);
   auto start = path ? m_resolver.OpenWalkStart(*path) : std::nullopt;
   if (!start) {
@@ -316,11 +338,13 @@ std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folde
 }
 
 bool LinuxFileSystem::DirectoryExists(const std::string& path) {
+  const CallScope call(*this);
   const auto parsed = ParseDosPath(path);
   return parsed && m_resolver.FolderExists(*parsed, NameMatching::ExactOrSoleCaseVariant);
 }
 
 std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& path) {
+  const CallScope call(*this);
   auto entry = FindEntry(path, NameMatching::ExactOrSoleCaseVariant);
   if (!entry || entry->name.empty()) {
     return std::nullopt;
@@ -330,12 +354,23 @@ std::optional<std::string> LinuxFileSystem::GetStoredName(const std::string& pat
 
 std::optional<std::string> LinuxFileSystem::ToUnixPath(const std::string& dosPath,
                                                        NameMatching matching) {
+  const CallScope call(*this);
   const auto parsed = ParseDosPath(dosPath);
   auto entry = parsed ? m_resolver.FindEntryOrNewName(*parsed, matching) : std::nullopt;
   if (!entry) {
     return std::nullopt;
   }
   return JoinUnixPath(entry->parent.unixPath, entry->name);
+}
+
+void LinuxFileSystem::BeginPass() {
+  ++m_passes;
+}
+
+void LinuxFileSystem::EndPass() {
+  if (m_passes > 0 && --m_passes == 0) {
+    m_resolver.LetGo();
+  }
 }
 
 std::optional<std::string> LinuxFileSystem::ToDosPath(const std::string& unixPath) const {

@@ -40,6 +40,8 @@ class LinuxFileSystem : public FileSystem {
   bool DirectoryExists(const std::string& path) override;
   bool MayHang(const std::string& root) override;
   std::optional<std::string> GetStoredName(const std::string& path) override;
+  void BeginPass() override;
+  void EndPass() override;
 
   // The Unix path of the file or folder a DOS path names, or of the file it would name in an
   // existing folder; nothing when the folder is not found or the name is ambiguous.
@@ -51,6 +53,8 @@ class LinuxFileSystem : public FileSystem {
   std::optional<std::string> ToDosPath(const std::string& unixPath) const;
 
  private:
+  class CallScope;
+
   const Drive* DriveOfRoot(const std::string& root) const;
   std::optional<ResolvedEntry> FindEntry(const std::string& path, NameMatching matching);
 
@@ -58,6 +62,7 @@ class LinuxFileSystem : public FileSystem {
   PathResolver m_resolver;
   VolumeCache m_volumes;
   Trash m_trash;
+  int m_passes = 0;
 };
 
 }  // namespace platform::linux_fs

@@ -48,6 +48,7 @@ std::vector<DeleteResult> LinuxShell::DeleteWithUndo(std::span<const std::string
   const bool allowUndo = (flags & ShellFlagAllowUndo) != 0;
   // The paths name the files listed: a file that differs only in case is another one.
   constexpr NameMatching exact = NameMatching::Exact;
+  const FileSystemPass pass(m_files);
   std::vector<DeleteResult> results;
   for (std::size_t index = 0; index < paths.size(); ++index) {
     if (progress != nullptr && progress->StopRequested()) {

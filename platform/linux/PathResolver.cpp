@@ -32,13 +32,22 @@ UniqueFd OpenChainFolder(int parentFd, const std::string& name, bool* readable) 
 
 PathResolver::PathResolver(const DriveTable& drives) : m_drives(drives) {}
 
+void PathResolver::LetGo() {
+  m_chain.Clear();
+  m_root = DriveRoot();
+}
+
 void PathResolver::SynchroniseWithDrives() {
+  // Whoever holds the drive table may read it again later, or never: the mount table tells at
+  // once that a volume may be leaving.
+  if (m_mountChanges.Changed()) {
+    LetGo();
+  }
   if (m_generation == m_drives.Generation()) {
     return;
   }
   m_generation = m_drives.Generation();
-  m_roots.clear();
-  m_chain.Clear();
+  LetGo();
   m_mountedNames.clear();
   for (const std::string& mountPoint : m_drives.MountPoints()) {
     const auto slash = mountPoint.rfind('/');
@@ -67,13 +76,14 @@ const std::unordered_set<std::string>* PathResolver::MountedNamesIn(const std::s
 }
 
 int PathResolver::RootFd(const Drive& drive) {
-  DriveRoot& root = m_roots[drive.letter];
-  if (!root.fd.IsValid() || root.mountPoint != drive.mount.mountPoint) {
-    root.mountPoint = drive.mount.mountPoint;
-    m_chain.Clear();
-    root.fd.Reset(::open(root.mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!m_root.fd.IsValid() || m_root.letter != drive.letter ||
+      m_root.mountPoint != drive.mount.mountPoint) {
+    LetGo();
+    m_root.letter = drive.letter;
+    m_root.mountPoint = drive.mount.mountPoint;
+    m_root.fd.Reset(::open(m_root.mountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   }
-  return root.fd.Get();
+  return m_root.fd.Get();
 }
 
 std::optional<std::string> PathResolver::FindChildName(int folderFd, const std::string& unixFolder,

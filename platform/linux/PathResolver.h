@@ -4,7 +4,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/linux/DosPath.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/FolderChain.h"
+#include "platform/linux/MountTable.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/UnixPath.h"
 
@@ -34,8 +34,10 @@ struct ResolvedEntry {
 // Finds the Unix file behind a DOS path. Each component is taken by its exact name first, else
 // (unless only exact names are asked for) by the one entry equal to it case-insensitively; two
 // or more such entries mean "not found". Symbolic links are never followed and mount points of
-// other volumes are never entered. The folders of the last path opened stay open, so that the
-// next path opens only what it does not share with it.
+// other volumes are never entered. The folders of the last path opened stay open, with the root
+// of their drive and no other, so that the next path opens only what it does not share with it,
+// until the caller lets go of them or the mount table changes: a volume that leaves is never kept
+// busy.
 class PathResolver {
  public:
   explicit PathResolver(const DriveTable& drives);
@@ -69,8 +71,13 @@ class PathResolver {
   // Names of the folder's entries that are mount points of other volumes.
   const std::unordered_set<std::string>* MountedNamesIn(const std::string& unixFolder);
 
+  // Closes every folder held, so that no volume is kept busy; the next path is opened from its
+  // drive's root.
+  void LetGo();
+
  private:
   struct DriveRoot {
+    char letter = 0;
     std::string mountPoint;
     UniqueFd fd;
   };
@@ -89,7 +96,8 @@ class PathResolver {
 
   const DriveTable& m_drives;
   std::uint64_t m_generation = ~std::uint64_t{0};
-  std::unordered_map<char, DriveRoot> m_roots;
+  MountTableChanges m_mountChanges;
+  DriveRoot m_root;
   // Few folders hold mount points, so a short list beats hashing every folder's path.
   std::vector<std::pair<std::string, std::unordered_set<std::string>>> m_mountedNames;
   FolderChain m_chain;
