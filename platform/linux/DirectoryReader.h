@@ -9,8 +9,8 @@
 
 namespace platform::linux_fs {
 
-// Calls visit(name, d_type) for every entry of an open directory but "." and ".."; an error
-// midway ends the walk quietly. The name is only valid during the call.
+// Calls visit(name, d_type, d_ino) for every entry of an open directory but "." and ".."; an
+// error midway ends the walk quietly. The name is only valid during the call.
 template <typename Visitor>
 void ForEachDirectoryEntry(int directoryFd, Visitor&& visit) {
   alignas(struct dirent64) char buffer[32768];
@@ -26,7 +26,7 @@ void ForEachDirectoryEntry(int directoryFd, Visitor&& visit) {
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
         continue;
       }
-      visit(std::string_view(name, std::strlen(name)), record->d_type);
+      visit(std::string_view(name, std::strlen(name)), record->d_type, record->d_ino);
     }
   }
 }

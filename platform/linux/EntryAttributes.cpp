@@ -73,7 +73,10 @@ std::uint64_t ComputeSize(EntryFacts& facts) {
 
 FileIdentity ComputeIdentity(EntryFacts& facts) {
   ReadStatus(facts);
-  return facts.statusValid ? facts.status.identity : FileIdentity{};
+  if (!facts.statusValid) {
+    return FileIdentity{};
+  }
+  return facts.unnumbered ? WithoutInode(facts.status.identity) : facts.status.identity;
 }
 
 }  // namespace platform::linux_fs

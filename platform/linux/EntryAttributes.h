@@ -13,8 +13,9 @@ namespace platform::linux_fs {
 // What is known of one directory entry; its status is read once, when first needed.
 struct EntryFacts {
   int folderFd = -1;
-  const char* name = "";   // exact Unix name in the folder, NUL-terminated
-  unsigned char type = 0;  // d_type; DT_UNKNOWN until known
+  const char* name = "";    // exact Unix name in the folder, NUL-terminated
+  unsigned char type = 0;   // d_type; DT_UNKNOWN until known
+  bool unnumbered = false;  // on a volume that may give it another inode number at its next lookup
   bool statusRead = false;
   bool statusValid = false;
   EntryStatus status;
@@ -29,7 +30,8 @@ std::uint32_t ComputeAttributes(EntryFacts& facts, DosAttributeStore store, std:
 // The entry's size in bytes; 0 when its status cannot be read.
 std::uint64_t ComputeSize(EntryFacts& facts);
 
-// The entry's identity, from the same status read as its size; unknown when it cannot be read.
+// The entry's identity, from the same status read as its size, without its inode where the
+// number may change; unknown when it cannot be read.
 FileIdentity ComputeIdentity(EntryFacts& facts);
 
 }  // namespace platform::linux_fs

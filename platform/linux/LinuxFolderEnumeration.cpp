@@ -6,6 +6,7 @@
 #include "platform/TextTools.h"
 #include "platform/linux/CaseFolding.h"
 #include "platform/linux/DirectoryReader.h"
+#include "platform/linux/InodeNumbering.h"
 #include "platform/linux/NameMapping.h"
 
 namespace platform::linux_fs {
@@ -31,35 +32,40 @@ LinuxFolderEnumeration::LinuxFolderEnumeration(ResolvedFolder folder, DosAttribu
       m_trashFolders(m_folder.unixPath, m_folder.drive->mount.mountPoint, homeTrash) {
   m_names.reserve(4096);
   m_entries.reserve(64);
-  ForEachDirectoryEntry(m_folder.fd.Get(), [&](std::string_view name, unsigned char type) {
-    if (mountedNames != nullptr && mountedNames->count(std::string(name)) != 0) {
-      return;
-    }
-    Entry stored;
-    stored.type = type;
-    stored.unixName = Store(name.data(), name.size());
-    stored.dosName = stored.unixName;
-    stored.sortKey = stored.unixName;
-    if (!IsPlainName(name)) {
-      if (NeedsMapping(name)) {
-        const std::string dosName = UnixNameToDos(std::string(name));
-        stored.dosName = Store(dosName.data(), dosName.size());
-      }
-      const std::string key = NtfsSortKey(std::string(View(stored.dosName)));
-      stored.sortKey = Store(key.data(), key.size());
-      stored.asciiKey = false;
-    }
-    const std::string_view key = View(stored.sortKey);
-    unsigned char prefix[16] = {};
-    std::memcpy(prefix, key.data(), std::min(key.size(), sizeof prefix));
-    for (std::size_t half = 0; half < 2; ++half) {
-      std::uint64_t word;
-      std::memcpy(&word, prefix + 8 * half, sizeof word);
-      word = __builtin_bswap64(word);
-      stored.keyPrefix[half] = stored.asciiKey ? UpperAsciiWord(word) : word;
-    }
-    m_entries.push_back(stored);
-  });
+  const InodeNumbering numbering = m_folder.drive == nullptr
+                                       ? InodeNumbering::Lasting
+                                       : InodeNumberingOf(m_folder.drive->mount.fileSystemType);
+  ForEachDirectoryEntry(
+      m_folder.fd.Get(), [&](std::string_view name, unsigned char type, ino64_t inode) {
+        if (mountedNames != nullptr && mountedNames->count(std::string(name)) != 0) {
+          return;
+        }
+        Entry stored;
+        stored.type = type;
+        stored.unnumbered = InodeNumberMayChange(numbering, inode);
+        stored.unixName = Store(name.data(), name.size());
+        stored.dosName = stored.unixName;
+        stored.sortKey = stored.unixName;
+        if (!IsPlainName(name)) {
+          if (NeedsMapping(name)) {
+            const std::string dosName = UnixNameToDos(std::string(name));
+            stored.dosName = Store(dosName.data(), dosName.size());
+          }
+          const std::string key = NtfsSortKey(std::string(View(stored.dosName)));
+          stored.sortKey = Store(key.data(), key.size());
+          stored.asciiKey = false;
+        }
+        const std::string_view key = View(stored.sortKey);
+        unsigned char prefix[16] = {};
+        std::memcpy(prefix, key.data(), std::min(key.size(), sizeof prefix));
+        for (std::size_t half = 0; half < 2; ++half) {
+          std::uint64_t word;
+          std::memcpy(&word, prefix + 8 * half, sizeof word);
+          word = __builtin_bswap64(word);
+          stored.keyPrefix[half] = stored.asciiKey ? UpperAsciiWord(word) : word;
+        }
+        m_entries.push_back(stored);
+      });
   std::sort(m_entries.begin(), m_entries.end(),
             [this](const Entry& left, const Entry& right) { return Precedes(left, right); });
   m_current.folderFd = m_folder.fd.Get();
@@ -106,6 +112,7 @@ bool LinuxFolderEnumeration::Next() {
   m_current.name = m_names.data() + entry.unixName.offset;
   m_currentName.assign(View(entry.dosName));
   m_current.type = entry.type;
+  m_current.unnumbered = entry.unnumbered;
   m_current.statusRead = false;
   m_current.statusValid = false;
   return true;

@@ -42,6 +42,7 @@ class LinuxFolderEnumeration : public FolderEnumeration {
     // even among names that share a word ("Dossier 12", "Dossier 7").
     std::uint64_t keyPrefix[2] = {0, 0};
     bool asciiKey = true;
+    bool unnumbered = false;  // its inode number may change: its identity leaves it out
     unsigned char type = 0;
   };
 

@@ -13,6 +13,11 @@ using Basis = FileIdentity::Basis;
 constexpr FileIdentity ListedWithBirthTime{Basis::BirthTime, 2049, 131, 0, 1700000000, 250};
 constexpr FileIdentity ListedWithoutBirthTime{
     Basis::SizeAndModificationTime, 2049, 131, 4096, 1700000500, 750};
+// On a volume that numbers a file anew at each lookup (sshfs).
+constexpr FileIdentity ListedUnnumbered{
+    Basis::UnnumberedSizeAndModificationTime, 2049, 0, 4096, 1700000500, 750};
+constexpr FileIdentity ListedUnnumberedWithBirthTime{
+    Basis::UnnumberedBirthTime, 2049, 0, 0, 1700000000, 250};
 
 TEST(FileIdentityTest, TellsTheListedFileFromWhatTookItsName) {
   struct Case {
@@ -43,10 +48,31 @@ TEST(FileIdentityTest, TellsTheListedFileFromWhatTookItsName) {
       {"read on two bases", ListedWithBirthTime,
        with(ListedWithoutBirthTime, [](FileIdentity& i) { i.seconds = 1700000000; }), false},
       {"nothing listed", FileIdentity{}, FileIdentity{}, false},
+      {"numbered anew", ListedUnnumbered, ListedWithoutBirthTime, true},
+      {"numbered anew again", ListedUnnumbered,
+       with(ListedWithoutBirthTime, [](FileIdentity& i) { i.inode = 7; }), true},
+      {"numbered anew, grown", ListedUnnumbered,
+       with(ListedWithoutBirthTime, [](FileIdentity& i) { i.size = 8192; }), false},
+      {"numbered anew, rewritten", ListedUnnumbered,
+       with(ListedWithoutBirthTime, [](FileIdentity& i) { i.nanoseconds = 751; }), false},
+      {"numbered anew, another volume", ListedUnnumbered,
+       with(ListedWithoutBirthTime, [](FileIdentity& i) { i.device = 2050; }), false},
+      {"numbered anew, birth time kept", ListedUnnumberedWithBirthTime,
+       with(ListedWithBirthTime, [](FileIdentity& i) { i.inode = 7; }), true},
+      {"numbered anew, born later", ListedUnnumberedWithBirthTime,
+       with(ListedWithBirthTime, [](FileIdentity& i) { i.seconds += 1; }), false},
+      {"numbered anew, read on two bases", ListedUnnumbered, ListedWithBirthTime, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SameFile(c.listed, c.found), c.same) << c.name;
   }
+}
+
+TEST(FileIdentityTest, LeavesTheInodeOutWhereItChanges) {
+  EXPECT_TRUE(SameFile(WithoutInode(ListedWithoutBirthTime), ListedWithoutBirthTime));
+  EXPECT_TRUE(SameFile(WithoutInode(ListedWithBirthTime), ListedWithBirthTime));
+  EXPECT_EQ(WithoutInode(ListedWithoutBirthTime).inode, 0u);
+  EXPECT_FALSE(WithoutInode(FileIdentity{}).Known());
 }
 
 }  // namespace

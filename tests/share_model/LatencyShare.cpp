@@ -16,9 +16,12 @@ namespace share_model {
 namespace {
 
 constexpr double CacheSeconds = 1.0;  // what libfuse's own file systems keep by default
+// What libfuse's path-based file systems list as the inode number of every entry when they
+// number files themselves (no use_ino).
+constexpr ino_t UnknownInode = 0xffffffff;
 
-const char* const KindNames[] = {"lookup",  "forget",  "getattr", "readlink",   "open",  "read",
-                                 "release", "opendir", "readdir", "releasedir", "statfs"};
+const char* const KindNames[] = {"lookup",  "forget",  "getattr", "readlink",   "open",   "read",
+                                 "release", "opendir", "readdir", "releasedir", "statfs", "unlink"};
 static_assert(std::size(KindNames) == static_cast<std::size_t>(CallKind::Count));
 
 std::string Child(const std::string& parent, const char* name) {
@@ -45,6 +48,7 @@ const fuse_lowlevel_ops& LatencyShare::Operations() {
     table.readdir = &LatencyShare::Readdir;
     table.releasedir = &LatencyShare::Releasedir;
     table.statfs = &LatencyShare::Statfs;
+    table.unlink = &LatencyShare::Unlink;
     return table;
   }();
   return operations;
@@ -114,9 +118,16 @@ void LatencyShare::Lookup(fuse_req_t request, fuse_ino_t parent, const char* nam
     fuse_reply_err(request, error);
     return;
   }
-  entry.ino = share.m_nodes.Remember(path);
-  entry.attr_timeout = CacheSeconds;
-  entry.entry_timeout = CacheSeconds;
+  // A number that lasts only for this lookup is of no use to the kernel's caches, which would
+  // otherwise hide that it changes.
+  if (share.m_settings.renumber) {
+    entry.ino = share.m_nodes.RememberAnew(path);
+    entry.attr.st_ino = entry.ino;
+  } else {
+    entry.ino = share.m_nodes.Remember(path);
+    entry.attr_timeout = CacheSeconds;
+    entry.entry_timeout = CacheSeconds;
+  }
   if (fuse_reply_entry(request, &entry) != 0) {
     share.m_nodes.Forget(entry.ino, 1);
   }
@@ -147,6 +158,11 @@ void LatencyShare::Getattr(fuse_req_t request, fuse_ino_t node, fuse_file_info*)
   struct stat status {};
   if (const int error = share.StatusOf(*path, status); error != 0) {
     fuse_reply_err(request, error);
+    return;
+  }
+  if (share.m_settings.renumber) {
+    status.st_ino = node;
+    fuse_reply_attr(request, &status, 0);
     return;
   }
   fuse_reply_attr(request, &status, CacheSeconds);
@@ -253,7 +269,7 @@ void LatencyShare::Readdir(fuse_req_t request, fuse_ino_t node, std::size_t size
        ++index) {
     const Listing::Entry& entry = listing.entries[index];
     struct stat status {};
-    status.st_ino = entry.inode;
+    status.st_ino = share.m_settings.renumber ? UnknownInode : entry.inode;
     status.st_mode = entry.type;
     const std::size_t length =
         fuse_add_direntry(request, buffer.get() + used, size - used, entry.name.c_str(), &status,
@@ -287,6 +303,20 @@ void LatencyShare::Statfs(fuse_req_t request, fuse_ino_t node) {
     return;
   }
   fuse_reply_statfs(request, &status);
+}
+
+void LatencyShare::Unlink(fuse_req_t request, fuse_ino_t parent, const char* name) {
+  LatencyShare& share = Of(request);
+  const std::optional<std::string> folder = share.Begin(request, CallKind::Unlink, parent);
+  if (!folder) {
+    return;
+  }
+  if (!share.m_settings.writable) {
+    fuse_reply_err(request, EROFS);
+    return;
+  }
+  const std::string path = Child(*folder, name);
+  fuse_reply_err(request, unlinkat(share.m_source, path.c_str(), 0) == 0 ? 0 : errno);
 }
 
 }  // namespace share_model

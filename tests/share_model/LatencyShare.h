@@ -28,6 +28,7 @@ enum class CallKind {
   Readdir,
   Releasedir,
   Statfs,
+  Unlink,
   Count
 };
 
@@ -35,6 +36,10 @@ struct ShareSettings {
   std::chrono::microseconds delay{0};
   // Folders, relative to the source, whose listings and lookups never answer.
   std::vector<std::string> hangFolders;
+  // As sshfs numbers files: a new inode number at every lookup, none in listings.
+  bool renumber = false;
+  // Files may be deleted.
+  bool writable = false;
 };
 
 // A read-only view of a folder that answers every metadata call after a fixed delay, as a share
@@ -74,6 +79,7 @@ class LatencyShare {
                       fuse_file_info* file);
   static void Releasedir(fuse_req_t request, fuse_ino_t node, fuse_file_info* file);
   static void Statfs(fuse_req_t request, fuse_ino_t node);
+  static void Unlink(fuse_req_t request, fuse_ino_t parent, const char* name);
 
   // Counts the call, waits the delay and gives the node's path; nothing when the request was
   // answered (an unknown node) or is held (a hanging folder).

@@ -20,6 +20,14 @@ fuse_ino_t ShareNodes::Remember(const std::string& path) {
   return known->second;
 }
 
+fuse_ino_t ShareNodes::RememberAnew(const std::string& path) {
+  const std::lock_guard lock(m_mutex);
+  const fuse_ino_t node = m_next++;
+  m_byNode.emplace(node, Node{path, 1});
+  m_byPath[path] = node;
+  return node;
+}
+
 std::optional<std::string> ShareNodes::PathOf(fuse_ino_t node) const {
   const std::lock_guard lock(m_mutex);
   const auto known = m_byNode.find(node);
@@ -37,7 +45,10 @@ void ShareNodes::Forget(fuse_ino_t node, std::uint64_t lookups) {
   }
   known->second.lookups -= std::min(lookups, known->second.lookups);
   if (known->second.lookups == 0) {
-    m_byPath.erase(known->second.path);
+    const auto byPath = m_byPath.find(known->second.path);
+    if (byPath != m_byPath.end() && byPath->second == node) {
+      m_byPath.erase(byPath);
+    }
     m_byNode.erase(known);
   }
 }

@@ -18,6 +18,9 @@ class ShareNodes {
 
   // Counts one lookup of the path and gives its node.
   fuse_ino_t Remember(const std::string& path);
+  // Gives the path a node of its own for this lookup alone, as sshfs does once the kernel has
+  // forgotten the last one.
+  fuse_ino_t RememberAnew(const std::string& path);
   std::optional<std::string> PathOf(fuse_ino_t node) const;
   void Forget(fuse_ino_t node, std::uint64_t lookups);
 

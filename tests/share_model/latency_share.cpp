@@ -3,11 +3,15 @@
 // tested. It runs in the foreground until the mount is taken away (fusermount3 -u -z, umount -l)
 // or it is signalled.
 //
-//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--count-file PATH] SOURCE MOUNTPOINT
+//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--count-file PATH] [--renumber]
+//                 [--writable] SOURCE MOUNTPOINT
 //
 // --hang: the listings and lookups inside that folder ("." for the whole share) never answer,
 // as a server that went away; the mount's teardown answers them with ENOTCONN.
 // --count-file: the number of calls of each kind, "kind count" per line, written at exit.
+// --renumber: a file gets a new inode number at every lookup and none in listings, as sshfs gives
+// them (libfuse numbering files itself, without use_ino).
+// --writable: files may be deleted.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -66,6 +70,10 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.settings.hangFolders.push_back(FolderRelative(argv[++index]));
     } else if (argument == "--count-file" && hasValue) {
       arguments.countFile = argv[++index];
+    } else if (argument == "--renumber") {
+      arguments.settings.renumber = true;
+    } else if (argument == "--writable") {
+      arguments.settings.writable = true;
     } else if (argument.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -121,7 +129,7 @@ int main(int argc, char** argv) {
   const std::optional<Arguments> arguments = ParseArguments(argc, argv);
   if (!arguments) {
     std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
-                 "[--count-file PATH] SOURCE MOUNTPOINT\n";
+                 "[--count-file PATH] [--renumber] [--writable] SOURCE MOUNTPOINT\n";
     return 2;
   }
   const int source = open(arguments->source.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -136,7 +144,8 @@ int main(int argc, char** argv) {
   share_model::LatencyShare share(source, arguments->settings);
   const std::string fileSystemName = "latency-share-" + std::to_string(getpid());
   const std::string options =
-      "ro,allow_other,default_permissions,subtype=latency_share,fsname=" + fileSystemName;
+      std::string(arguments->settings.writable ? "rw" : "ro") +
+      ",allow_other,default_permissions,subtype=latency_share,fsname=" + fileSystemName;
   std::vector<const char*> sessionArguments = {argv[0], "-o", options.c_str()};
   fuse_args fuseArguments = FUSE_ARGS_INIT(static_cast<int>(sessionArguments.size()),
                                            const_cast<char**>(sessionArguments.data()));
