@@ -121,9 +121,10 @@ class Command {
   Command(const CommandLine& line, int argc, char** argv)
       : m_line(line),
         m_fileSystem(m_drives),
-        m_process(argc, argv, [this](const std::string& unixPath) {
-          return m_fileSystem.ToDosPath(unixPath);
-        }) {}
+        m_process(
+            argc, argv,
+            [this](const std::string& unixPath) { return m_fileSystem.ToDosPath(unixPath); },
+            [this](const std::string& dosPath) { return m_fileSystem.ToUnixPath(dosPath); }) {}
 
   int Run();
 
