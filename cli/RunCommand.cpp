@@ -155,7 +155,11 @@ core::FilterList Command::Filters() {
   std::string dosPath;
   std::optional<std::string> unixPath;
   if (!m_line.filtersFile) {
-    dosPath = core::LocateSettingsFiles(m_process, m_fileSystem).filtersFile;
+    const core::SettingsFiles files = core::LocateSettingsFiles(m_process, m_fileSystem);
+    for (const std::string& ignored : files.ignored) {
+      std::fprintf(stderr, "vignetrix-cli: %s\n", ignored.c_str());
+    }
+    dosPath = files.filtersFile;
   } else {
     dosPath = *m_line.filtersFile;
     unixPath = platform::HasDriveColon(dosPath) ? m_fileSystem.ToUnixPath(dosPath)
