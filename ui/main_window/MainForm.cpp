@@ -158,7 +158,7 @@ void TMainForm::mnQuitterClick() {
 
 void TMainForm::FormClose() {
   platform::TIniFile file = OpenOptionsFile();
-  core::SaveOptions(m_options, file, FolderToRemember());
+  core::SaveOptions(m_options, file, DirTree->GetSelectedPath());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

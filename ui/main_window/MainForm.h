@@ -59,7 +59,7 @@ struct MainFormMachine {
   // the window: it owns what it is given, or shares it.
   WorkerPlatformSource workerPlatform = {};
   // The folder named on the program's command line, a DOS path selected at start-up instead of the
-  // remembered one for this run only; empty when none was named.
+  // remembered one; empty when none was named.
   std::string startFolder = {};
   // Where the window names, in a line of its own, what it leaves aside without a word in the
   // window (a settings file it does not trust); without one, the process's standard error.
@@ -205,8 +205,6 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   // F10 opens the first menu, as it does in desktop programs; true when the key was used.
   bool OpenFirstMenu(int key, Qt::KeyboardModifiers modifiers);
   void SelectStartFolder();
-  // The folder SaveOptions remembers: the selection, unless it is still the start folder.
-  std::string FolderToRemember() const;
 
   std::string SelectedPattern();
   // Runs the window's events until the worker of `channel` has finished, or was abandoned.
@@ -251,8 +249,6 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   std::string m_filtersFilePath;
   std::string m_optionsFilePath;
   bool m_optionsFileTrusted = true;
-  // What the tree selected for the start folder; empty when none was selected.
-  std::string m_startSelection;
 };
 
 }  // namespace ui

@@ -90,9 +90,9 @@ TEST_F(StartAndCloseTest, TheStoredOptionsAreAppliedAtStartUp) {
   EXPECT_FALSE(window->edFilter->isEnabled());
 }
 
-// A folder named on the command line is selected instead of the remembered one, and only for
-// this run: the remembered folder is what the options file keeps.
-TEST_F(StartAndCloseTest, AStartFolderIsSelectedForThisRunOnly) {
+// A folder named on the command line is selected instead of the remembered one; with "Mémoriser le
+// dernier dossier" on, the folder selected at close is remembered, that one as any other.
+TEST_F(StartAndCloseTest, AStartFolderIsSelectedAndRememberedAtClose) {
   struct Case {
     const char* startFolder;
     const char* selected;
@@ -120,7 +120,9 @@ TEST_F(StartAndCloseTest, AStartFolderIsSelectedForThisRunOnly) {
     EXPECT_EQ(messages, expected) << test.startFolder;
 
     window->mnQuitter->trigger();
-    EXPECT_TRUE(QString::fromUtf8(OptionsText()).contains("FolderName=C:\\Work\\"))
+    EXPECT_TRUE(QString::fromUtf8(OptionsText())
+                    .toUpper()
+                    .contains(QString("FolderName=%1\n").arg(test.selected).toUpper()))
         << test.startFolder << "\n"
         << OptionsText().toStdString();
   }
