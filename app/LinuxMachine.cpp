@@ -18,8 +18,9 @@ using platform::linux_fs::MakeLinuxShell;
 
 LinuxMachine::LinuxMachine(int argc, char** argv)
     : m_fileSystem(m_drives),
-      m_process(argc, argv,
-                [this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),
+      m_process(
+          argc, argv, [this](const std::string& path) { return m_fileSystem.ToDosPath(path); },
+          [this](const std::string& path) { return m_fileSystem.ToUnixPath(path); }),
       m_shell(MakeLinuxShell(m_fileSystem, platform::desktop::OpenUrl)),
       m_icons(m_fileSystem),
       m_shares([this](const std::string& path) { return m_fileSystem.ToDosPath(path); }),

@@ -53,7 +53,8 @@ struct Machine {
   platform::linux_fs::LinuxLocale locale;
   platform::linux_fs::LinuxProcess process{
       std::vector<std::string>{},
-      [this](const std::string& unixPath) { return fileSystem.ToDosPath(unixPath); }};
+      [this](const std::string& unixPath) { return fileSystem.ToDosPath(unixPath); },
+      [this](const std::string& dosPath) { return fileSystem.ToUnixPath(dosPath); }};
   platform::desktop::ThemeIconSource icons{fileSystem};
 };
 

@@ -121,9 +121,10 @@ class Command {
   Command(const CommandLine& line, int argc, char** argv)
       : m_line(line),
         m_fileSystem(m_drives),
-        m_process(argc, argv, [this](const std::string& unixPath) {
-          return m_fileSystem.ToDosPath(unixPath);
-        }) {}
+        m_process(
+            argc, argv,
+            [this](const std::string& unixPath) { return m_fileSystem.ToDosPath(unixPath); },
+            [this](const std::string& dosPath) { return m_fileSystem.ToUnixPath(dosPath); }) {}
 
   int Run();
 
@@ -154,7 +155,11 @@ core::FilterList Command::Filters() {
   std::string dosPath;
   std::optional<std::string> unixPath;
   if (!m_line.filtersFile) {
-    dosPath = core::LocateSettingsFiles(m_process, m_fileSystem).filtersFile;
+    const core::SettingsFiles files = core::LocateSettingsFiles(m_process, m_fileSystem);
+    for (const std::string& ignored : files.ignored) {
+      std::fprintf(stderr, "vignetrix-cli: %s\n", ignored.c_str());
+    }
+    dosPath = files.filtersFile;
   } else {
     dosPath = *m_line.filtersFile;
     unixPath = platform::HasDriveColon(dosPath) ? m_fileSystem.ToUnixPath(dosPath)

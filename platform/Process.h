@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/SettingsFileTrust.h"
+
 namespace platform {
 
 // Facts about the running process and its system.
@@ -31,8 +33,16 @@ class Process {
   virtual bool CanWriteProgramFolder(const std::string& fileName) = 0;
 
   // The user's own folder for the program's settings, as a DOS path without trailing backslash,
-  // created when missing; empty when it cannot be had.
+  // created when missing. Its path is given even when it cannot be created, so that a write there
+  // fails naming it; empty only when the user has no such folder or no drive holds it.
   virtual std::string UserSettingsFolder() = 0;
+
+  // Whether a settings file at this DOS path may be taken as written by this user or the system:
+  // the file, when it is there, and every folder and link on its way belong to this user or root,
+  // and no other user may write the file or change those folders. A folder that others may write
+  // but whose sticky bit keeps them from replacing what is not theirs is trusted for an entry that
+  // is there, never for one still to be made.
+  virtual SettingsFileTrust TrustSettingsFile(const std::string& dosPath) = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxProcess.h"
 #include "platform/DosPathText.h"
+#include "platform/linux/FileTrust.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -54,31 +55,34 @@ std::optional<std::string> ConfigurationBase() {
   return WithoutTrailingSlashes(home) + "/.config";
 }
 
-// Creates the folder and its missing parents, the new ones readable by the user alone.
-bool MakeFolders(const std::string& folder) {
+// Creates the folder and its missing parents, the new ones readable by the user alone; stops at
+// the first that cannot be made.
+void MakeFolders(const std::string& folder) {
   std::size_t position = 1;
   while (position != std::string::npos) {
     position = folder.find('/', position + 1);
     const std::string part = folder.substr(0, position);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return false;
+      return;
     }
   }
-  struct stat status {};
-  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
 
-LinuxProcess::LinuxProcess(int argc, const char* const* argv, PathMapping toDosPath)
-    : m_toDosPath(std::move(toDosPath)) {
+LinuxProcess::LinuxProcess(int argc, const char* const* argv, PathMapping toDosPath,
+                           PathMapping toUnixPath)
+    : m_toDosPath(std::move(toDosPath)), m_toUnixPath(std::move(toUnixPath)) {
   for (int index = 1; index < argc; ++index) {
     m_arguments.emplace_back(argv[index]);
   }
 }
 
-LinuxProcess::LinuxProcess(std::vector<std::string> arguments, PathMapping toDosPath)
-    : m_arguments(std::move(arguments)), m_toDosPath(std::move(toDosPath)) {}
+LinuxProcess::LinuxProcess(std::vector<std::string> arguments, PathMapping toDosPath,
+                           PathMapping toUnixPath)
+    : m_arguments(std::move(arguments)),
+      m_toDosPath(std::move(toDosPath)),
+      m_toUnixPath(std::move(toUnixPath)) {}
 
 std::string LinuxProcess::ExecutablePath() {
   const std::optional<std::string> executable = ExecutableUnixPath();
@@ -137,10 +141,21 @@ std::string LinuxProcess::UserSettingsFolder() {
     return {};
   }
   const std::string folder = *base + "/Vignetrix";
-  if (!MakeFolders(folder)) {
+  MakeFolders(folder);
+  // The part that exists with its links followed; the rest, not made, as named.
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  return Map(error ? folder : resolved.string()).value_or(std::string());
+}
+
+SettingsFileTrust LinuxProcess::TrustSettingsFile(const std::string& dosPath) {
+  const std::optional<std::string> unixPath = m_toUnixPath ? m_toUnixPath(dosPath) : std::nullopt;
+  if (!unixPath) {
     return {};
   }
-  return Map(folder).value_or(std::string());
+  const UnixFileTrust trust = TrustOfFile(*unixPath, geteuid());
+  return {trust.reason,
+          trust.folder.empty() ? std::string() : Map(trust.folder).value_or(trust.folder)};
 }
 
 std::optional<std::string> LinuxProcess::Map(const std::string& unixPath) const {

@@ -48,6 +48,7 @@ class MockProcess : public platform::Process {
   MOCK_METHOD(bool, IsModernSystem, (), (override));
   MOCK_METHOD(bool, CanWriteProgramFolder, (const std::string&), (override));
   MOCK_METHOD(std::string, UserSettingsFolder, (), (override));
+  MOCK_METHOD(platform::SettingsFileTrust, TrustSettingsFile, (const std::string&), (override));
 };
 
 TEST(ProgramFolderTest, IsTheExecutablesFolderWithoutTrailingBackslash) {

@@ -117,16 +117,46 @@ else
       DISPLAY=$display xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+q
       timeout 30 tail --pid="$pid" -f /dev/null || fail "$program did not close on Ctrl+Q"
     }
+    # Runs the program like run_window, and answers with Return the error its close shows, naming
+    # the options file it could not write; fails when no such error is shown.
+    run_window_failing_to_save() {
+      local program=$1 runner=${2:-as_user} window box=
+      "$runner" env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+      local pid=$!
+      window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --name '^Vignetrix$' | head -n 1)
+      DISPLAY=$display xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+q
+      for _ in $(seq 150); do
+        box=$(DISPLAY=$display xdotool search --onlyvisible --name '^Vignetrix$' | grep -vx "$window" | head -n 1 || true)
+        [ -z "$box" ] || break
+        sleep 0.2
+      done
+      if [ -z "$box" ]; then
+        fail "$program showed no error when it could not save its options"
+      else
+        DISPLAY=$display xdotool windowfocus --sync "$box" key --clearmodifiers Return
+      fi
+      timeout 30 tail --pid="$pid" -f /dev/null || fail "$program did not close on Ctrl+Q"
+    }
     # Root may write beside the installed program, and still keeps its options in its own folder.
     root_home=$work/root
     mkdir -p "$root_home/config"
     as_root() {
       env HOME="$root_home" XDG_CONFIG_HOME="$root_home/config" "$@"
     }
+    as_root_without_settings_folder() {
+      env HOME="$root_home" XDG_CONFIG_HOME="$root_home/file/config" "$@"
+    }
     run_window "$prefix/bin/vignetrix" as_root
     [ -s "$root_home/config/Vignetrix/Vignetrix.cfg" ] ||
       fail "the installed window run by root kept no options in root's settings folder"
     [ ! -e "$prefix/bin/Vignetrix.cfg" ] || fail "the installed window run by root wrote beside itself"
+
+    # Root whose configuration folder cannot be made is told so, and nothing lands beside the
+    # installed program for whoever runs it next.
+    printf 'x' >"$root_home/file"
+    run_window_failing_to_save "$prefix/bin/vignetrix" as_root_without_settings_folder
+    [ ! -e "$prefix/bin/Vignetrix.cfg" ] ||
+      fail "the installed window run by root without a settings folder wrote beside itself"
 
     # An options file left beside the installed program (an older version run by root) is not
     # the user's: it is neither read nor written.
@@ -138,16 +168,23 @@ else
       fail "the installed window read the options left beside it"
     rm "$prefix/bin/Vignetrix.cfg"
 
-    # A copy that is not installed, in a folder of root's with root's options file: the user
-    # cannot write there, and keeps the options in the user's settings folder instead.
+    # A copy that is not installed, in a folder of root's with root's options file: the user reads
+    # it, cannot write it, and is told so at close; nothing goes to the user's settings folder.
     locked=$work/locked
     mkdir -p "$locked"
     cp "$prefix/bin/vignetrix" "$locked/"
     printf '[OPTIONS]\nSplitter=200\n' >"$locked/Vignetrix.cfg"
     rm -f "$home/config/Vignetrix/Vignetrix.cfg"
-    run_window "$locked/vignetrix"
+    run_window_failing_to_save "$locked/vignetrix"
     [ "$(cat "$locked/Vignetrix.cfg")" = "$(printf '[OPTIONS]\nSplitter=200')" ] ||
       fail "the user's close changed root's options file"
+    [ ! -e "$home/config/Vignetrix/Vignetrix.cfg" ] ||
+      fail "a copy in root's folder with root's options file kept options in the user's folder"
+
+    # The same copy without an options file: the user, who may not make one there, keeps the
+    # options in the user's settings folder.
+    rm "$locked/Vignetrix.cfg"
+    run_window "$locked/vignetrix"
     [ -s "$home/config/Vignetrix/Vignetrix.cfg" ] ||
       fail "a copy in root's folder kept no options in the user's settings folder"
 

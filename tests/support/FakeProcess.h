@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +25,12 @@ class FakeProcess : public platform::Process {
     return m_programFolderWritable && m_readOnlyProgramFiles.count(fileName) == 0;
   }
   std::string UserSettingsFolder() override { return m_userSettingsFolder; }
+  // Every file is trusted but those a test distrusts.
+  platform::SettingsFileTrust TrustSettingsFile(const std::string& dosPath) override {
+    const auto distrusted = m_distrustedFiles.find(dosPath);
+    return distrusted == m_distrustedFiles.end() ? platform::SettingsFileTrust{}
+                                                 : distrusted->second;
+  }
 
   void SetCurrentDirectory(std::string path) { m_currentDirectory = std::move(path); }
   void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
@@ -33,6 +40,9 @@ class FakeProcess : public platform::Process {
     m_readOnlyProgramFiles.insert(fileName);
   }
   void SetUserSettingsFolder(std::string folder) { m_userSettingsFolder = std::move(folder); }
+  void DistrustFile(const std::string& dosPath, platform::SettingsFileTrust trust) {
+    m_distrustedFiles[dosPath] = std::move(trust);
+  }
   void SetModernSystem(bool modern) { m_modernSystem = modern; }
 
  private:
@@ -43,6 +53,7 @@ class FakeProcess : public platform::Process {
   bool m_programFolderWritable = true;
   std::set<std::string> m_readOnlyProgramFiles;
   std::string m_userSettingsFolder = "C:\\HOME\\.config\\Vignetrix";
+  std::map<std::string, platform::SettingsFileTrust> m_distrustedFiles;
   bool m_modernSystem = true;
 };
 

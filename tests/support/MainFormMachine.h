@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/Options.h"
 #include "tests/support/DirTreeMachine.h"
@@ -43,6 +44,7 @@ class MainFormMachine {
               std::shared_ptr<platform::Shell>(m_workerUses, &tree.shell)};
         },
         startFolder,
+        [this](const std::string& problem) { problems.push_back(problem); },
     };
     return std::make_unique<ui::TMainForm>(machine, options);
   }
@@ -80,6 +82,8 @@ class MainFormMachine {
   core::Options options;
   // The folder named on the program's command line.
   std::string startFolder;
+  // What the window reported on standard error, line by line.
+  std::vector<std::string> problems;
 
  private:
   QTemporaryDir m_disk;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -82,14 +83,18 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
   ResetResults();
-  // Beside the program, unless its folder belongs to the system (an installed copy).
+  // Beside the program, unless it is an installed copy or may not keep them there.
   const core::SettingsFiles files =
       core::LocateSettingsFiles(m_machine.tree.process, m_machine.tree.fileSystem);
+  for (const std::string& ignored : files.ignored) {
+    ReportProblem(ignored);
+  }
   m_filtersFilePath = files.filtersFile;
   m_optionsFilePath = files.optionsFile;
-  Placement->SetIniFile([this] { return OpenIniFile(m_optionsFilePath); });
+  m_optionsFileTrusted = files.optionsTrusted;
+  Placement->SetIniFile([this] { return OpenOptionsFile(); });
   Placement->SetActive(true);
-  core::LoadOptions(m_options, OpenIniFile(m_optionsFilePath), DirTree->GetSelectedPath());
+  core::LoadOptions(m_options, OpenOptionsFile(), DirTree->GetSelectedPath());
   ApplyLoadedOptions();
   SelectStartFolder();
   FillFilterList();
@@ -126,6 +131,19 @@ platform::TIniFile TMainForm::OpenIniFile(const std::string& dosPath) const {
   return core::OpenIniFile(dosPath, m_machine.toUnixPath);
 }
 
+platform::TIniFile TMainForm::OpenOptionsFile() const {
+  return m_optionsFileTrusted ? OpenIniFile(m_optionsFilePath)
+                              : platform::TIniFile(std::string(), m_optionsFilePath);
+}
+
+void TMainForm::ReportProblem(const std::string& problem) const {
+  if (m_machine.reportProblem) {
+    m_machine.reportProblem(problem);
+  } else {
+    std::fprintf(stderr, "vignetrix: %s\n", problem.c_str());
+  }
+}
+
 void TMainForm::RunCommand(const std::function<void()>& command) {
   try {
     command();
@@ -139,8 +157,8 @@ void TMainForm::mnQuitterClick() {
 }
 
 void TMainForm::FormClose() {
-  platform::TIniFile file = OpenIniFile(m_optionsFilePath);
-  core::SaveOptions(m_options, file, FolderToRemember());
+  platform::TIniFile file = OpenOptionsFile();
+  core::SaveOptions(m_options, file, DirTree->GetSelectedPath());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

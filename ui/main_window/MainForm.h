@@ -59,8 +59,11 @@ struct MainFormMachine {
   // the window: it owns what it is given, or shares it.
   WorkerPlatformSource workerPlatform = {};
   // The folder named on the program's command line, a DOS path selected at start-up instead of the
-  // remembered one for this run only; empty when none was named.
+  // remembered one; empty when none was named.
   std::string startFolder = {};
+  // Where the window names, in a line of its own, what it leaves aside without a word in the
+  // window (a settings file it does not trust); without one, the process's standard error.
+  std::function<void(const std::string&)> reportProblem = {};
 };
 
 // The one long-running operation the window may be inside. Commands and the close request ask
@@ -202,8 +205,6 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   // F10 opens the first menu, as it does in desktop programs; true when the key was used.
   bool OpenFirstMenu(int key, Qt::KeyboardModifiers modifiers);
   void SelectStartFolder();
-  // The folder SaveOptions remembers: the selection, unless it is still the start folder.
-  std::string FolderToRemember() const;
 
   std::string SelectedPattern();
   // Runs the window's events until the worker of `channel` has finished, or was abandoned.
@@ -223,6 +224,9 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   std::string UndeletedQuestion(const std::string& question);
 
   platform::TIniFile OpenIniFile(const std::string& dosPath) const;
+  // The options file; one that is not trusted reads as empty and cannot be written.
+  platform::TIniFile OpenOptionsFile() const;
+  void ReportProblem(const std::string& problem) const;
   void SetTreePanelWidth(int width);
 
   MainFormMachine m_machine;
@@ -244,8 +248,7 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   std::vector<std::string> m_filterEntries;
   std::string m_filtersFilePath;
   std::string m_optionsFilePath;
-  // What the tree selected for the start folder; empty when none was selected.
-  std::string m_startSelection;
+  bool m_optionsFileTrusted = true;
 };
 
 }  // namespace ui

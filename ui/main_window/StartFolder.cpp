@@ -34,7 +34,6 @@ void TMainForm::SelectStartFolder() {
     // A folder on a drive whose kind the tree does not show stays unselected.
     if (WithoutTrailingBackslash(selected).compare(WithoutTrailingBackslash(folder),
                                                    Qt::CaseInsensitive) == 0) {
-      m_startSelection = selected;
       return;
     }
   }
@@ -42,12 +41,6 @@ void TMainForm::SelectStartFolder() {
   if (!m_options.FolderName.empty()) {
     DirTree->SelectPath(m_options.FolderName);
   }
-}
-
-std::string TMainForm::FolderToRemember() const {
-  const std::string selected = DirTree->GetSelectedPath();
-  return !m_startSelection.empty() && selected == m_startSelection ? m_options.FolderName
-                                                                   : selected;
 }
 
 }  // namespace ui

@@ -147,12 +147,13 @@ TEST_F(RealWindowTest, SearchesAFolderAndDeletesForGoodAllButAReadOnlyFile) {
 }
 
 // "vignetrix FOLDER", as a file manager's "Open with" runs it: the folder, typed relative to the
-// working folder, is the one searched, and the remembered folder stays remembered.
+// working folder, is the one searched, and the one remembered at close.
 TEST_F(RealWindowTest, AFolderOnTheCommandLineIsTheOneSearched) {
   MakeFile("given/Thumbs.db");
   MakeFile("remembered/Thumbs.db");
+  const std::optional<std::string> given = test_support::DosPathOf(Tree() + "/given");
   const std::optional<std::string> remembered = test_support::DosPathOf(Tree() + "/remembered");
-  ASSERT_TRUE(remembered.has_value());
+  ASSERT_TRUE(given.has_value() && remembered.has_value());
   m_program.WriteOptions(
       "[OPTIONS]\nLastFolder=1\nFolderName=" + QByteArray::fromStdString(*remembered) + "\n");
   ASSERT_TRUE(m_program.Start(m_server, Tree(), {"given"}));
@@ -169,7 +170,7 @@ TEST_F(RealWindowTest, AFolderOnTheCommandLineIsTheOneSearched) {
   ASSERT_TRUE(options.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(options.readAll());
   EXPECT_TRUE(
-      text.contains("FolderName=" + QString::fromStdString(*remembered), Qt::CaseInsensitive))
+      text.contains("FolderName=" + QString::fromStdString(*given) + "\n", Qt::CaseInsensitive))
       << text.toStdString();
 }
 

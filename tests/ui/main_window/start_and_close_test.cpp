@@ -90,9 +90,9 @@ TEST_F(StartAndCloseTest, TheStoredOptionsAreAppliedAtStartUp) {
   EXPECT_FALSE(window->edFilter->isEnabled());
 }
 
-// A folder named on the command line is selected instead of the remembered one, and only for
-// this run: the remembered folder is what the options file keeps.
-TEST_F(StartAndCloseTest, AStartFolderIsSelectedForThisRunOnly) {
+// A folder named on the command line is selected instead of the remembered one; with "Mémoriser le
+// dernier dossier" on, the folder selected at close is remembered, that one as any other.
+TEST_F(StartAndCloseTest, AStartFolderIsSelectedAndRememberedAtClose) {
   struct Case {
     const char* startFolder;
     const char* selected;
@@ -120,7 +120,9 @@ TEST_F(StartAndCloseTest, AStartFolderIsSelectedForThisRunOnly) {
     EXPECT_EQ(messages, expected) << test.startFolder;
 
     window->mnQuitter->trigger();
-    EXPECT_TRUE(QString::fromUtf8(OptionsText()).contains("FolderName=C:\\Work\\"))
+    EXPECT_TRUE(QString::fromUtf8(OptionsText())
+                    .toUpper()
+                    .contains(QString("FolderName=%1\n").arg(test.selected).toUpper()))
         << test.startFolder << "\n"
         << OptionsText().toStdString();
   }
@@ -184,6 +186,79 @@ TEST_F(StartAndCloseTest, AnInstalledCopyKeepsItsIniFilesInTheUsersSettingsFolde
   QFile file(m_machine.TemporaryFolder() + "/Vignetrix.cfg");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("Splitter=270"));
+}
+
+// A copy in /tmp may find files that anyone could have put beside it: they are named on standard
+// error and never read, and the options go to the user's own folder.
+TEST_F(StartAndCloseTest, SettingsFilesAnotherUserCouldHaveWrittenAreNamedAndNotRead) {
+  WriteFile(m_machine.OptionsFile(), "[OPTIONS]\nAllDrives=1\nFilters=1\n");
+  WriteFile(m_machine.ProgramFolder() + "/Vignetrix.ini", "[Filtres]\nDocuments=*\n");
+  m_machine.tree.fileSystem.AddFile("C:\\PROGRAM\\Vignetrix.cfg");
+  m_machine.tree.fileSystem.AddFile("C:\\PROGRAM\\Vignetrix.ini");
+  m_machine.tree.process.DistrustFile("C:\\PROGRAM\\Vignetrix.cfg",
+                                      {platform::DistrustReason::WritableByOthers, ""});
+  m_machine.tree.process.DistrustFile("C:\\PROGRAM\\Vignetrix.ini",
+                                      {platform::DistrustReason::OwnedByOther, ""});
+  m_machine.tree.process.SetUserSettingsFolder("C:\\TEMP");
+
+  auto window = ShownWindow();
+
+  EXPECT_FALSE(window->mnAllDrive->isChecked());
+  EXPECT_FALSE(window->mnFilters->isEnabled());
+  EXPECT_EQ(window->edFilter->count(), 1);
+  EXPECT_EQ(window->OptionsFilePath(), "C:\\TEMP\\Vignetrix.cfg");
+  EXPECT_EQ(m_machine.problems,
+            (std::vector<std::string>{
+                "le fichier des options « C:\\PROGRAM\\Vignetrix.cfg » est ignoré : d'autres "
+                "utilisateurs peuvent le modifier",
+                "le fichier des filtres « C:\\PROGRAM\\Vignetrix.ini » est ignoré : il "
+                "appartient à un autre utilisateur"}));
+  EXPECT_TRUE(m_machine.messages.Messages().empty());
+}
+
+// A portable copy reads the options file it carries even when it may not write it; the close
+// then says it could not write it, and leaves it as it was.
+TEST_F(StartAndCloseTest, AReadOnlyOptionsFileBesideTheProgramIsReadAndItsFailedSaveReported) {
+  WriteFile(m_machine.OptionsFile(), "[OPTIONS]\nAllDrives=1\n");
+  QFile::setPermissions(m_machine.OptionsFile(), QFile::ReadOwner | QFile::ReadGroup);
+  m_machine.tree.fileSystem.AddFile("C:\\PROGRAM\\Vignetrix.cfg");
+  m_machine.tree.process.SetProgramFileReadOnly("Vignetrix.cfg");
+
+  auto window = ShownWindow();
+  EXPECT_TRUE(window->mnAllDrive->isChecked());
+  window->close();
+
+  EXPECT_EQ(
+      m_machine.messages.Messages(),
+      (std::vector<Message>{{Kind::Error, "Impossible d'écrire dans C:\\PROGRAM\\Vignetrix.cfg"}}));
+  EXPECT_EQ(OptionsText(), "[OPTIONS]\nAllDrives=1\n");
+}
+
+// An installed copy whose user has no settings folder it can keep writes nothing beside itself,
+// where whoever runs it next would find the options, and says so at close.
+TEST_F(StartAndCloseTest, AnInstalledCopyThatCannotKeepItsOptionsSaysSo) {
+  struct Case {
+    const char* userFolder;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "Impossible d'écrire dans Vignetrix.cfg"},
+      {"C:\\HOME\\.config\\Vignetrix",
+       "Impossible d'écrire dans C:\\HOME\\.config\\Vignetrix\\Vignetrix.cfg"},
+  };
+  m_machine.tree.fileSystem.AddFile("C:\\share\\vignetrix\\installed");
+  for (const Case& test : cases) {
+    m_machine.tree.process.SetUserSettingsFolder(test.userFolder);
+    const std::size_t earlierMessages = m_machine.messages.Messages().size();
+    auto window = ShownWindow();
+
+    window->close();
+
+    const std::vector<Message> messages(m_machine.messages.Messages().begin() + earlierMessages,
+                                        m_machine.messages.Messages().end());
+    EXPECT_EQ(messages, (std::vector<Message>{{Kind::Error, test.error}})) << test.userFolder;
+    EXPECT_FALSE(QFile::exists(m_machine.OptionsFile())) << test.userFolder;
+  }
 }
 
 TEST_F(StartAndCloseTest, AFailedSaveIsReportedAndTheWindowClosesAnyway) {
