@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/DisplayText.h"
+
 namespace cli {
 namespace {
 
@@ -78,7 +80,7 @@ void ProgressLine::Show(const std::string& folder, long long foundCount) {
   }
   m_lastShown = now;
   m_shown = true;
-  std::string line = std::to_string(foundCount) + " | " + folder;
+  std::string line = std::to_string(foundCount) + " | " + platform::DisplayPath(folder);
   constexpr std::size_t Width = 78;
   if (line.size() > Width) {
     // Keep the end of the path, starting on a character rather than inside one.
