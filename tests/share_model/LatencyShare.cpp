@@ -17,8 +17,8 @@ namespace {
 
 constexpr double CacheSeconds = 1.0;  // what libfuse's own file systems keep by default
 
-const char* const KindNames[] = {"lookup",  "forget",  "getattr", "readlink",   "open",  "read",
-                                 "release", "opendir", "readdir", "releasedir", "statfs"};
+const char* const KindNames[] = {"lookup",  "forget",  "getattr", "readlink",   "open",   "read",
+                                 "release", "opendir", "readdir", "releasedir", "statfs", "unlink"};
 static_assert(std::size(KindNames) == static_cast<std::size_t>(CallKind::Count));
 
 std::string Child(const std::string& parent, const char* name) {
@@ -45,6 +45,7 @@ const fuse_lowlevel_ops& LatencyShare::Operations() {
     table.readdir = &LatencyShare::Readdir;
     table.releasedir = &LatencyShare::Releasedir;
     table.statfs = &LatencyShare::Statfs;
+    table.unlink = &LatencyShare::Unlink;
     return table;
   }();
   return operations;
@@ -287,6 +288,16 @@ void LatencyShare::Statfs(fuse_req_t request, fuse_ino_t node) {
     return;
   }
   fuse_reply_statfs(request, &status);
+}
+
+void LatencyShare::Unlink(fuse_req_t request, fuse_ino_t parent, const char* name) {
+  LatencyShare& share = Of(request);
+  const std::optional<std::string> folder = share.Begin(request, CallKind::Unlink, parent);
+  if (!folder) {
+    return;
+  }
+  const std::string path = Child(*folder, name);
+  fuse_reply_err(request, unlinkat(share.m_source, path.c_str(), 0) == 0 ? 0 : errno);
 }
 
 }  // namespace share_model

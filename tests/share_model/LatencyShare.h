@@ -28,6 +28,7 @@ enum class CallKind {
   Readdir,
   Releasedir,
   Statfs,
+  Unlink,
   Count
 };
 
@@ -37,8 +38,9 @@ struct ShareSettings {
   std::vector<std::string> hangFolders;
 };
 
-// A read-only view of a folder that answers every metadata call after a fixed delay, as a share
-// over a network does, and leaves the calls inside the hanging folders without an answer.
+// A view of a folder that answers every metadata call after a fixed delay, as a share over a
+// network does, and leaves the calls inside the hanging folders without an answer. Its files can
+// be read and, on a mount that is not read-only, removed; nothing else changes them.
 class LatencyShare {
  public:
   LatencyShare(int sourceFolder, ShareSettings settings);
@@ -74,6 +76,7 @@ class LatencyShare {
                       fuse_file_info* file);
   static void Releasedir(fuse_req_t request, fuse_ino_t node, fuse_file_info* file);
   static void Statfs(fuse_req_t request, fuse_ino_t node);
+  static void Unlink(fuse_req_t request, fuse_ino_t parent, const char* name);
 
   // Counts the call, waits the delay and gives the node's path; nothing when the request was
   // answered (an unknown node) or is held (a hanging folder).
