@@ -276,7 +276,7 @@ int Command::Run() {
     return ExitFound;
   }
   // A deletion that could not be confirmed is refused before a search it would waste.
-  if (m_line.deleteFound && !m_line.assumeYes && !StandardInputIsTerminal()) {
+  if (m_line.deleteFound && !m_line.assumeYes && !CanAskOnTerminal()) {
     throw UsageFailure(
         "rien n'a été supprimé : confirmez avec « --yes » quand l'entrée standard n'est pas un "
         "terminal");
