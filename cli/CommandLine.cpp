@@ -33,6 +33,7 @@ const Option Options[] = {
     {'0', "null", &CommandLine::nullTerminated, nullptr},
     {'d', "delete", &CommandLine::deleteFound, nullptr},
     {'r', "recycle", &CommandLine::recycle, nullptr},
+    {0, "permanent-network", &CommandLine::permanentNetwork, nullptr},
     {0, "read-only", &CommandLine::readOnlyFiles, nullptr},
     {'y', "yes", &CommandLine::assumeYes, nullptr},
     {'h', "help", &CommandLine::help, nullptr},
@@ -63,6 +64,7 @@ struct Companion {
 
 const Companion Companions[] = {
     {&CommandLine::recycle, "--recycle", &CommandLine::deleteFound, "--delete"},
+    {&CommandLine::permanentNetwork, "--permanent-network", &CommandLine::recycle, "--recycle"},
     {&CommandLine::readOnlyFiles, "--read-only", &CommandLine::deleteFound, "--delete"},
     {&CommandLine::assumeYes, "--yes", &CommandLine::deleteFound, "--delete"},
     {&CommandLine::removableDrives, "--removable", &CommandLine::allDrives, "--all-drives"},
@@ -90,7 +92,11 @@ const HelpLine HelpLines[] = {
     {"-s, --size", "afficher la taille avant chaque chemin"},
     {"-0, --null", "terminer chaque ligne par un caractère NUL"},
     {"-d, --delete", "supprimer définitivement les fichiers trouvés"},
-    {"-r, --recycle", "avec -d, mettre les fichiers à la corbeille"},
+    {"-r, --recycle", "avec -d, mettre les fichiers à la corbeille ; un lecteur"},
+    {"", "réseau n'en a pas : sans question, ses fichiers"},
+    {"", "sont laissés"},
+    {"    --permanent-network", "avec -d -r, supprimer définitivement les fichiers"},
+    {"", "des lecteurs réseau, même sans question"},
     {"    --read-only", "avec -d, supprimer aussi les fichiers en lecture seule"},
     {"-y, --yes", "avec -d, supprimer sans demander de confirmation"},
     {"-h, --help", "afficher cette aide et quitter"},
@@ -242,7 +248,8 @@ std::string UsageText() {
          "\n"
          "Code de sortie : 0 fichiers trouvés (et supprimés, ou suppression annulée),\n"
          "1 aucun fichier trouvé, 2 erreur d'utilisation ou unité, dossier ou filtre\n"
-         "indisponible, 3 suppressions en échec, 130 interruption.\n";
+         "indisponible, 3 des fichiers trouvés restent (suppression en échec, ou laissés\n"
+         "sur un lecteur réseau), 130 interruption.\n";
 }
 
 std::string VersionText() {

@@ -22,6 +22,7 @@ struct CommandLine {
   bool nullTerminated = false;
   bool deleteFound = false;
   bool recycle = false;
+  bool permanentNetwork = false;
   bool readOnlyFiles = false;
   bool assumeYes = false;
   bool help = false;

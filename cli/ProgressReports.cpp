@@ -65,4 +65,12 @@ void DeletionProgress::FileNotRemoved(const std::string& path, const platform::D
                m_results.ShownInMessage(path).c_str(), reason.c_str());
 }
 
+void DeletionProgress::FileLeftOnNetworkDrive(const std::string& path) {
+  ++m_filesNotRemoved;
+  std::fprintf(stderr,
+               "vignetrix-cli: non supprimé : %s (lecteur réseau, sans corbeille ; "
+               "« --permanent-network » le supprime définitivement)\n",
+               m_results.ShownInMessage(path).c_str());
+}
+
 }  // namespace cli

@@ -11,6 +11,7 @@
 
 #include "cli/FilterArgument.h"
 #include "cli/FolderArguments.h"
+#include "cli/NetworkEntries.h"
 #include "cli/PrintingResultList.h"
 #include "cli/ProgressReports.h"
 #include "cli/Terminal.h"
@@ -233,16 +234,28 @@ std::string Command::CurrentFolder() {
 int Command::Delete(PrintingResultList& results) {
   m_options.UseRecycleBin = m_line.recycle;
   m_options.ReadOnlyFiles = m_line.readOnlyFiles;
+  // A network drive has no trash: a pass to the trash deletes its files for good.
+  const std::vector<std::size_t> networkEntries =
+      m_options.UseRecycleBin ? EntriesOnNetworkDrives(results, m_fileSystem)
+                              : std::vector<std::size_t>();
   if (!m_line.assumeYes) {
-    const Answer answer = AskYesNo(core::DeletionQuestion(m_options.UseRecycleBin, false));
+    const Answer answer =
+        AskYesNo(core::DeletionQuestion(m_options.UseRecycleBin, !networkEntries.empty()));
     if (answer != Answer::Yes) {
       std::fprintf(stderr, "Suppression annulée\n");
       return answer == Answer::Interrupted ? ExitInterrupted : ExitFound;
     }
   }
-  platform::linux_fs::LinuxShell shell = platform::linux_fs::MakeLinuxShell(m_fileSystem);
   core::StopSignal stop;
   DeletionProgress progress(results, stop);
+  // Unasked, nobody heard that warning: those files stay unless the command line said otherwise.
+  if (m_line.assumeYes && !m_line.permanentNetwork) {
+    for (const std::size_t index : networkEntries) {
+      results.SetChecked(index, false);
+      progress.FileLeftOnNetworkDrive(results.Text(index));
+    }
+  }
+  platform::linux_fs::LinuxShell shell = platform::linux_fs::MakeLinuxShell(m_fileSystem);
   const std::size_t selected = results.Count();
   const std::int64_t removed =
       core::DeleteSelectedEntries(results, m_options.UseRecycleBin, m_options.ReadOnlyFiles,
