@@ -14,6 +14,7 @@
 #include "cli/NetworkEntries.h"
 #include "cli/PrintingResultList.h"
 #include "cli/ProgressReports.h"
+#include "cli/Summaries.h"
 #include "cli/Terminal.h"
 #include "core/DeletionEngine.h"
 #include "core/FilterList.h"
@@ -260,9 +261,10 @@ int Command::Delete(PrintingResultList& results) {
   const std::int64_t removed =
       core::DeleteSelectedEntries(results, m_options.UseRecycleBin, m_options.ReadOnlyFiles,
                                   progress, m_fileSystem, shell, stop);
-  std::fprintf(stderr, "%s dans %s\n", core::DeletionSummary(removed).c_str(),
-               core::FormatByteCount(results.FreedSize(), m_locale).c_str());
-  if (progress.Interrupted()) {
+  const bool interrupted = progress.Interrupted();
+  std::fprintf(stderr, "%s\n",
+               DeletionSummaryLine(interrupted, removed, results.FreedSize(), m_locale).c_str());
+  if (interrupted) {
     // Files the pass never came to were not refused: they are counted, not named.
     const std::size_t accounted = static_cast<std::size_t>(removed) + progress.FilesNotRemoved();
     if (selected > accounted) {
@@ -311,17 +313,18 @@ int Command::Run() {
   }
   std::fflush(stdout);
   line.Erase();
+  const bool interrupted = InterruptCount() > 0;
   // A file that several filter entries match is counted once, as it is listed once.
   std::fprintf(stderr, "%s\n",
-               core::SearchSummary(results.Count() == 0, static_cast<std::int64_t>(results.Count()),
-                                   results.TotalSize(), m_locale)
+               SearchSummaryLine(interrupted, static_cast<std::int64_t>(results.Count()),
+                                 results.TotalSize(), m_locale)
                    .c_str());
   if (progress.UnreadFolders() > 0) {
     std::fprintf(stderr, "vignetrix-cli: %d%s%s\n", progress.UnreadFolders(),
                  core::PluralS(" dossier", progress.UnreadFolders()).c_str(),
                  core::PluralS(" illisible", progress.UnreadFolders()).c_str());
   }
-  if (InterruptCount() > 0) {
+  if (interrupted) {
     // A deletion asked for and stopped before its first file says so, as a refused one does.
     if (m_line.deleteFound && results.Count() > 0) {
       std::fprintf(stderr, "Suppression annulée\n");
