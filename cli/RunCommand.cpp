@@ -29,6 +29,7 @@
 #include "core/SystemHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/DosPathText.h"
+#include "platform/FileAttributes.h"
 #include "platform/IniFile.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -125,7 +126,10 @@ class Command {
         m_fileSystem(m_drives),
         m_process(argc, argv, [this](const std::string& unixPath) {
           return m_fileSystem.ToDosPath(unixPath);
-        }) {}
+        }) {
+    // The command line writes no options: it only looks for a filters file.
+    m_process.ReadSettingsOnly();
+  }
 
   int Run();
 
@@ -136,6 +140,8 @@ class Command {
   // The folder searched when none is named; the search is refused when it has no DOS path.
   std::string CurrentFolder();
   int Delete(PrintingResultList& results);
+  // The filters file read when the command line names none, as the help names it.
+  std::string DefaultFiltersFile();
   std::optional<std::string> UnixPathOf(const std::string& dosPath) {
     return m_fileSystem.ToUnixPath(dosPath, platform::NameMatching::Exact);
   }
@@ -278,7 +284,20 @@ int Command::Delete(PrintingResultList& results) {
   return static_cast<std::size_t>(removed) == selected ? ExitFound : ExitDeletionFailed;
 }
 
+std::string Command::DefaultFiltersFile() {
+  const std::string dosPath = core::LocateSettingsFiles(m_process, m_fileSystem).filtersFile;
+  const std::string shown = m_fileSystem.ToUnixPath(dosPath).value_or(dosPath);
+  const std::uint32_t attributes = m_fileSystem.GetFileAttributes(dosPath);
+  const bool present = attributes != platform::InvalidFileAttributes &&
+                       (attributes & platform::AttributeDirectory) == 0;
+  return present ? shown : shown + " (absent)";
+}
+
 int Command::Run() {
+  if (m_line.help) {
+    std::fputs(UsageText(DefaultFiltersFile()).c_str(), stdout);
+    return ExitFound;
+  }
   if (m_line.listDrives) {
     PrintDrives(m_drives, m_fileSystem);
     return ExitFound;

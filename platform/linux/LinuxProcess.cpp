@@ -137,7 +137,7 @@ std::string LinuxProcess::UserSettingsFolder() {
     return {};
   }
   const std::string folder = *base + "/Vignetrix";
-  if (!MakeFolders(folder)) {
+  if (m_makesSettingsFolder && !MakeFolders(folder)) {
     return {};
   }
   return Map(folder).value_or(std::string());

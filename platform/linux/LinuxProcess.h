@@ -32,14 +32,19 @@ class LinuxProcess final : public platform::Process {
   // there already, replace it.
   bool CanWriteProgramFolder(const std::string& fileName) override;
   // $XDG_CONFIG_HOME/Vignetrix (by default ~/.config/Vignetrix), made private to the user when
-  // it has to be created.
+  // it has to be created, unless ReadSettingsOnly was called.
   std::string UserSettingsFolder() override;
+
+  // For a program that only reads its settings: UserSettingsFolder then names the folder without
+  // making it, so that looking for a file there leaves nothing behind.
+  void ReadSettingsOnly() { m_makesSettingsFolder = false; }
 
  private:
   std::optional<std::string> Map(const std::string& unixPath) const;
 
   std::vector<std::string> m_arguments;
   PathMapping m_toDosPath;
+  bool m_makesSettingsFolder = true;
 };
 
 }  // namespace platform::linux_fs
