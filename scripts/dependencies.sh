@@ -15,7 +15,7 @@ test_packages=(
   attr dosfstools
   libfuse3-dev fuse3
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file lintian
+  desktop-file-utils appstream dpkg-dev file lintian libglib2.0-bin
   systemd man-db
 )
 
