@@ -4,6 +4,7 @@
 # A first build says so at once; any build shows its progress on one line of standard error; a
 # run with nothing to build prints nothing. A failed build prints its whole output.
 set -euo pipefail
+caller_dir=$PWD
 source_dir=$(cd "$(dirname "$0")" && pwd)
 cd "$source_dir"
 source ./scripts/dependencies.sh
@@ -48,4 +49,15 @@ if ! cmake --build "$build_dir" --parallel "$(nproc)" --target vignetrix vignetr
 fi
 trap - EXIT
 rm -f "$log"
-exec "$program" "$@"
+
+# A folder named relative to the caller's folder is passed as an absolute path; any other
+# argument (a switch, an absolute or DOS path) goes on as typed.
+arguments=()
+for argument in "$@"; do
+  if [ -n "$argument" ] && [ "${argument#/}" = "$argument" ] && [ -d "$caller_dir/$argument" ]; then
+    argument=$(CDPATH='' cd -- "$caller_dir/$argument" && pwd)
+  fi
+  arguments+=("$argument")
+done
+cd "$caller_dir"
+exec "$program" "${arguments[@]}"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -33,6 +34,7 @@ const Option Options[] = {
     {'0', "null", &CommandLine::nullTerminated, nullptr},
     {'d', "delete", &CommandLine::deleteFound, nullptr},
     {'r', "recycle", &CommandLine::recycle, nullptr},
+    {0, "permanent-network", &CommandLine::permanentNetwork, nullptr},
     {0, "read-only", &CommandLine::readOnlyFiles, nullptr},
     {'y', "yes", &CommandLine::assumeYes, nullptr},
     {'h', "help", &CommandLine::help, nullptr},
@@ -63,6 +65,7 @@ struct Companion {
 
 const Companion Companions[] = {
     {&CommandLine::recycle, "--recycle", &CommandLine::deleteFound, "--delete"},
+    {&CommandLine::permanentNetwork, "--permanent-network", &CommandLine::recycle, "--recycle"},
     {&CommandLine::readOnlyFiles, "--read-only", &CommandLine::deleteFound, "--delete"},
     {&CommandLine::assumeYes, "--yes", &CommandLine::deleteFound, "--delete"},
     {&CommandLine::removableDrives, "--removable", &CommandLine::allDrives, "--all-drives"},
@@ -75,27 +78,34 @@ struct HelpLine {
   std::string description;
 };
 
-const HelpLine HelpLines[] = {
-    {"-f, --filter TEXTE", "filtre « Description (motif) » ou motif seul (*.db) ;"},
-    {"", "répétée, chaque filtre est cherché"},
-    {"-a, --all-filters", "utiliser tous les filtres"},
-    {"    --filters-file FICHIER", "fichier des filtres (par défaut Vignetrix.ini"},
-    {"", "à côté du programme)"},
-    {"    --list-filters", "afficher les filtres et quitter"},
-    {"-A, --all-drives", "chercher sur toutes les unités"},
-    {"    --removable", "avec -A, inclure les unités amovibles"},
-    {"    --network", "avec -A, inclure les lecteurs réseau"},
-    {"    --drives", "afficher les unités et quitter"},
-    {"-u, --unix-paths", "afficher les chemins Unix"},
-    {"-s, --size", "afficher la taille avant chaque chemin"},
-    {"-0, --null", "terminer chaque ligne par un caractère NUL"},
-    {"-d, --delete", "supprimer définitivement les fichiers trouvés"},
-    {"-r, --recycle", "avec -d, mettre les fichiers à la corbeille"},
-    {"    --read-only", "avec -d, supprimer aussi les fichiers en lecture seule"},
-    {"-y, --yes", "avec -d, supprimer sans demander de confirmation"},
-    {"-h, --help", "afficher cette aide et quitter"},
-    {"    --version", "afficher la version et quitter"},
-};
+std::vector<HelpLine> HelpLines(const std::string& filtersFile) {
+  return {
+      {"-f, --filter TEXTE", "filtre « Description (motif) » ou motif seul (*.db) ;"},
+      {"", "répétée, chaque filtre est cherché"},
+      {"-a, --all-filters", "utiliser tous les filtres"},
+      {"    --filters-file FICHIER", "fichier des filtres ; par défaut, celui de cette"},
+      {"", "copie du programme :"},
+      {"", filtersFile},
+      {"    --list-filters", "afficher les filtres et quitter"},
+      {"-A, --all-drives", "chercher sur toutes les unités"},
+      {"    --removable", "avec -A, inclure les unités amovibles"},
+      {"    --network", "avec -A, inclure les lecteurs réseau"},
+      {"    --drives", "afficher les unités et quitter"},
+      {"-u, --unix-paths", "afficher les chemins Unix"},
+      {"-s, --size", "afficher la taille avant chaque chemin"},
+      {"-0, --null", "terminer chaque ligne par un caractère NUL"},
+      {"-d, --delete", "supprimer définitivement les fichiers trouvés"},
+      {"-r, --recycle", "avec -d, mettre les fichiers à la corbeille ; un lecteur"},
+      {"", "réseau n'en a pas : sans question, ses fichiers"},
+      {"", "sont laissés"},
+      {"    --permanent-network", "avec -d -r, supprimer définitivement les fichiers"},
+      {"", "des lecteurs réseau, même sans question"},
+      {"    --read-only", "avec -d, supprimer aussi les fichiers en lecture seule"},
+      {"-y, --yes", "avec -d, supprimer sans demander de confirmation"},
+      {"-h, --help", "afficher cette aide et quitter"},
+      {"    --version", "afficher la version et quitter"},
+  };
+}
 
 // Reads the arguments in order into a command line; each step answers the message of the first
 // problem it meets, or an empty text.
@@ -220,13 +230,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   return line;
 }
 
-std::string UsageText() {
+std::string UsageText(const std::string& filtersFile) {
+  const std::vector<HelpLine> lines = HelpLines(filtersFile);
   std::size_t width = 0;
-  for (const HelpLine& line : HelpLines) {
+  for (const HelpLine& line : lines) {
     width = std::max(width, line.option.size());
   }
   std::string options;
-  for (const HelpLine& line : HelpLines) {
+  for (const HelpLine& line : lines) {
     options += "  " + line.option + std::string(width + 2 - line.option.size(), ' ') +
                line.description + '\n';
   }
@@ -242,7 +253,8 @@ std::string UsageText() {
          "\n"
          "Code de sortie : 0 fichiers trouvés (et supprimés, ou suppression annulée),\n"
          "1 aucun fichier trouvé, 2 erreur d'utilisation ou unité, dossier ou filtre\n"
-         "indisponible, 3 suppressions en échec, 130 interruption.\n";
+         "indisponible, 3 des fichiers trouvés restent (suppression en échec, ou laissés\n"
+         "sur un lecteur réseau), 130 interruption.\n";
 }
 
 std::string VersionText() {

@@ -22,6 +22,7 @@ struct CommandLine {
   bool nullTerminated = false;
   bool deleteFound = false;
   bool recycle = false;
+  bool permanentNetwork = false;
   bool readOnlyFiles = false;
   bool assumeYes = false;
   bool help = false;
@@ -38,7 +39,8 @@ struct CommandLineError {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
                                             CommandLineError* error);
 
-std::string UsageText();
+// The help; `filtersFile` names the filters file this copy reads when none is given.
+std::string UsageText(const std::string& filtersFile);
 std::string VersionText();
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/DisplayText.h"
+
 namespace cli {
 
 PrintingResultList::PrintingResultList(const core::SearchState& state, Format format,
@@ -10,7 +12,8 @@ PrintingResultList::PrintingResultList(const core::SearchState& state, Format fo
       m_format(format),
       m_unixPathOf(std::move(unixPathOf)),
       m_beforeOutput(std::move(beforeOutput)),
-      m_outputIsTerminal(::isatty(STDOUT_FILENO) != 0) {}
+      m_outputIsTerminal(::isatty(STDOUT_FILENO) != 0),
+      m_errorsAreTerminal(::isatty(STDERR_FILENO) != 0) {}
 
 void PrintingResultList::Append(const std::string& text, bool checked,
                                 const platform::FileIdentity& identity) {
@@ -53,7 +56,20 @@ void PrintingResultList::Clear() {
 }
 
 std::string PrintingResultList::Shown(const std::string& dosPath) const {
-  return m_format.unixPaths ? m_unixPathOf(dosPath).value_or(dosPath) : dosPath;
+  return Printed(dosPath, m_outputIsTerminal && !m_format.nullTerminated);
+}
+
+std::string PrintingResultList::ShownInMessage(const std::string& dosPath) const {
+  return Printed(dosPath, m_errorsAreTerminal);
+}
+
+std::string PrintingResultList::Printed(const std::string& dosPath, bool onTerminal) const {
+  const std::optional<std::string> unixPath =
+      m_format.unixPaths ? m_unixPathOf(dosPath) : std::nullopt;
+  if (!onTerminal) {
+    return unixPath.value_or(dosPath);
+  }
+  return unixPath ? platform::DisplayPath(*unixPath, '/') : platform::DisplayPath(dosPath);
 }
 
 }  // namespace cli

@@ -35,19 +35,27 @@ class PrintingResultList : public core::MemoryResultList {
   void Disable(std::size_t index) override;
   void Clear() override;
 
-  // The path as printed: the Unix path with --unix-paths, else the DOS path.
+  // The path as printed on standard output: the Unix path with --unix-paths, else the DOS path.
+  // On a terminal, names are made visible (platform/DisplayText), so that a name can neither send
+  // the terminal its own commands nor reorder the line; through a pipe, or with --null, the
+  // path's bytes are printed as they are.
   std::string Shown(const std::string& dosPath) const;
+  // The same path, in a message on standard error.
+  std::string ShownInMessage(const std::string& dosPath) const;
   std::int64_t Size(std::size_t index) const { return m_sizes.at(index); }
   std::int64_t TotalSize() const { return m_totalSize; }
   // The bytes of the entries disabled so far, those of a list since cleared included.
   std::int64_t FreedSize() const { return m_freedSize; }
 
  private:
+  std::string Printed(const std::string& dosPath, bool onTerminal) const;
+
   const core::SearchState& m_state;
   Format m_format;
   platform::PathMapping m_unixPathOf;
   BeforeOutput m_beforeOutput;
   bool m_outputIsTerminal;
+  bool m_errorsAreTerminal;
   std::int64_t m_totalCounted = 0;  // the engine's total when the last match came in
   std::int64_t m_totalSize = 0;
   std::int64_t m_freedSize = 0;

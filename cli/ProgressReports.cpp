@@ -27,14 +27,15 @@ void TerminalProgress::FolderFailed(const std::string& folder, const std::string
 
 void TerminalProgress::ReportUnreadFolder(const std::string& folder) {
   m_line.Erase();
-  std::fprintf(stderr, "vignetrix-cli: dossier illisible : %s\n", m_results.Shown(folder).c_str());
+  std::fprintf(stderr, "vignetrix-cli: dossier illisible : %s\n",
+               m_results.ShownInMessage(folder).c_str());
   ++m_unreadFolders;
 }
 
 void TerminalProgress::FileNotRead(const std::string& path) {
   m_line.Erase();
   std::fprintf(stderr, "vignetrix-cli: fichier illisible, non listé : %s\n",
-               m_results.Shown(path).c_str());
+               m_results.ShownInMessage(path).c_str());
   // The folder is partly unreadable: counted once among the unreadable folders.
   const std::string folder = path.substr(0, path.rfind('\\') + 1);
   if (folder != m_lastPartlyReadFolder) {
@@ -52,16 +53,24 @@ void DeletionProgress::PumpMessages() {
 void DeletionProgress::FileNotRemoved(const std::string& path, const platform::DeleteResult& why) {
   ++m_filesNotRemoved;
   if (why.outcome == platform::DeleteResult::Outcome::Changed) {
-    std::fprintf(stderr, "vignetrix-cli: %s %s : non supprimé\n", m_results.Shown(path).c_str(),
-                 core::NotRemovedReason(why).c_str());
+    std::fprintf(stderr, "vignetrix-cli: %s %s : non supprimé\n",
+                 m_results.ShownInMessage(path).c_str(), core::NotRemovedReason(why).c_str());
     return;
   }
   std::string reason = core::NotRemovedReason(why);
   if (why.outcome == platform::DeleteResult::Outcome::ReadOnly) {
     reason += " ; « --read-only » le supprime quand même";
   }
-  std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n", m_results.Shown(path).c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n",
+               m_results.ShownInMessage(path).c_str(), reason.c_str());
+}
+
+void DeletionProgress::FileLeftOnNetworkDrive(const std::string& path) {
+  ++m_filesNotRemoved;
+  std::fprintf(stderr,
+               "vignetrix-cli: non supprimé : %s (lecteur réseau, sans corbeille ; "
+               "« --permanent-network » le supprime définitivement)\n",
+               m_results.ShownInMessage(path).c_str());
 }
 
 }  // namespace cli

@@ -46,6 +46,8 @@ class DeletionProgress : public core::ProgressHook {
   void ShowStatus(const std::string&) override {}
   void PumpMessages() override;
   void FileNotRemoved(const std::string& path, const platform::DeleteResult& why) override;
+  // A file on a network drive, left out of a pass to the trash that may not delete it for good.
+  void FileLeftOnNetworkDrive(const std::string& path);
 
   bool Interrupted() const { return InterruptCount() > m_interruptsBefore; }
   // How many files were reported left in place, each with its reason.

@@ -11,8 +11,10 @@
 
 #include "cli/FilterArgument.h"
 #include "cli/FolderArguments.h"
+#include "cli/NetworkEntries.h"
 #include "cli/PrintingResultList.h"
 #include "cli/ProgressReports.h"
+#include "cli/Summaries.h"
 #include "cli/Terminal.h"
 #include "core/DeletionEngine.h"
 #include "core/FilterList.h"
@@ -27,6 +29,7 @@
 #include "core/SystemHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/DosPathText.h"
+#include "platform/FileAttributes.h"
 #include "platform/IniFile.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -124,7 +127,10 @@ class Command {
         m_process(
             argc, argv,
             [this](const std::string& unixPath) { return m_fileSystem.ToDosPath(unixPath); },
-            [this](const std::string& dosPath) { return m_fileSystem.ToUnixPath(dosPath); }) {}
+            [this](const std::string& dosPath) { return m_fileSystem.ToUnixPath(dosPath); }) {
+    // The command line writes no options: it only looks for a filters file.
+    m_process.ReadSettingsOnly();
+  }
 
   int Run();
 
@@ -135,6 +141,8 @@ class Command {
   // The folder searched when none is named; the search is refused when it has no DOS path.
   std::string CurrentFolder();
   int Delete(PrintingResultList& results);
+  // The filters file read when the command line names none, as the help names it.
+  std::string DefaultFiltersFile();
   std::optional<std::string> UnixPathOf(const std::string& dosPath) {
     return m_fileSystem.ToUnixPath(dosPath, platform::NameMatching::Exact);
   }
@@ -238,23 +246,36 @@ std::string Command::CurrentFolder() {
 int Command::Delete(PrintingResultList& results) {
   m_options.UseRecycleBin = m_line.recycle;
   m_options.ReadOnlyFiles = m_line.readOnlyFiles;
+  // A network drive has no trash: a pass to the trash deletes its files for good.
+  const std::vector<std::size_t> networkEntries =
+      m_options.UseRecycleBin ? EntriesOnNetworkDrives(results, m_fileSystem)
+                              : std::vector<std::size_t>();
   if (!m_line.assumeYes) {
-    const Answer answer = AskYesNo(core::DeletionQuestion(m_options.UseRecycleBin, false));
+    const Answer answer =
+        AskYesNo(core::DeletionQuestion(m_options.UseRecycleBin, !networkEntries.empty()));
     if (answer != Answer::Yes) {
       std::fprintf(stderr, "Suppression annulée\n");
       return answer == Answer::Interrupted ? ExitInterrupted : ExitFound;
     }
   }
-  platform::linux_fs::LinuxShell shell = platform::linux_fs::MakeLinuxShell(m_fileSystem);
   core::StopSignal stop;
   DeletionProgress progress(results, stop);
+  // Unasked, nobody heard that warning: those files stay unless the command line said otherwise.
+  if (m_line.assumeYes && !m_line.permanentNetwork) {
+    for (const std::size_t index : networkEntries) {
+      results.SetChecked(index, false);
+      progress.FileLeftOnNetworkDrive(results.Text(index));
+    }
+  }
+  platform::linux_fs::LinuxShell shell = platform::linux_fs::MakeLinuxShell(m_fileSystem);
   const std::size_t selected = results.Count();
   const std::int64_t removed =
       core::DeleteSelectedEntries(results, m_options.UseRecycleBin, m_options.ReadOnlyFiles,
                                   progress, m_fileSystem, shell, stop);
-  std::fprintf(stderr, "%s dans %s\n", core::DeletionSummary(removed).c_str(),
-               core::FormatByteCount(results.FreedSize(), m_locale).c_str());
-  if (progress.Interrupted()) {
+  const bool interrupted = progress.Interrupted();
+  std::fprintf(stderr, "%s\n",
+               DeletionSummaryLine(interrupted, removed, results.FreedSize(), m_locale).c_str());
+  if (interrupted) {
     // Files the pass never came to were not refused: they are counted, not named.
     const std::size_t accounted = static_cast<std::size_t>(removed) + progress.FilesNotRemoved();
     if (selected > accounted) {
@@ -268,7 +289,20 @@ int Command::Delete(PrintingResultList& results) {
   return static_cast<std::size_t>(removed) == selected ? ExitFound : ExitDeletionFailed;
 }
 
+std::string Command::DefaultFiltersFile() {
+  const std::string dosPath = core::LocateSettingsFiles(m_process, m_fileSystem).filtersFile;
+  const std::string shown = m_fileSystem.ToUnixPath(dosPath).value_or(dosPath);
+  const std::uint32_t attributes = m_fileSystem.GetFileAttributes(dosPath);
+  const bool present = attributes != platform::InvalidFileAttributes &&
+                       (attributes & platform::AttributeDirectory) == 0;
+  return present ? shown : shown + " (absent)";
+}
+
 int Command::Run() {
+  if (m_line.help) {
+    std::fputs(UsageText(DefaultFiltersFile()).c_str(), stdout);
+    return ExitFound;
+  }
   if (m_line.listDrives) {
     PrintDrives(m_drives, m_fileSystem);
     return ExitFound;
@@ -281,7 +315,7 @@ int Command::Run() {
     return ExitFound;
   }
   // A deletion that could not be confirmed is refused before a search it would waste.
-  if (m_line.deleteFound && !m_line.assumeYes && !StandardInputIsTerminal()) {
+  if (m_line.deleteFound && !m_line.assumeYes && !CanAskOnTerminal()) {
     throw UsageFailure(
         "rien n'a été supprimé : confirmez avec « --yes » quand l'entrée standard n'est pas un "
         "terminal");
@@ -303,17 +337,18 @@ int Command::Run() {
   }
   std::fflush(stdout);
   line.Erase();
+  const bool interrupted = InterruptCount() > 0;
   // A file that several filter entries match is counted once, as it is listed once.
   std::fprintf(stderr, "%s\n",
-               core::SearchSummary(results.Count() == 0, static_cast<std::int64_t>(results.Count()),
-                                   results.TotalSize(), m_locale)
+               SearchSummaryLine(interrupted, static_cast<std::int64_t>(results.Count()),
+                                 results.TotalSize(), m_locale)
                    .c_str());
   if (progress.UnreadFolders() > 0) {
     std::fprintf(stderr, "vignetrix-cli: %d%s%s\n", progress.UnreadFolders(),
                  core::PluralS(" dossier", progress.UnreadFolders()).c_str(),
                  core::PluralS(" illisible", progress.UnreadFolders()).c_str());
   }
-  if (InterruptCount() > 0) {
+  if (interrupted) {
     // A deletion asked for and stopped before its first file says so, as a refused one does.
     if (m_line.deleteFound && results.Count() > 0) {
       std::fprintf(stderr, "Suppression annulée\n");

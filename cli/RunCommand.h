@@ -12,7 +12,8 @@ enum ExitStatus {
   ExitInterrupted = 130,
 };
 
-// Lists drives or filters, or searches and deletes, as the command line asks; the exit status.
+// Shows the help, lists drives or filters, or searches and deletes, as the command line asks;
+// the exit status.
 int RunCommand(const CommandLine& commandLine, int argc, char** argv);
 
 }  // namespace cli

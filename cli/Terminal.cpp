@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/DisplayText.h"
+
 namespace cli {
 namespace {
 
@@ -52,6 +54,20 @@ void WatchInterrupts() {
 
 constexpr auto MinimumInterval = std::chrono::milliseconds(100);
 
+void WriteAll(int fd, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return;
+    }
+    written += static_cast<std::size_t>(count);
+  }
+}
+
 }  // namespace
 
 void InstallInterruptHandler() {
@@ -78,7 +94,7 @@ void ProgressLine::Show(const std::string& folder, long long foundCount) {
   }
   m_lastShown = now;
   m_shown = true;
-  std::string line = std::to_string(foundCount) + " | " + folder;
+  std::string line = std::to_string(foundCount) + " | " + platform::DisplayPath(folder);
   constexpr std::size_t Width = 78;
   if (line.size() > Width) {
     // Keep the end of the path, starting on a character rather than inside one.
@@ -106,17 +122,29 @@ void ProgressLine::MakeRoomForOutput() {
   }
 }
 
-bool StandardInputIsTerminal() {
-  return ::isatty(STDIN_FILENO) != 0;
+bool CanAskOnTerminal() {
+  if (::isatty(STDIN_FILENO) == 0) {
+    return false;
+  }
+  const int terminal = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (terminal < 0) {
+    return false;
+  }
+  ::close(terminal);
+  return true;
 }
 
 Answer AskYesNo(const std::string& question) {
+  // The terminal itself, so that a question is seen even when standard error goes to a file.
+  const int terminal = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (terminal < 0) {
+    return Answer::No;
+  }
   const int interruptsBefore = interrupts;
-  std::fprintf(stderr, "%s [o/N] ", question.c_str());
-  std::fflush(stderr);
+  WriteAll(terminal, question + " [o/N] ");
   std::string answer;
   while (interrupts == interruptsBefore) {
-    pollfd waited[2] = {{STDIN_FILENO, POLLIN, 0}, {interruptSignal[0], POLLIN, 0}};
+    pollfd waited[2] = {{terminal, POLLIN, 0}, {interruptSignal[0], POLLIN, 0}};
     if (::poll(waited, 2, -1) < 0) {
       if (errno == EINTR) {
         continue;
@@ -127,7 +155,7 @@ Answer AskYesNo(const std::string& question) {
       continue;
     }
     char character = 0;
-    if (::read(STDIN_FILENO, &character, 1) != 1) {
+    if (::read(terminal, &character, 1) != 1) {
       break;
     }
     if (character == '\n') {
@@ -135,8 +163,12 @@ Answer AskYesNo(const std::string& question) {
     }
     answer += character;
   }
-  if (interrupts != interruptsBefore) {
-    std::fputc('\n', stderr);
+  const bool interrupted = interrupts != interruptsBefore;
+  if (interrupted) {
+    WriteAll(terminal, "\n");
+  }
+  ::close(terminal);
+  if (interrupted) {
     return Answer::Interrupted;
   }
   const bool yes =

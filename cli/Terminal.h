@@ -29,12 +29,14 @@ class ProgressLine {
   std::chrono::steady_clock::time_point m_lastShown{};
 };
 
-bool StandardInputIsTerminal();
+// True when standard input is a terminal and the process has a terminal to ask on.
+bool CanAskOnTerminal();
 
 enum class Answer { No, Yes, Interrupted };
 
-// Asks a yes-or-no question on the terminal. Anything but a yes, and the end of the input, is a
-// no; Ctrl+C while it waits is an interruption.
+// Asks a yes-or-no question on the process's terminal (/dev/tty), whatever standard error is
+// sent to. Anything but a yes, and the end of the input, is a no; Ctrl+C while it waits is an
+// interruption.
 Answer AskYesNo(const std::string& question);
 
 }  // namespace cli

@@ -16,11 +16,7 @@ int main(int argc, char** argv) {
                  error.message.c_str());
     return cli::ExitBadUsage;
   }
-  if (commandLine->help) {
-    std::fputs(cli::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (commandLine->version) {
+  if (commandLine->version && !commandLine->help) {
     std::fputs(cli::VersionText().c_str(), stdout);
     return 0;
   }

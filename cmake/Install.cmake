@@ -10,11 +10,14 @@ endif()
 
 install(FILES resources/desktop/${VIGNETRIX_APPLICATION_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# "Nettoyer avec Vignetrix" on a folder in KDE's file managers. A service menu, not a folder
+# handler: Vignetrix never becomes the program that opens folders.
+install(FILES resources/desktop/${VIGNETRIX_APPLICATION_ID}.clean.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus)
 configure_file(resources/desktop/${VIGNETRIX_APPLICATION_ID}.metainfo.xml.in
                ${CMAKE_CURRENT_BINARY_DIR}/${VIGNETRIX_APPLICATION_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${VIGNETRIX_APPLICATION_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
 
 install(FILES resources/svg/MAINICON.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
@@ -27,45 +30,33 @@ endforeach()
 install(FILES resources/MAINICON.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
         RENAME ${VIGNETRIX_APPLICATION_ID}.png)
 
-# The marker tells both programs they are installed (core/SettingsLocation.h): it lies beside
-# the sample, in ../share/vignetrix from the programs' own folder.
-install(FILES resources/Vignetrix.ini resources/installed
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/vignetrix)
+install(FILES resources/Vignetrix.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/vignetrix)
 
-# Manual pages and the changelog compressed as Debian wants them: at most, without a timestamp.
-configure_file(resources/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
-set(compressed_documents)
-foreach(document doc/vignetrix.1 doc/vignetrix-cli.1 ${CMAKE_CURRENT_BINARY_DIR}/changelog)
-  get_filename_component(name ${document} NAME)
-  get_filename_component(source ${document} ABSOLUTE)
-  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/compressed
-                     COMMAND gzip -9 -n -c ${source} > ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz
-                     DEPENDS ${source} VERBATIM)
-  list(APPEND compressed_documents ${CMAKE_CURRENT_BINARY_DIR}/compressed/${name}.gz)
-endforeach()
-add_custom_target(compressed_documents ALL DEPENDS ${compressed_documents})
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/vignetrix.1.gz
-              ${CMAKE_CURRENT_BINARY_DIR}/compressed/vignetrix-cli.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The documentation folder is named after the package, as Debian wants it.
 set(VIGNETRIX_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vignetrix)
-install(FILES README.md resources/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
-        DESTINATION ${VIGNETRIX_DOC_DIR})
+install(FILES README.md resources/debian/copyright DESTINATION ${VIGNETRIX_DOC_DIR})
+install(FILES doc/examples/vignetrix-clean@.timer DESTINATION ${VIGNETRIX_DOC_DIR}/examples)
 
-# The example service names vignetrix-cli by the path this installation gives it, known only at
-# install time: the prefix of `cmake --install --prefix`, or /usr inside the package.
-set(VIGNETRIX_EXAMPLES_DIR ${VIGNETRIX_DOC_DIR}/examples)
+# The manual pages, the changelog and the example service are made at install time, from the
+# sources alone: they name paths under the prefix of `cmake --install --prefix` (/usr inside the
+# package), and an install after a build of the programs alone finds all it needs.
+configure_file(resources/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
 install(CODE "
-  cmake_path(APPEND CMAKE_INSTALL_PREFIX \"${CMAKE_INSTALL_BINDIR}\" vignetrix-cli
-             OUTPUT_VARIABLE VIGNETRIX_CLI)
-  configure_file(\"${PROJECT_SOURCE_DIR}/doc/examples/vignetrix-clean@.service.in\"
-                 \"${CMAKE_CURRENT_BINARY_DIR}/examples/vignetrix-clean@.service\" @ONLY)
-  cmake_path(APPEND CMAKE_INSTALL_PREFIX \"${VIGNETRIX_EXAMPLES_DIR}\" OUTPUT_VARIABLE destination)
-  file(INSTALL \"${CMAKE_CURRENT_BINARY_DIR}/examples/vignetrix-clean@.service\"
-       DESTINATION \"\${destination}\")
+  set(VIGNETRIX_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(VIGNETRIX_WORK_DIR \"${CMAKE_CURRENT_BINARY_DIR}/installed_documents\")
+  set(VIGNETRIX_CHANGELOG \"${CMAKE_CURRENT_BINARY_DIR}/changelog\")
+  set(VIGNETRIX_BIN_DIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(VIGNETRIX_DATA_DIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(VIGNETRIX_MAN_DIR \"${CMAKE_INSTALL_MANDIR}\")
+  set(VIGNETRIX_DOC_DIR \"${VIGNETRIX_DOC_DIR}\")
 ")
-install(FILES doc/examples/vignetrix-clean@.timer DESTINATION ${VIGNETRIX_EXAMPLES_DIR})
+install(SCRIPT cmake/InstallDocuments.cmake)
+
+# Last, once the rest is in place: the marker tells both programs they are installed
+# (core/SettingsLocation.h). It lies beside the sample, in ../share/vignetrix from the programs'
+# own folder; an install stopped half-way leaves no marker.
+install(FILES resources/installed DESTINATION ${CMAKE_INSTALL_DATADIR}/vignetrix)
+install(SCRIPT cmake/RefreshDesktopDatabase.cmake)
 
 set(CPACK_PACKAGE_NAME vignetrix)
 set(CPACK_PACKAGE_VENDOR Brenvald)

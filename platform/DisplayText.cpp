@@ -140,7 +140,7 @@ std::string VisibleName(std::string_view name) {
   return text;
 }
 
-std::string DisplayPath(std::string_view path) {
+std::string DisplayPath(std::string_view path, char separator) {
   if (IsPlainPrintableAscii(path)) {
     return std::string(path);
   }
@@ -152,14 +152,14 @@ std::string DisplayPath(std::string_view path) {
   }
   std::size_t start = 0;
   while (start <= path.size()) {
-    const std::size_t end = std::min(path.find('\\', start), path.size());
+    const std::size_t end = std::min(path.find(separator, start), path.size());
     if (end > start) {
       AppendUtf8(shown, FirstStrongIsolate);
       AppendVisible(shown, path.substr(start, end - start));
       AppendUtf8(shown, PopDirectionalIsolate);
     }
     if (end < path.size()) {
-      shown += '\\';
+      shown += separator;
     }
     start = end + 1;
   }

@@ -19,8 +19,9 @@ std::string VisibleName(std::string_view name);
 // A DOS path with each name between its backslashes made visible. When the path holds right-to-left
 // text, each name is also wrapped in Unicode isolates (FSI, PDI), so that its direction stays
 // inside it instead of carrying the backslashes and the other names along; a path with no
-// right-to-left text cannot reorder and is shown unchanged.
-std::string DisplayPath(std::string_view path);
+// right-to-left text cannot reorder and is shown unchanged. A Unix path is shown the same way
+// with '/' as its separator.
+std::string DisplayPath(std::string_view path, char separator = '\\');
 
 // True for a code point of a right-to-left script block (Hebrew, Arabic, Syriac, Thaana, N'Ko and
 // their neighbours, and their presentation forms).

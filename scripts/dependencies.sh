@@ -15,8 +15,8 @@ test_packages=(
   attr dosfstools
   libfuse3-dev fuse3
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file lintian
-  systemd man-db
+  desktop-file-utils appstream dpkg-dev file lintian libglib2.0-bin
+  systemd man-db samba-common-bin
 )
 
 # Installs what is missing: "program" for the programs alone, nothing for everything. Says so on

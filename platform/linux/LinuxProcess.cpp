@@ -141,7 +141,9 @@ std::string LinuxProcess::UserSettingsFolder() {
     return {};
   }
   const std::string folder = *base + "/Vignetrix";
-  MakeFolders(folder);
+  if (m_makesSettingsFolder) {
+    MakeFolders(folder);
+  }
   // The part that exists with its links followed; the rest, not made, as named.
   std::error_code error;
   const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);

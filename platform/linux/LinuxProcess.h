@@ -34,11 +34,15 @@ class LinuxProcess final : public platform::Process {
   // there already, replace it.
   bool CanWriteProgramFolder(const std::string& fileName) override;
   // $XDG_CONFIG_HOME/Vignetrix (by default ~/.config/Vignetrix), made private to the user when
-  // it has to be created. Its path is given with the links on its way followed (a folder of
-  // dotfiles linked there), as DOS paths never go through a link.
+  // it has to be created, unless ReadSettingsOnly was called. Its path is given with the links on
+  // its way followed (a folder of dotfiles linked there), as DOS paths never go through a link.
   std::string UserSettingsFolder() override;
   // Judged for the effective user.
   SettingsFileTrust TrustSettingsFile(const std::string& dosPath) override;
+
+  // For a program that only reads its settings: UserSettingsFolder then names the folder without
+  // making it, so that looking for a file there leaves nothing behind.
+  void ReadSettingsOnly() { m_makesSettingsFolder = false; }
 
  private:
   std::optional<std::string> Map(const std::string& unixPath) const;
@@ -46,6 +50,7 @@ class LinuxProcess final : public platform::Process {
   std::vector<std::string> m_arguments;
   PathMapping m_toDosPath;
   PathMapping m_toUnixPath;
+  bool m_makesSettingsFolder = true;
 };
 
 }  // namespace platform::linux_fs

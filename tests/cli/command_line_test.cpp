@@ -39,6 +39,9 @@ TEST(CommandLineTest, ReadsOptionsLongShortAndClustered) {
        })},
       {{"--delete", "--recycle", "--yes", "-dry"},
        With([](CommandLine& l) { l.deleteFound = l.recycle = l.assumeYes = true; })},
+      {{"-dry", "--permanent-network"}, With([](CommandLine& l) {
+         l.deleteFound = l.recycle = l.assumeYes = l.permanentNetwork = true;
+       })},
       {{"--filters-file", "F", "--list-filters", "--filters-file=G"}, With([](CommandLine& l) {
          l.filtersFile = "G";
          l.listFilters = true;
@@ -83,6 +86,8 @@ TEST(CommandLineTest, RefusesWhatItCannotReadNamingTheArgument) {
       {{"-r", "-y"}, "l'option « --recycle » ne s'emploie qu'avec « --delete »"},
       {{"--read-only"}, "l'option « --read-only » ne s'emploie qu'avec « --delete »"},
       {{"-y"}, "l'option « --yes » ne s'emploie qu'avec « --delete »"},
+      {{"-d", "-y", "--permanent-network"},
+       "l'option « --permanent-network » ne s'emploie qu'avec « --recycle »"},
       {{"--removable"}, "l'option « --removable » ne s'emploie qu'avec « --all-drives »"},
       {{"--network"}, "l'option « --network » ne s'emploie qu'avec « --all-drives »"},
       {{"-A", "X"}, "« --all-drives » et un dossier s'excluent"},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/CliFixture.h"
@@ -34,6 +36,29 @@ TEST_F(ConfirmationPromptTest, DeletesOnlyOnAYesAndEndsAtOnceOnCtrlC) {
     EXPECT_EQ(session.screen.find("Suppression annulée") == std::string::npos, c.deleted)
         << session.screen;
   }
+}
+
+// The question goes to the terminal itself: with standard error sent to a file, it is still
+// seen and answered, and only the summary reaches the file.
+TEST_F(ConfirmationPromptTest, AsksOnTheTerminalWhenStandardErrorGoesToAFile) {
+  const fs::path cache = MakeFile("Thumbs.db");
+  const fs::path log = m_folder / "log";
+  const test_support::TerminalSession session =
+      test_support::RunOnTerminal("/bin/sh",
+                                  {"-c", "log=$1; shift; exec \"$@\" 2>\"$log\"", "sh",
+                                   log.string(), VIGNETRIX_CLI_PATH, "-d", m_folder.string()},
+                                  "[o/N]", "o\n");
+  EXPECT_EQ(session.exitStatus, 0) << session.screen;
+  EXPECT_NE(session.screen.find("Voulez-vous supprimer tous les fichiers sélectionnés ?"),
+            std::string::npos)
+      << session.screen;
+  EXPECT_FALSE(fs::exists(cache));
+  std::ifstream file(log);
+  const std::string written((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+  EXPECT_EQ(written,
+            "Opération terminée : 1 fichier dans 1 octet\n"
+            "Opération terminée : 1 fichier supprimé dans 1 octet\n");
 }
 
 }  // namespace

@@ -191,7 +191,10 @@ TEST_F(DeletionReportsTest, CtrlCDuringATrashPassCountsExactlyTheFilesThatLeft) 
   const auto trashed = countIn(data / "Trash" / "files");
   EXPECT_EQ(trashed + countIn(m_folder / "many"), Files);
   EXPECT_EQ(countIn(data / "Trash" / "info"), trashed);
-  const std::string summary = "Opération terminée : " + std::to_string(trashed) +
+  // The summary says whether the pass was stopped.
+  const std::string summary = std::string(session.exitStatus == 130 ? "Suppression interrompue : "
+                                                                    : "Opération terminée : ") +
+                              std::to_string(trashed) +
                               (trashed > 1 ? " fichiers supprimés" : " fichier supprimé");
   // A press that lands as the search ends stops the deletion before it begins.
   const bool neverBegun =

@@ -150,7 +150,7 @@ TEST_F(ShareWalkTest, CtrlCEndsASearchCaughtInAFolderThatNeverAnswers) {
   ASSERT_EQ(printed.size(), static_cast<std::size_t>(Before));
   EXPECT_EQ(printed.back(),
             share.MountPoint().string() + "/a/" + std::to_string(1000 + Before - 1) + "/Thumbs.db");
-  EXPECT_EQ(result.standardError, "Opération terminée : 200 fichiers dans 200 octets\n");
+  EXPECT_EQ(result.standardError, "Recherche interrompue : 200 fichiers dans 200 octets\n");
 }
 
 // Half the descriptors for the walk, the other half for what else is open: with a hard limit of

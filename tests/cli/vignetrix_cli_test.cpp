@@ -167,7 +167,7 @@ TEST_F(VignetrixCliTest, StopsAtCtrlCWithWhatItFound) {
   const auto printed = Lines(result.standardOutput).size();
   EXPECT_GT(printed, 0u);
   EXPECT_LT(printed, static_cast<std::size_t>(Folders));
-  EXPECT_EQ(result.standardError, "Opération terminée : " + std::to_string(printed) +
+  EXPECT_EQ(result.standardError, "Recherche interrompue : " + std::to_string(printed) +
                                       " fichiers dans 0 octet\nSuppression annulée\n");
   EXPECT_EQ(result.standardError.find("supprimé"), std::string::npos) << "nothing is deleted";
   EXPECT_TRUE(fs::exists(m_folder / "dossier 0" / "Thumbs.db"));

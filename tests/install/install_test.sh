@@ -9,6 +9,7 @@ application_id=org.example.vignetrix
 expected=(
   bin/vignetrix-cli
   share/applications/$application_id.desktop
+  share/kio/servicemenus/$application_id.clean.desktop
   share/metainfo/$application_id.metainfo.xml
   share/icons/hicolor/scalable/apps/$application_id.svg
   share/vignetrix/Vignetrix.ini
@@ -35,9 +36,32 @@ for size in 16 32 48 64 128 256; do
   [ ! -e "$png" ] || file "$png" | grep -q "$size x $size" || fail "$png is not $size x $size"
 done
 
-output=$(desktop-file-validate "$prefix/share/applications/$application_id.desktop" 2>&1) ||
-  fail "desktop-file-validate failed"
-[ -z "$output" ] || fail "desktop-file-validate said: $output"
+for entry in applications/$application_id.desktop kio/servicemenus/$application_id.clean.desktop; do
+  output=$(desktop-file-validate "$prefix/share/$entry" 2>&1) || fail "desktop-file-validate $entry failed"
+  [ -z "$output" ] || fail "desktop-file-validate $entry said: $output"
+done
+grep -qx 'Name\[fr\]=Nettoyer avec Vignetrix' "$prefix/share/kio/servicemenus/$application_id.clean.desktop" ||
+  fail "the service menu does not offer \"Nettoyer avec Vignetrix\""
+[ -e "$prefix/share/applications/mimeinfo.cache" ] ||
+  fail "the install did not update the desktop database of $prefix/share/applications"
+# A cleaner never becomes the program that opens folders: on a desktop whose only programs are
+# those installed here, its database written afresh, and where nobody chose a default, nothing
+# opens a folder.
+update-desktop-database -q "$prefix/share/applications"
+mkdir -p "$work/desktop/config" "$work/desktop/data"
+handlers=$(env PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$work/desktop/data" \
+  XDG_CONFIG_HOME="$work/desktop/config" XDG_CONFIG_DIRS="$work/desktop/config" \
+  gio mime inode/directory 2>&1) || true
+! grep -q "$application_id" <<<"$handlers" || fail "Vignetrix opens folders: $handlers"
+
+# The manual pages name the files of this installation, under its prefix.
+for page in vignetrix-cli vignetrix; do
+  [ -e "$prefix/share/man/man1/$page.1.gz" ] || continue
+  text=$(LC_ALL=C MANWIDTH=250 man -l "$prefix/share/man/man1/$page.1.gz" 2>/dev/null)
+  grep -qF "$prefix/share/vignetrix/Vignetrix.ini" <<<"$text" ||
+    fail "$page(1) does not name the sample filters under $prefix"
+  ! grep -qF "/usr/share" <<<"$text" || fail "$page(1) names /usr/share: $(grep -F /usr/share <<<"$text")"
+done
 appstreamcli validate --no-net "$prefix/share/metainfo/$application_id.metainfo.xml" >/dev/null ||
   fail "appstreamcli validate failed"
 
@@ -56,6 +80,11 @@ else
     grep -q "\./usr/share/doc/vignetrix/examples/$unit$" <<<"$contents" ||
       fail "the package lacks the example $unit"
   done
+  dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/share/man/man1/vignetrix-cli.1.gz \
+    >"$work/packaged.1.gz"
+  LC_ALL=C MANWIDTH=250 man -l "$work/packaged.1.gz" 2>/dev/null |
+    grep -qF /usr/share/vignetrix/Vignetrix.ini ||
+    fail "the packaged vignetrix-cli(1) does not name /usr/share/vignetrix/Vignetrix.ini"
   packaged_start=$(dpkg-deb --fsys-tarfile "$package" |
     tar -xOf - ./usr/share/doc/vignetrix/examples/vignetrix-clean@.service | grep '^ExecStart=' || true)
   [[ "$packaged_start" == "ExecStart=/usr/bin/vignetrix-cli "* ]] ||

@@ -107,4 +107,12 @@ TEST(DisplayTextTest, VisibleNameLeavesBackslashesToThePathAndShowsNamesAlone) {
   EXPECT_EQ(platform::DisplayPath(shown), shown);
 }
 
+// A Unix path: its names are parted by slashes, and a backslash is a character of a name.
+TEST(DisplayTextTest, AUnixPathIsShownNameByNameBetweenItsSlashes) {
+  EXPECT_EQ(platform::DisplayPath("/srv/\x1B]0;titre\x07/a\\b", '/'),
+            "/srv/‹U+001B›]0;titre‹U+0007›/a\\b");
+  EXPECT_EQ(platform::DisplayPath("/" + Utf8(0x05D0) + "/x\\y", '/'),
+            "/" + Fsi + Utf8(0x05D0) + Pdi + "/" + Fsi + "x\\y" + Pdi);
+}
+
 }  // namespace

@@ -42,8 +42,9 @@ struct ShareSettings {
   bool writable = false;
 };
 
-// A read-only view of a folder that answers every metadata call after a fixed delay, as a share
-// over a network does, and leaves the calls inside the hanging folders without an answer.
+// A view of a folder that answers every metadata call after a fixed delay, as a share over a
+// network does, and leaves the calls inside the hanging folders without an answer. Its files can
+// be read and, on a mount that is not read-only, removed; nothing else changes them.
 class LatencyShare {
  public:
   LatencyShare(int sourceFolder, ShareSettings settings);

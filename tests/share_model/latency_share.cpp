@@ -4,14 +4,16 @@
 // or it is signalled.
 //
 //   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--count-file PATH] [--renumber]
-//                 [--writable] SOURCE MOUNTPOINT
+//                 [--type NAME] [--writable] SOURCE MOUNTPOINT
 //
 // --hang: the listings and lookups inside that folder ("." for the whole share) never answer,
 // as a server that went away; the mount's teardown answers them with ENOTCONN.
 // --count-file: the number of calls of each kind, "kind count" per line, written at exit.
 // --renumber: a file gets a new inode number at every lookup and none in listings, as sshfs gives
 // them (libfuse numbering files itself, without use_ino).
-// --writable: files may be deleted.
+// --type: the mount's type is fuse.NAME (fuse.latency_share by default); with "sshfs", the share
+// is a network drive to whoever reads the mount table.
+// --writable: the mount is not read-only, and its files can be removed.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -37,6 +39,7 @@ namespace {
 struct Arguments {
   share_model::ShareSettings settings;
   std::string countFile;
+  std::string type = "latency_share";
   std::string source;
   std::string mountPoint;
 };
@@ -74,6 +77,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.settings.renumber = true;
     } else if (argument == "--writable") {
       arguments.settings.writable = true;
+    } else if (argument == "--type" && hasValue) {
+      arguments.type = argv[++index];
     } else if (argument.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -88,9 +93,9 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
   return arguments;
 }
 
-bool Mounted(const std::string& fileSystemName) {
+bool Mounted(const std::string& type, const std::string& fileSystemName) {
   std::ifstream table("/proc/self/mountinfo");
-  const std::string source = " - fuse.latency_share " + fileSystemName + ' ';
+  const std::string source = " - fuse." + type + ' ' + fileSystemName + ' ';
   std::string line;
   while (std::getline(table, line)) {
     if (line.find(source) != std::string::npos) {
@@ -103,13 +108,13 @@ bool Mounted(const std::string& fileSystemName) {
 // A lazy unmount leaves the share alive while a caller waits in it, so the held requests are
 // answered once the mount has left the table; the last caller then lets the kernel end the
 // session.
-void WatchTeardown(const std::string& fileSystemName, share_model::HungRequests& hung,
-                   int stopEvent) {
+void WatchTeardown(const std::string& type, const std::string& fileSystemName,
+                   share_model::HungRequests& hung, int stopEvent) {
   const int table = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (table < 0) {
     return;
   }
-  while (Mounted(fileSystemName)) {
+  while (Mounted(type, fileSystemName)) {
     pollfd events[] = {{table, POLLPRI, 0}, {stopEvent, POLLIN, 0}};
     if (poll(events, std::size(events), -1) < 0 && errno != EINTR) {
       break;
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
   const std::optional<Arguments> arguments = ParseArguments(argc, argv);
   if (!arguments) {
     std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
-                 "[--count-file PATH] [--renumber] [--writable] SOURCE MOUNTPOINT\n";
+                 "[--count-file PATH] [--renumber] [--type NAME] [--writable] "
+                 "SOURCE MOUNTPOINT\n";
     return 2;
   }
   const int source = open(arguments->source.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -143,9 +149,9 @@ int main(int argc, char** argv) {
 
   share_model::LatencyShare share(source, arguments->settings);
   const std::string fileSystemName = "latency-share-" + std::to_string(getpid());
-  const std::string options =
-      std::string(arguments->settings.writable ? "rw" : "ro") +
-      ",allow_other,default_permissions,subtype=latency_share,fsname=" + fileSystemName;
+  const std::string options = std::string(arguments->settings.writable ? "rw" : "ro") +
+                              ",allow_other,default_permissions,subtype=" + arguments->type +
+                              ",fsname=" + fileSystemName;
   std::vector<const char*> sessionArguments = {argv[0], "-o", options.c_str()};
   fuse_args fuseArguments = FUSE_ARGS_INIT(static_cast<int>(sessionArguments.size()),
                                            const_cast<char**>(sessionArguments.data()));
@@ -164,7 +170,8 @@ int main(int argc, char** argv) {
   }
 
   const int stopEvent = eventfd(0, EFD_CLOEXEC);
-  std::thread watcher(WatchTeardown, fileSystemName, std::ref(share.Hung()), stopEvent);
+  std::thread watcher(WatchTeardown, arguments->type, fileSystemName, std::ref(share.Hung()),
+                      stopEvent);
   fuse_loop_config* const loop = fuse_loop_cfg_create();
   // Many calls in flight at once, as a server takes them: one thread waits out each delay.
   fuse_loop_cfg_set_max_threads(loop, 256);
