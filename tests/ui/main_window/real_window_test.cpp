@@ -67,14 +67,17 @@ class RealWindowTest : public testing::Test {
 
   // Presses Ctrl+Q until the program ends (a key sent while the window is still settling on a
   // busy machine may be lost); its exit code.
-  std::optional<int> QuitWithCtrlQ(const QString& window) {
+  std::optional<int> QuitWithCtrlQ(const QString& window, ProgramCopy& program) {
     for (int attempt = 0; attempt < 10; ++attempt) {
       m_server.SendKeys(window, {"ctrl+q"});
-      if (const std::optional<int> code = m_program.WaitForExit(3000)) {
+      if (const std::optional<int> code = program.WaitForExit(3000)) {
         return code;
       }
     }
     return std::nullopt;
+  }
+  std::optional<int> QuitWithCtrlQ(const QString& window) {
+    return QuitWithCtrlQ(window, m_program);
   }
 
   XServer m_server;
@@ -173,8 +176,36 @@ TEST_F(RealWindowTest, AFolderOnTheCommandLineIsTheOneSearched) {
       << text.toStdString();
 }
 
+// "/noversion" first is the switch of the modern font, never a folder; an argument that is neither
+// the switch nor the folder is left aside. Either way the window opens, and nothing comes up before
+// it or beside it.
+TEST_F(RealWindowTest, TheFontSwitchAndTheArgumentsLeftAsideOpenTheWindowAlone) {
+  MakeFile("Thumbs.db");
+  const QStringList cases[] = {
+      {"/noversion"},
+      {"/NoVersion", Tree()},
+      {Tree(), "/noversion"},
+      {"-foo"},
+      {"--no-such-option", Tree(), "b"},
+      {""},
+  };
+  for (const QStringList& arguments : cases) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    ProgramCopy program(VIGNETRIX_WINDOW_PATH);
+    ASSERT_TRUE(program.Start(m_server, m_files.path(), arguments));
+    const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+    ASSERT_TRUE(window.has_value());
+
+    const std::optional<QString> visible =
+        m_server.Xdotool({"search", "--onlyvisible", "--name", "."});
+    ASSERT_TRUE(visible.has_value());
+    EXPECT_EQ(visible->trimmed(), window->trimmed()) << "another window came up";
+    EXPECT_EQ(QuitWithCtrlQ(*window, program), 0);
+  }
+}
+
 // The window's own answers on its command line come without a window, or a display.
-TEST(WindowCommandLineTest, AnswersHelpAndVersionAndRefusesWhatItCannotFollow) {
+TEST(WindowCommandLineTest, AnswersHelpAndVersion) {
   struct Case {
     QStringList arguments;
     int exitCode;
@@ -184,28 +215,20 @@ TEST(WindowCommandLineTest, AnswersHelpAndVersionAndRefusesWhatItCannotFollow) {
   const Case cases[] = {
       {.arguments = {"--help"},
        .exitCode = 0,
-       .output = "Utilisation : vignetrix [DOSSIER]\n",
+       .output = "Utilisation : vignetrix [/noversion] [DOSSIER]\n",
        .error = ""},
       {.arguments = {"-h"},
        .exitCode = 0,
-       .output = "Utilisation : vignetrix [DOSSIER]\n",
+       .output = "Utilisation : vignetrix [/noversion] [DOSSIER]\n",
        .error = ""},
       {.arguments = {"--version"},
        .exitCode = 0,
        .output = "vignetrix " VIGNETRIX_VERSION "\n",
        .error = ""},
-      {.arguments = {"--no-such-option"},
-       .exitCode = 2,
-       .output = "",
-       .error = "vignetrix: option non reconnue « --no-such-option »"},
-      {.arguments = {"a", "b"},
-       .exitCode = 2,
-       .output = "",
-       .error = "un seul DOSSIER peut être donné (« b » en plus)"},
-      {.arguments = {""},
-       .exitCode = 2,
-       .output = "",
-       .error = "un DOSSIER vide ne nomme aucun dossier"},
+      {.arguments = {"/noversion", "--help"},
+       .exitCode = 0,
+       .output = "Utilisation : vignetrix [/noversion] [DOSSIER]\n",
+       .error = ""},
   };
   for (const Case& test : cases) {
     QProcess program;
