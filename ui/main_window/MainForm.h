@@ -197,8 +197,6 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   // Runs a command; an error that leaves it reaches the standard error report.
   void RunCommand(const std::function<void()>& command);
   bool IsOwnKeyTarget(QObject* watched) const;
-  // The tree and the list are reached with Tab, the tree first; the filter selector is not.
-  void SetUpKeyboard();
   // F10 opens the first menu, as it does in desktop programs; true when the key was used.
   bool OpenFirstMenu(int key, Qt::KeyboardModifiers modifiers);
   void SelectStartFolder();
