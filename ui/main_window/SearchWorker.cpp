@@ -151,7 +151,9 @@ class SearchRun {
     // Made here, on the window's thread, as every platform is.
     if (m_request.allDrives) {
       for (int index = 0; index < 26; ++index) {
-        if ((m_request.drives & (platform::DriveMask{1} << index)) != 0) {
+        const std::string root = platform::DriveRootOf(static_cast<char>('A' + index));
+        if ((m_request.drives & (platform::DriveMask{1} << index)) != 0 &&
+            m_platform.fileSystem->MayHang(root)) {
           m_rootProbes[index] = platforms();
         }
       }
@@ -229,8 +231,12 @@ class SearchRun {
           !m_request.options.NetworkDisk) {
         continue;
       }
-      if (!DriveRootAnswers(std::move(m_rootProbes[index]), root) ||
-          !fileSystem.DirectoryExists(root)) {
+      // A local disk is waited for however long it takes (one waking from standby); only a drive
+      // that may never answer is given a time.
+      if (fileSystem.MayHang(root) && !DriveRootAnswers(std::move(m_rootProbes[index]), root)) {
+        continue;
+      }
+      if (!fileSystem.DirectoryExists(root)) {
         continue;
       }
       if (!m_request.pattern.empty()) {
