@@ -34,8 +34,7 @@ class MainFormMachine {
         [this](const std::string& dosPath) { return ToUnixPath(dosPath); },
         &registry,
         &messages,
-        // Every folder or file is shown, so that a test acts at a chosen one.
-        std::chrono::microseconds(0),
+        sendInterval,
         // The workers use the fakes of the window.
         [this] {
           return ui::WorkerPlatform{
@@ -80,6 +79,9 @@ class MainFormMachine {
   core::Options options;
   // The folder named on the program's command line.
   std::string startFolder;
+  // How often a worker sends its progress to the window. Zero: every folder or file is shown, so
+  // that a test acts at a chosen one.
+  std::chrono::microseconds sendInterval{0};
 
  private:
   QTemporaryDir m_disk;

@@ -14,6 +14,7 @@
 #include "dirtree/DirTree.h"
 #include "platform/PathMapping.h"
 #include "ui/main_window/DeletionWorker.h"
+#include "ui/main_window/LiveSearchOptions.h"
 #include "ui/main_window/SearchWorker.h"
 #include "ui/main_window/WorkerPlatform.h"
 
@@ -169,6 +170,9 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   void FillFilterList();
   void ApplyLoadedOptions();
   void ApplyNetworkDriveOption();
+  // Gives a running search the options it reads again at each folder; run by the handlers that
+  // change them, mnAllFilterClick (with which FillFilterList ends) and mnCheckClick.
+  void PublishSearchOptions();
 
   // --- Keys seen before the controls; true when the key was used ---
   bool FormKeyPress(int key);
@@ -240,6 +244,8 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   std::uint64_t m_deletionGeneration = 0;
   std::optional<std::int64_t> m_deletionRemoved;
   std::vector<std::string> m_filterEntries;
+  // AllFilters, FilesChecked and the filter entries as a running search reads them.
+  std::shared_ptr<LiveSearchOptions> m_liveSearchOptions = std::make_shared<LiveSearchOptions>();
   std::string m_filtersFilePath;
   std::string m_optionsFilePath;
   // What the tree selected for the start folder; empty when none was selected.

@@ -9,6 +9,7 @@
 #include "core/Options.h"
 #include "platform/DriveKind.h"
 #include "platform/FileIdentity.h"
+#include "ui/main_window/LiveSearchOptions.h"
 #include "ui/main_window/WorkerChannel.h"
 #include "ui/main_window/WorkerPlatform.h"
 
@@ -18,14 +19,16 @@ class Locale;
 
 namespace ui {
 
-// A search as the window starts it, copied so that the worker shares nothing the window changes.
+// A search as the window starts it, copied so that the worker shares nothing the window changes,
+// except the options that the menu may change while it runs.
 struct SearchRequest {
   bool allDrives = false;
   std::string folder;              // one folder: the tree's selected path
   platform::DriveMask drives = 0;  // every drive: the tree's drive mask
   std::string pattern;             // lower-cased; empty for a filter without one
-  core::Options options;           // AllFilters, NetworkDisk
-  std::vector<std::string> filterEntries;
+  core::Options options;           // NetworkDisk
+  // AllFilters, FilesChecked and the filter entries, read again at each folder.
+  std::shared_ptr<const LiveSearchOptions> liveOptions;
   // The shortest time between two sendings of results to the window.
   std::chrono::microseconds sendInterval{1000};
 };
@@ -35,6 +38,8 @@ struct FoundFiles {
   struct File {
     std::string path;
     platform::FileIdentity identity;
+    // FilesChecked when the file was found.
+    bool checked = true;
   };
   std::vector<File> files;
   std::string status;

@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/HangingCall.h"
@@ -184,6 +187,54 @@ TEST(WindowWorkerTest, TheEveryDriveSearchWaitsForALocalDriveHoweverSlow) {
   EXPECT_EQ(window->StatusBar->Text(), "Opération terminée : 3 fichiers dans 7 octets");
   EXPECT_TRUE(machine.messages.Messages().empty());
   slowRoot.Release();
+  machine.AwaitWorkers();
+}
+
+// While a search waits in a folder, the menu brings in the external filters, turns on every
+// filter and stops checking new entries: the files found before keep their check mark, and the
+// folders searched after follow the menu.
+TEST(WindowWorkerTest, OptionsChangedDuringASearchApplyToTheFoldersSearchedAfter) {
+  MainFormMachine machine;
+  // What is found reaches the window only when the search ends.
+  machine.sendInterval = std::chrono::hours(1);
+  {
+    QFile filters(machine.ProgramFolder() + "/Vignetrix.ini");
+    ASSERT_TRUE(filters.open(QIODevice::WriteOnly));
+    filters.write("[Filtres]\nImages=*.jpg\n");
+  }
+  for (const char* folder : {"A", "C"}) {
+    machine.tree.fileSystem.AddFile(std::string("C:\\DATA\\") + folder + "\\thumbs.db", 1);
+    machine.tree.fileSystem.AddFile(std::string("C:\\DATA\\") + folder + "\\photo.jpg", 1);
+  }
+  machine.tree.fileSystem.AddFolder("C:\\DATA\\B");
+  const HangingCall hang;
+  machine.tree.fileSystem.HangListing("C:\\DATA\\B", hang);
+  auto window = machine.CreateWindow();
+  window->show();
+  window->DirTree->SelectPath("C:\\DATA\\");
+  ASSERT_FALSE(window->mnAllFilter->isEnabled());
+  WhileWindowRuns changeOptions([&] {
+    if (hang.Calls() == 0) {
+      return false;
+    }
+    ChooseMenuItem(*window, "mnFilters");
+    ChooseMenuItem(*window, "mnAllFilter");
+    ChooseMenuItem(*window, "mnCheck");
+    hang.Release();
+    return true;
+  });
+
+  window->mnRecherche->trigger();
+
+  std::vector<std::pair<std::string, bool>> entries;
+  for (std::size_t index = 0; index < window->Results->Count(); ++index) {
+    entries.emplace_back(window->Results->Text(index), window->Results->Checked(index));
+  }
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, bool>>{
+                         {"C:\\DATA\\A\\thumbs.db", true},
+                         {"C:\\DATA\\C\\thumbs.db", false},
+                         {"C:\\DATA\\C\\photo.jpg", false},
+                     }));
   machine.AwaitWorkers();
 }
 
