@@ -20,12 +20,11 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "ui/main_window/DriveRootProbe.h"
+#include "ui/main_window/WindowTexts.h"
 #include "ui/main_window/WorkerProgress.h"
 
 namespace ui {
 namespace {
-
-constexpr char LineBreak[] = "\n\r";
 
 // The search's side of the result list: the entries found since the last sending. The entries
 // sent before live in the window's list, and this list answers for them no more than for any
@@ -209,7 +208,9 @@ class SearchRun {
   }
 
   void Warn(const std::string& text) {
-    Post([text = LineBreak + text](SearchReceiver& receiver) { receiver.SearchWarning(text); });
+    Post([text = window_texts::WarningLineBreak + text](SearchReceiver& receiver) {
+      receiver.SearchWarning(text);
+    });
   }
 
   void Begin() {
