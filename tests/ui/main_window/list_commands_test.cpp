@@ -292,6 +292,35 @@ TEST_F(ListCommandsTest, SelectAllAndInvertNeverTouchADeletedEntry) {
   EXPECT_EQ(CurrentCommandStates(), (CommandStates{true, true, true}));
 }
 
+// A menu shortcut runs its command whichever control has the focus: the controls' own uses of
+// the key (the list's select-all) give way to the menu's.
+TEST_F(ListCommandsTest, MenuShortcutsRunTheirCommandsWhateverControlHasTheFocus) {
+  AddEntries({Unchecked, Deleted, Unchecked});
+  SetCommandStates(true);
+  QApplication::setActiveWindow(m_window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+  for (QWidget* control : std::vector<QWidget*>{m_window->ListBox, m_window->DirTree,
+                                                m_window->edFilter, m_window.get()}) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    List().SetChecked(0, false);
+    List().SetChecked(2, false);
+    if (control != m_window.get()) {
+      control->setFocus(Qt::MouseFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), control);
+    }
+
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Deleted, Checked}));
+
+    const std::size_t messagesBefore = Messages().size();
+    m_machine.messages.AnswerNextConfirm(false);
+    QTest::keyClick(control, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Messages().size(), messagesBefore + 1);
+    EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Deleted, Checked}));
+    control->clearFocus();
+  }
+}
+
 // A greyed entry is left out of deletions, not of the keyboard: the list's current entry moves
 // over greyed entries, to them and from them, as over any other.
 TEST_F(ListCommandsTest, TheKeyboardMovesOverGreyedEntries) {
