@@ -30,12 +30,6 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   // Qt has taken out its own options (-platform, -style...): what is left is ours.
   const app::StartArguments arguments = app::ReadStartArguments(ArgumentsOf(argc, argv));
-  if (!arguments.error.empty()) {
-    std::fprintf(stderr,
-                 "vignetrix: %s\nSaisissez « vignetrix --help » pour plus d'informations.\n",
-                 arguments.error.c_str());
-    return 2;
-  }
   QApplication::setApplicationName("Vignetrix");
   app::LinuxMachine machine(argc, argv);
   ui::MainFormMachine windowMachine = machine.Machine();

@@ -24,6 +24,7 @@
 
 #include "app/LinuxMachine.h"
 #include "core/Options.h"
+#include "platform/DosPathText.h"
 #include "platform/FileSystem.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/ResultList.h"
@@ -193,6 +194,15 @@ BenchArguments ReadArguments(QStringList given) {
   return arguments;
 }
 
+// True when the window's tree has the folder itself selected: asked for a folder it does not show
+// (one on a drive kind it hides, a system folder) or a missing one, it selects another or none.
+bool TreeSelects(const ui::TMainForm& window, const std::string& folder) {
+  const std::string selected = window.DirTree->GetSelectedPath();
+  return QString::fromStdString(platform::StripTrailingBackslashes(selected))
+             .compare(QString::fromStdString(platform::StripTrailingBackslashes(folder)),
+                      Qt::CaseInsensitive) == 0;
+}
+
 // The window's search, timed from the command to its summary, with the gaps between event passes.
 void TimeSearch(ui::TMainForm& window, const BenchArguments& arguments) {
   PumpGaps gaps;
@@ -265,6 +275,11 @@ int main(int argc, char** argv) {
   ui::TMainForm window(benchMachine, options);
   window.show();
   window.DirTree->SelectPath(*folder);
+  if (!TreeSelects(window, *folder)) {
+    std::fprintf(stderr, "the window's tree does not select %s (%s): nothing searched\n",
+                 qPrintable(arguments.folder), folder->c_str());
+    return 2;
+  }
   window.edFilter->addItem(arguments.filter);
   window.edFilter->setCurrentIndex(window.edFilter->count() - 1);
   if (arguments.waitMilliseconds > 0) {

@@ -37,14 +37,16 @@ bool DriveAvailable(platform::FileSystem& fileSystem, char letter) {
   }
 }
 
+bool IsModernFontSwitch(const std::string& argument) {
+  std::string lower = argument;
+  std::transform(lower.begin(), lower.end(), lower.begin(), platform::AsciiLower);
+  return lower == "/noversion";
+}
+
 bool UseModernFont(platform::Process& process) {
   const std::vector<std::string> arguments = process.Arguments();
-  if (!arguments.empty()) {
-    std::string first = arguments.front();
-    std::transform(first.begin(), first.end(), first.begin(), platform::AsciiLower);
-    if (first == "/noversion") {
-      return true;
-    }
+  if (!arguments.empty() && IsModernFontSwitch(arguments.front())) {
+    return true;
   }
   return process.IsModernSystem();
 }

@@ -29,7 +29,11 @@ std::string ProgramFolder(platform::Process& process);
 // drive. Throws InvalidDriveError for a character outside "A" to "Z" in either case.
 bool DriveAvailable(platform::FileSystem& fileSystem, char letter);
 
-// True when the interface uses the "Verdana" font: the first argument is "/noversion" in any case,
+// True for "/noversion" in any case, the switch that forces the modern interface font when it is
+// the first argument.
+bool IsModernFontSwitch(const std::string& argument);
+
+// True when the interface uses the "Verdana" font: the first argument is the modern font switch,
 // or the system is recent enough.
 bool UseModernFont(platform::Process& process);
 

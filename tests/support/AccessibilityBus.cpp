@@ -71,14 +71,15 @@ void AccessibilityBus::Enrol(ProgramCopy& program) const {
   program.AddToEnvironment("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 }
 
-QString AccessibilityBus::ReadUntil(const QString& reader, const QString& awaited,
-                                    int timeoutMs) const {
+QString AccessibilityBus::ReadUntil(const QString& reader, const QString& awaited, int timeoutMs,
+                                    const QStringList& readerOptions) const {
   QProcess reading;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
   reading.setProcessEnvironment(environment);
-  reading.start(Python,
-                {reader, "--until", awaited, "--seconds", QString::number(timeoutMs / 1000.0)});
+  reading.start(Python, QStringList{reader, "--until", awaited, "--seconds",
+                                    QString::number(timeoutMs / 1000.0)} +
+                            readerOptions);
   // Beyond the reader's own wait: finding the window on the bus, and a slow machine.
   if (!reading.waitForFinished(timeoutMs + 40000)) {
     reading.kill();

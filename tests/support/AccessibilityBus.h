@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace test_support {
 
@@ -23,9 +24,11 @@ class AccessibilityBus {
   // The program, once started, shows its window on this bus.
   void Enrol(ProgramCopy& program) const;
 
-  // Reads the program's window with `reader` (read_window.py) until a line holds `awaited`: the
-  // last reading, one line per object (empty when the window could not be read).
-  QString ReadUntil(const QString& reader, const QString& awaited, int timeoutMs = 15000) const;
+  // Reads the program's window with `reader` (read_window.py, given `readerOptions` too) until a
+  // line holds `awaited`: the last reading, one line per object (empty when the window could not
+  // be read).
+  QString ReadUntil(const QString& reader, const QString& awaited, int timeoutMs = 15000,
+                    const QStringList& readerOptions = {}) const;
 
  private:
   void Stop();

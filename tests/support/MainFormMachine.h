@@ -35,8 +35,7 @@ class MainFormMachine {
         [this](const std::string& dosPath) { return ToUnixPath(dosPath); },
         &registry,
         &messages,
-        // Every folder or file is shown, so that a test acts at a chosen one.
-        std::chrono::microseconds(0),
+        sendInterval,
         // The workers use the fakes of the window.
         [this] {
           return ui::WorkerPlatform{
@@ -84,6 +83,9 @@ class MainFormMachine {
   std::string startFolder;
   // What the window reported on standard error, line by line.
   std::vector<std::string> problems;
+  // How often a worker sends its progress to the window. Zero: every folder or file is shown, so
+  // that a test acts at a chosen one.
+  std::chrono::microseconds sendInterval{0};
 
  private:
   QTemporaryDir m_disk;

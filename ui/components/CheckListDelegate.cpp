@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/components/EntryTexts.h"
+#include "ui/components/ResultList.h"
 
 namespace ui {
 
@@ -47,6 +48,10 @@ void CheckListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   QStyleOptionViewItem entry = option;
   initStyleOption(&entry, index);
   entry.text = ShownText(option, index);
+  if (index.data(ResultList::DisabledRole).toBool()) {
+    entry.state &= ~QStyle::State_Enabled;
+    entry.palette.setCurrentColorGroup(QPalette::Disabled);
+  }
   const QStyle* style = entry.widget != nullptr ? entry.widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &entry, painter, entry.widget);
 }

@@ -6,7 +6,7 @@ namespace ui {
 
 // Draws a result-list entry: a check box and the path on one line of the list's item height. The
 // path is drawn so that no name in it can hide or reorder the others, and shortened in its middle
-// to the list's width, its file name kept in view.
+// to the list's width, its file name kept in view. A disabled entry is drawn greyed.
 class CheckListDelegate : public QStyledItemDelegate {
   Q_OBJECT
 

@@ -240,6 +240,8 @@ QVariant ResultList::data(const QModelIndex& index, int role) const {
       return Checked(row) ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole:
       return EntryToolTip(StoredText(row), NotRemoved(row));
+    case DisabledRole:
+      return !Enabled(row);
     default:
       return {};
   }
@@ -261,10 +263,11 @@ Qt::ItemFlags ResultList::flags(const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= m_shownCount) {
     return Qt::NoItemFlags;
   }
-  // A disabled entry stays selectable so the keyboard can move through it.
-  Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+  // A disabled entry is disabled for deletion, not for the views: they would skip it when moving
+  // the current entry. It is drawn greyed (DisabledRole) and its mark cannot be changed.
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
   if (Enabled(static_cast<std::size_t>(index.row()))) {
-    flags |= Qt::ItemIsEnabled;
+    flags |= Qt::ItemIsUserCheckable;
   }
   return flags;
 }

@@ -57,6 +57,10 @@ class ResultList : public QAbstractListModel, public core::ResultList {
   bool HasEnabledChecked() const;
   bool HasEnabledUnchecked() const;
 
+  // True for a disabled entry: drawn greyed, its mark fixed, and reached by the keyboard as any
+  // other entry is.
+  static constexpr int DisabledRole = Qt::UserRole;
+
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;

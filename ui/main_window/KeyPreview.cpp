@@ -3,7 +3,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "ui/components/CheckListBox.h"
 #include "ui/main_window/MainForm.h"
 
 namespace ui {
@@ -33,11 +32,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return used;
   }
   return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::SetUpKeyboard() {
-  setTabOrder(DirTree, ListBox);
-  DirTree->setFocus();
 }
 
 bool TMainForm::OpenFirstMenu(int key, Qt::KeyboardModifiers modifiers) {

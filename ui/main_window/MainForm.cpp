@@ -70,7 +70,6 @@ TMainForm::TMainForm(MainFormMachine machine, core::Options& options, QWidget* p
   CreateMenu();
   Placement = new FormPlacement(*this, this);
   XPMenu = new MenuSkin(*menuBar(), this);
-  SetUpKeyboard();
   // The window sees key presses before its controls.
   qApp->installEventFilter(this);
 

@@ -14,6 +14,7 @@
 #include "dirtree/DirTree.h"
 #include "platform/PathMapping.h"
 #include "ui/main_window/DeletionWorker.h"
+#include "ui/main_window/LiveSearchOptions.h"
 #include "ui/main_window/SearchWorker.h"
 #include "ui/main_window/WorkerPlatform.h"
 
@@ -172,6 +173,9 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   void FillFilterList();
   void ApplyLoadedOptions();
   void ApplyNetworkDriveOption();
+  // Gives a running search the options it reads again at each folder; run by the handlers that
+  // change them, mnAllFilterClick (with which FillFilterList ends) and mnCheckClick.
+  void PublishSearchOptions();
 
   // --- Keys seen before the controls; true when the key was used ---
   bool FormKeyPress(int key);
@@ -200,8 +204,6 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   // Runs a command; an error that leaves it reaches the standard error report.
   void RunCommand(const std::function<void()>& command);
   bool IsOwnKeyTarget(QObject* watched) const;
-  // The tree and the list are reached with Tab, the tree first; the filter selector is not.
-  void SetUpKeyboard();
   // F10 opens the first menu, as it does in desktop programs; true when the key was used.
   bool OpenFirstMenu(int key, Qt::KeyboardModifiers modifiers);
   void SelectStartFolder();
@@ -246,6 +248,8 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   std::uint64_t m_deletionGeneration = 0;
   std::optional<std::int64_t> m_deletionRemoved;
   std::vector<std::string> m_filterEntries;
+  // AllFilters, FilesChecked and the filter entries as a running search reads them.
+  std::shared_ptr<LiveSearchOptions> m_liveSearchOptions = std::make_shared<LiveSearchOptions>();
   std::string m_filtersFilePath;
   std::string m_optionsFilePath;
   bool m_optionsFileTrusted = true;

@@ -103,7 +103,7 @@ void TMainForm::CreateListPanel() {
   ListBox = new CheckListBox(PanelListBox);
   ListBox->setModel(Results);
   ListBox->setObjectName("ListBox");
-  ListBox->setFocusPolicy(Qt::StrongFocus);
+  ListBox->setFocusPolicy(Qt::ClickFocus);
   ListBox->setAccessibleName(window_texts::ListName);
   listColumn->addWidget(ListBox, 1);
 }
@@ -113,7 +113,7 @@ void TMainForm::CreateDirTree() {
   DirTree->setObjectName("DirTree");
   dirtree::ApplyMainWindowSetting(*DirTree);
   DirTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DirTree->setFocusPolicy(Qt::StrongFocus);
+  DirTree->setFocusPolicy(Qt::ClickFocus);
   DirTree->setAccessibleName(window_texts::TreeName);
 }
 

@@ -95,6 +95,7 @@ void TMainForm::mnAllDriveClick() {
 
 void TMainForm::mnAllFilterClick() {
   m_options.AllFilters = mnAllFilter->isChecked();
+  PublishSearchOptions();
   if (!Searching()) {
     edFilter->setEnabled(!m_options.AllFilters);
   }
@@ -102,6 +103,11 @@ void TMainForm::mnAllFilterClick() {
 
 void TMainForm::mnCheckClick() {
   m_options.FilesChecked = mnCheck->isChecked();
+  PublishSearchOptions();
+}
+
+void TMainForm::PublishSearchOptions() {
+  m_liveSearchOptions->Publish(m_options.AllFilters, m_options.FilesChecked, m_filterEntries);
 }
 
 void TMainForm::mnLastFolderClick() {

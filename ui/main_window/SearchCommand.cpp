@@ -31,7 +31,7 @@ void TMainForm::mnRechercheClick() {
   }
   request.pattern = SelectedPattern();
   request.options = m_options;
-  request.filterEntries = m_filterEntries;
+  request.liveOptions = m_liveSearchOptions;
   request.sendInterval = m_machine.minimumEventPassInterval;
   m_searchError.reset();
   WorkerChannel channel(*this, m_machine.minimumEventPassInterval.count() == 0);
@@ -61,7 +61,7 @@ void TMainForm::SearchBegins() {
 
 void TMainForm::SearchFound(const FoundFiles& found) {
   for (const FoundFiles::File& file : found.files) {
-    Results->Append(file.path, m_options.FilesChecked, file.identity);
+    Results->Append(file.path, file.checked, file.identity);
   }
   m_foundCount = found.foundCount;
   m_foundTotal = found.foundTotal;

@@ -1,6 +1,7 @@
 #include "ui/main_window/SearchWorker.h"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -19,12 +20,11 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "ui/main_window/DriveRootProbe.h"
+#include "ui/main_window/WindowTexts.h"
 #include "ui/main_window/WorkerProgress.h"
 
 namespace ui {
 namespace {
-
-constexpr char LineBreak[] = "\n\r";
 
 // The search's side of the result list: the entries found since the last sending. The entries
 // sent before live in the window's list, and this list answers for them no more than for any
@@ -70,7 +70,7 @@ class OutgoingResults final : public core::ResultList {
     std::vector<FoundFiles::File> files;
     files.reserve(m_pending.size());
     for (Entry& entry : m_pending) {
-      files.push_back({std::move(entry.path), entry.identity});
+      files.push_back({std::move(entry.path), entry.identity, entry.checked});
     }
     m_sent += m_pending.size();
     m_pending.clear();
@@ -100,17 +100,39 @@ class OutgoingResults final : public core::ResultList {
   std::uint64_t m_generation = 0;
 };
 
+// The worker's copy of the options that the window's menu may change while the search runs.
+struct OptionsCopy {
+  explicit OptionsCopy(const SearchRequest& request)
+      : live(request.liveOptions), options(request.options) {
+    Update();
+  }
+  void Update() { live->CopyTo(options, filterEntries, copied); }
+
+  std::shared_ptr<const LiveSearchOptions> live;
+  core::Options options;
+  std::vector<std::string> filterEntries;
+  std::uint64_t copied = 0;
+};
+
 // Sends what the search found to the window, at most every send interval, and waits at each folder
 // while the window holds the search.
 class SearchSending final : public WorkerProgress {
  public:
   SearchSending(SearchReceiver& receiver, WorkerChannel::Sender sender,
-                const core::SearchState& state, OutgoingResults& results,
+                const core::SearchState& state, OutgoingResults& results, OptionsCopy& options,
                 std::chrono::microseconds interval)
       : WorkerProgress(std::move(sender), interval),
         m_receiver(receiver),
         m_state(state),
-        m_results(results) {}
+        m_results(results),
+        m_options(options) {}
+
+  // The window has run its events, its menu among them: the folders searched from here on follow
+  // the options as they are now.
+  void PumpMessages() override {
+    WorkerProgress::PumpMessages();
+    m_options.Update();
+  }
 
   void ShowStatus(const std::string& text) override {
     m_status = text;
@@ -132,6 +154,7 @@ class SearchSending final : public WorkerProgress {
   SearchReceiver& m_receiver;
   const core::SearchState& m_state;
   OutgoingResults& m_results;
+  OptionsCopy& m_options;
   std::string m_status;
   bool m_statusChanged = false;
 };
@@ -146,12 +169,15 @@ class SearchRun {
         m_locale(std::move(locale)),
         m_receiver(receiver),
         m_sender(std::move(sender)),
-        m_sending(m_receiver, m_sender, m_state, m_results, m_request.sendInterval) {
+        m_options(m_request),
+        m_sending(m_receiver, m_sender, m_state, m_results, m_options, m_request.sendInterval) {
     m_state.stop = m_sender.Stop();
     // Made here, on the window's thread, as every platform is.
     if (m_request.allDrives) {
       for (int index = 0; index < 26; ++index) {
-        if ((m_request.drives & (platform::DriveMask{1} << index)) != 0) {
+        const std::string root = platform::DriveRootOf(static_cast<char>('A' + index));
+        if ((m_request.drives & (platform::DriveMask{1} << index)) != 0 &&
+            m_platform.fileSystem->MayHang(root)) {
           m_rootProbes[index] = platforms();
         }
       }
@@ -182,7 +208,9 @@ class SearchRun {
   }
 
   void Warn(const std::string& text) {
-    Post([text = LineBreak + text](SearchReceiver& receiver) { receiver.SearchWarning(text); });
+    Post([text = window_texts::WarningLineBreak + text](SearchReceiver& receiver) {
+      receiver.SearchWarning(text);
+    });
   }
 
   void Begin() {
@@ -191,7 +219,7 @@ class SearchRun {
 
   core::SearchEngine Engine() {
     return core::SearchEngine({*m_platform.fileSystem, *m_locale, m_results, m_sending, m_state,
-                               m_request.options, m_request.filterEntries});
+                               m_options.options, m_options.filterEntries});
   }
 
   void SearchSelectedFolder() {
@@ -229,8 +257,12 @@ class SearchRun {
           !m_request.options.NetworkDisk) {
         continue;
       }
-      if (!DriveRootAnswers(std::move(m_rootProbes[index]), root) ||
-          !fileSystem.DirectoryExists(root)) {
+      // A local disk is waited for however long it takes (one waking from standby); only a drive
+      // that may never answer is given a time.
+      if (fileSystem.MayHang(root) && !DriveRootAnswers(std::move(m_rootProbes[index]), root)) {
+        continue;
+      }
+      if (!fileSystem.DirectoryExists(root)) {
         continue;
       }
       if (!m_request.pattern.empty()) {
@@ -247,6 +279,7 @@ class SearchRun {
   WorkerChannel::Sender m_sender;
   core::SearchState m_state;
   OutgoingResults m_results;
+  OptionsCopy m_options;
   SearchSending m_sending;
 };
 

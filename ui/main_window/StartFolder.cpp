@@ -3,9 +3,11 @@
 #include "core/Options.h"
 #include "core/StatusTexts.h"
 #include "dirtree/DriveCalls.h"
+#include "platform/DisplayText.h"
 #include "platform/DosPathText.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/main_window/MainForm.h"
+#include "ui/main_window/WindowTexts.h"
 
 namespace ui {
 namespace {
@@ -37,7 +39,8 @@ void TMainForm::SelectStartFolder() {
       return;
     }
   }
-  m_messages->Warn(core::FolderUnavailableMessage(folder));
+  m_messages->Warn(window_texts::WarningLineBreak +
+                   core::FolderUnavailableMessage(platform::DisplayPath(folder)));
   if (!m_options.FolderName.empty()) {
     DirTree->SelectPath(m_options.FolderName);
   }

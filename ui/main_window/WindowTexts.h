@@ -43,6 +43,9 @@ inline constexpr char TreeName[] = "Dossiers";
 inline constexpr char ListName[] = "Fichiers trouvés";
 
 // --- Messages ---
+// What begins the warnings of a search that cannot start, and of a start folder that cannot be
+// selected: a line feed, then a carriage return.
+inline constexpr char WarningLineBreak[] = "\n\r";
 inline constexpr char NothingSelected[] = "\n\rAucun fichier sélectionné pour la suppression !";
 inline constexpr char AbandonSearchQuestion[] =
     "\n\rVoulez-vous abandonner la recherche en cours ?";

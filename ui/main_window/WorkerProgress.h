@@ -13,7 +13,7 @@ namespace ui {
 // window gets its pass at every pump.
 class WorkerProgress : public core::ProgressHook {
  public:
-  void PumpMessages() final;
+  void PumpMessages() override;
 
   // Posts to the window what it has not been shown yet.
   virtual void Send() = 0;

@@ -180,10 +180,10 @@ TEST_F(CheckListBoxTest, SpaceNeverReachesADisabledEntry) {
   AddMixedEntries();
   PressSpaceOn(1);
   EXPECT_TRUE(results.Checked(1));
-  // A disabled entry cannot become the current one, so Space acts on the entry that still is.
+  // A disabled entry becomes the current one as any other does; Space leaves its mark alone.
   PressSpaceOn(2);
-  EXPECT_EQ(list.currentIndex().row(), 1);
-  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(list.currentIndex().row(), 2);
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(CheckListBoxTest, ModelRefusesCheckChangesOfDisabledEntries) {

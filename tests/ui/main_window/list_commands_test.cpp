@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -287,6 +290,71 @@ TEST_F(ListCommandsTest, SelectAllAndInvertNeverTouchADeletedEntry) {
   EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Checked, Deleted}));
   EXPECT_FALSE(List().Checked(2));
   EXPECT_EQ(CurrentCommandStates(), (CommandStates{true, true, true}));
+}
+
+// A menu shortcut runs its command whichever control has the focus: the controls' own uses of
+// the key (the list's select-all) give way to the menu's.
+TEST_F(ListCommandsTest, MenuShortcutsRunTheirCommandsWhateverControlHasTheFocus) {
+  AddEntries({Unchecked, Deleted, Unchecked});
+  SetCommandStates(true);
+  QApplication::setActiveWindow(m_window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+  for (QWidget* control : std::vector<QWidget*>{m_window->ListBox, m_window->DirTree,
+                                                m_window->edFilter, m_window.get()}) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    List().SetChecked(0, false);
+    List().SetChecked(2, false);
+    if (control != m_window.get()) {
+      control->setFocus(Qt::MouseFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), control);
+    }
+
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Deleted, Checked}));
+
+    const std::size_t messagesBefore = Messages().size();
+    m_machine.messages.AnswerNextConfirm(false);
+    QTest::keyClick(control, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Messages().size(), messagesBefore + 1);
+    EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Deleted, Checked}));
+    control->clearFocus();
+  }
+}
+
+// A greyed entry is left out of deletions, not of the keyboard: the list's current entry moves
+// over greyed entries, to them and from them, as over any other.
+TEST_F(ListCommandsTest, TheKeyboardMovesOverGreyedEntries) {
+  AddEntries({Checked, Deleted, Unchecked, Deleted, Deleted});
+  QApplication::setActiveWindow(m_window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+  ui::CheckListBox& list = *m_window->ListBox;
+  list.setFocus(Qt::MouseFocusReason);
+  list.setCurrentIndex(list.model()->index(0, 0));
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int current;
+  } presses[] = {
+      {.key = Qt::Key_End, .modifiers = Qt::NoModifier, .current = 4},
+      {.key = Qt::Key_Home, .modifiers = Qt::NoModifier, .current = 0},
+      {.key = Qt::Key_Down, .modifiers = Qt::NoModifier, .current = 1},
+      {.key = Qt::Key_PageDown, .modifiers = Qt::NoModifier, .current = 4},
+      {.key = Qt::Key_Up, .modifiers = Qt::NoModifier, .current = 3},
+      {.key = Qt::Key_PageUp, .modifiers = Qt::NoModifier, .current = 0},
+      {.key = Qt::Key_End, .modifiers = Qt::ControlModifier, .current = 4},
+      {.key = Qt::Key_Home, .modifiers = Qt::ControlModifier, .current = 0},
+  };
+  for (const auto& press : presses) {
+    QTest::keyClick(&list, press.key, press.modifiers);
+    EXPECT_EQ(list.currentIndex().row(), press.current)
+        << QKeySequence(press.key).toString().toStdString();
+    EXPECT_TRUE(list.selectionModel()->isRowSelected(press.current, {}));
+  }
+  // Space does not change a greyed entry's mark.
+  QTest::keyClick(&list, Qt::Key_End);
+  QTest::keyClick(&list, Qt::Key_Space);
+  EXPECT_EQ(States(), (std::vector<EntryState>{Checked, Deleted, Unchecked, Deleted, Deleted}));
+  EXPECT_TRUE(List().Checked(4));
 }
 
 TEST_F(ListCommandsTest, NewListAndCloseAskOnlyWhileUndeletedEntriesRemain) {

@@ -230,10 +230,10 @@ TEST_F(MainWindowTest, TheControlsHaveTheirPlacesAndSizes) {
   EXPECT_EQ(window->PanelListBox->x(), 272);
   EXPECT_EQ(window->ListBox->y(), 21);
 
-  // No tab stop on the selector; the tree and the list are reached with Tab.
-  EXPECT_FALSE(window->edFilter->focusPolicy() & Qt::TabFocus);
-  for (QWidget* control : std::vector<QWidget*>{window->DirTree, window->ListBox}) {
-    EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
+  // No tab stop on the selector, the tree or the list; a click focuses each.
+  for (QWidget* control :
+       std::vector<QWidget*>{window->edFilter, window->DirTree, window->ListBox}) {
+    EXPECT_EQ(control->focusPolicy(), Qt::ClickFocus) << control->objectName().toStdString();
   }
   const dirtree::TDirTree& tree = *window->DirTree;
   EXPECT_TRUE(tree.ReadOnStart());
@@ -249,29 +249,29 @@ TEST_F(MainWindowTest, TheControlsHaveTheirPlacesAndSizes) {
   EXPECT_EQ(tree.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
-// The keyboard reaches the window at once: the tree has the focus, Tab goes from the tree to the
-// list and back (never to the selector, either way), and F10 opens the first menu.
-TEST_F(MainWindowTest, TheKeyboardReachesTheTreeTheListAndTheMenu) {
+// When the window opens no control has the focus, and Tab gives it to none: the keys go to the
+// window, so Down moves nothing. A click on the tree gives it the focus, and Down then moves its
+// selection. F10 opens the first menu either way.
+TEST_F(MainWindowTest, NoControlHasTheFocusUntilAClickGivesItOne) {
+  m_machine.tree.fileSystem.AddFolder("C:\\A");
+  m_machine.tree.fileSystem.AddFolder("C:\\B");
   auto window = ShownWindow();
+  window->DirTree->SelectPath("C:\\A\\");
   QApplication::setActiveWindow(window.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  EXPECT_EQ(QApplication::focusWidget(), window->DirTree);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
 
-  const struct {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    QWidget* focused;
-  } presses[] = {
-      {Qt::Key_Tab, Qt::NoModifier, window->ListBox},
-      {Qt::Key_Tab, Qt::NoModifier, window->DirTree},
-      {Qt::Key_Backtab, Qt::ShiftModifier, window->ListBox},
-      {Qt::Key_Backtab, Qt::ShiftModifier, window->DirTree},
-  };
-  for (const auto& press : presses) {
-    QTest::keyClick(QApplication::focusWidget(), press.key, press.modifiers);
-    EXPECT_EQ(QApplication::focusWidget(), press.focused)
-        << QApplication::focusWidget()->objectName().toStdString();
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Down}) {
+    QTest::keyClick(window.get(), key);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
   }
+  EXPECT_EQ(window->DirTree->GetSelectedPath(), "C:\\A\\");
+
+  QTest::mouseClick(window->DirTree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    window->DirTree->visualItemRect(window->DirTree->currentItem()).center());
+  EXPECT_EQ(QApplication::focusWidget(), window->DirTree);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(window->DirTree->GetSelectedPath(), "C:\\B\\");
 
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/AccessibilityBus.h"
 #include "tests/support/RealWindow.h"
 
 // The built program in a real X window, driven with keys as a user drives it and judged by what
@@ -67,14 +68,22 @@ class RealWindowTest : public testing::Test {
 
   // Presses Ctrl+Q until the program ends (a key sent while the window is still settling on a
   // busy machine may be lost); its exit code.
-  std::optional<int> QuitWithCtrlQ(const QString& window) {
+  std::optional<int> QuitWithCtrlQ(const QString& window, ProgramCopy& program) {
     for (int attempt = 0; attempt < 10; ++attempt) {
       m_server.SendKeys(window, {"ctrl+q"});
-      if (const std::optional<int> code = m_program.WaitForExit(3000)) {
+      if (const std::optional<int> code = program.WaitForExit(3000)) {
         return code;
       }
     }
     return std::nullopt;
+  }
+  std::optional<int> QuitWithCtrlQ(const QString& window) {
+    return QuitWithCtrlQ(window, m_program);
+  }
+
+  QString OptionsText() const {
+    QFile options(m_program.OptionsFile());
+    return options.open(QIODevice::ReadOnly) ? QString::fromUtf8(options.readAll()) : QString();
   }
 
   XServer m_server;
@@ -174,8 +183,36 @@ TEST_F(RealWindowTest, AFolderOnTheCommandLineIsTheOneSearched) {
       << text.toStdString();
 }
 
+// "/noversion" first is the switch of the modern font, never a folder; an argument that is neither
+// the switch nor the folder is left aside. Either way the window opens, and nothing comes up before
+// it or beside it.
+TEST_F(RealWindowTest, TheFontSwitchAndTheArgumentsLeftAsideOpenTheWindowAlone) {
+  MakeFile("Thumbs.db");
+  const QStringList cases[] = {
+      {"/noversion"},
+      {"/NoVersion", Tree()},
+      {Tree(), "/noversion"},
+      {"-foo"},
+      {"--no-such-option", Tree(), "b"},
+      {""},
+  };
+  for (const QStringList& arguments : cases) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    ProgramCopy program(VIGNETRIX_WINDOW_PATH);
+    ASSERT_TRUE(program.Start(m_server, m_files.path(), arguments));
+    const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+    ASSERT_TRUE(window.has_value());
+
+    const std::optional<QString> visible =
+        m_server.Xdotool({"search", "--onlyvisible", "--name", "."});
+    ASSERT_TRUE(visible.has_value());
+    EXPECT_EQ(visible->trimmed(), window->trimmed()) << "another window came up";
+    EXPECT_EQ(QuitWithCtrlQ(*window, program), 0);
+  }
+}
+
 // The window's own answers on its command line come without a window, or a display.
-TEST(WindowCommandLineTest, AnswersHelpAndVersionAndRefusesWhatItCannotFollow) {
+TEST(WindowCommandLineTest, AnswersHelpAndVersion) {
   struct Case {
     QStringList arguments;
     int exitCode;
@@ -185,28 +222,20 @@ TEST(WindowCommandLineTest, AnswersHelpAndVersionAndRefusesWhatItCannotFollow) {
   const Case cases[] = {
       {.arguments = {"--help"},
        .exitCode = 0,
-       .output = "Utilisation : vignetrix [DOSSIER]\n",
+       .output = "Utilisation : vignetrix [/noversion] [DOSSIER]\n",
        .error = ""},
       {.arguments = {"-h"},
        .exitCode = 0,
-       .output = "Utilisation : vignetrix [DOSSIER]\n",
+       .output = "Utilisation : vignetrix [/noversion] [DOSSIER]\n",
        .error = ""},
       {.arguments = {"--version"},
        .exitCode = 0,
        .output = "vignetrix " VIGNETRIX_VERSION "\n",
        .error = ""},
-      {.arguments = {"--no-such-option"},
-       .exitCode = 2,
-       .output = "",
-       .error = "vignetrix: option non reconnue « --no-such-option »"},
-      {.arguments = {"a", "b"},
-       .exitCode = 2,
-       .output = "",
-       .error = "un seul DOSSIER peut être donné (« b » en plus)"},
-      {.arguments = {""},
-       .exitCode = 2,
-       .output = "",
-       .error = "un DOSSIER vide ne nomme aucun dossier"},
+      {.arguments = {"/noversion", "--help"},
+       .exitCode = 0,
+       .output = "Utilisation : vignetrix [/noversion] [DOSSIER]\n",
+       .error = ""},
   };
   for (const Case& test : cases) {
     QProcess program;
@@ -331,6 +360,75 @@ TEST_F(RealWindowTest, AScreenReaderReadsTheMenuStatesAndTheControls) {
        }) {
     EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << read->toStdString();
   }
+}
+
+// The centre of the object a --focus reading shows on `line` ("role|name|states|x,y,w,h").
+std::optional<QStringList> CentreOf(const QString& line) {
+  const QStringList place = line.section('|', 3).split(',');
+  if (place.size() != 4) {
+    return std::nullopt;
+  }
+  return QStringList{QString::number(place[0].toInt() + place[2].toInt() / 2),
+                     QString::number(place[1].toInt() + place[3].toInt() / 2)};
+}
+
+// No control takes the focus when the window opens, so Down moves nothing; a click gives the tree
+// the focus, and Down then moves its selection. Judged by the folder remembered at close.
+TEST_F(RealWindowTest, NoControlHasTheFocusUntilAClickGivesItToTheTree) {
+  const test_support::AccessibilityBus bus;
+  if (bus.ToolMissing()) {
+    GTEST_SKIP() << bus.Problem().toStdString();
+  }
+  ASSERT_TRUE(bus.Problem().isEmpty()) << bus.Problem().toStdString();
+  MakeFile("a/Thumbs.db");
+  MakeFile("b/Thumbs.db");
+  const std::optional<std::string> first = test_support::DosPathOf(Tree() + "/a");
+  const std::optional<std::string> second = test_support::DosPathOf(Tree() + "/b");
+  ASSERT_TRUE(first && second);
+  const QString remembersFirst = "FolderName=" + QString::fromStdString(*first);
+  m_program.WriteOptions(("[OPTIONS]\nLastFolder=1\n" + remembersFirst + "\n").toUtf8());
+  bus.Enrol(m_program);
+  const QString reader = QStringLiteral(VIGNETRIX_TESTS_FOLDER "/ui/main_window/read_window.py");
+  // The tree's entries name the current one "focused" whether or not the tree has the focus.
+  const QString firstShown = "table cell|a|";
+
+  ASSERT_TRUE(m_program.Start(m_server, m_files.path()));
+  std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+  ASSERT_TRUE(window.has_value());
+  // The window is active, as when the user has just opened it.
+  ASSERT_TRUE(m_server.Xdotool({"windowfocus", "--sync", *window}));
+  const QString atStart = bus.ReadUntil(reader, firstShown, 15000, {"--focus"});
+  EXPECT_TRUE(atStart.contains(firstShown)) << atStart.toStdString();
+  for (const QString& line : atStart.split('\n')) {
+    if (QStringList{"combo box", "tree", "list"}.contains(line.section('|', 0, 0))) {
+      EXPECT_FALSE(line.section('|', 2, 2).split(',').contains("focused")) << line.toStdString();
+    }
+  }
+  ASSERT_TRUE(m_server.SendKeys(*window, {"Down"}));
+  EXPECT_EQ(QuitWithCtrlQ(*window), 0);
+  EXPECT_TRUE(OptionsText().contains(remembersFirst, Qt::CaseInsensitive))
+      << OptionsText().toStdString();
+
+  ASSERT_TRUE(m_program.Start(m_server, m_files.path()));
+  window = m_server.WaitForWindow("Vignetrix");
+  ASSERT_TRUE(window.has_value());
+  const QString beforeClick = bus.ReadUntil(reader, firstShown, 15000, {"--focus"});
+  std::optional<QStringList> centre;
+  for (const QString& line : beforeClick.split('\n')) {
+    if (line.startsWith(firstShown)) {
+      centre = CentreOf(line);
+    }
+  }
+  ASSERT_TRUE(centre.has_value()) << beforeClick.toStdString();
+  ASSERT_TRUE(
+      m_server.Xdotool(QStringList{"mousemove", "--sync"} + *centre + QStringList{"click", "1"}));
+  const QString afterClick = bus.ReadUntil(reader, "tree|Dossiers|focused|", 15000, {"--focus"});
+  EXPECT_TRUE(afterClick.contains("tree|Dossiers|focused|")) << afterClick.toStdString();
+  ASSERT_TRUE(m_server.SendKeys(*window, {"Down"}));
+  EXPECT_EQ(QuitWithCtrlQ(*window), 0);
+  EXPECT_TRUE(
+      OptionsText().contains("FolderName=" + QString::fromStdString(*second), Qt::CaseInsensitive))
+      << OptionsText().toStdString();
 }
 
 TEST_F(RealWindowTest, F1OpensTheHomePageThroughTheDesktopAndShowsNoDialog) {

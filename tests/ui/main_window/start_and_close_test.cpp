@@ -102,8 +102,11 @@ TEST_F(StartAndCloseTest, AStartFolderIsSelectedAndRememberedAtClose) {
       {"C:\\DATA\\Photos", "C:\\DATA\\PHOTOS\\", nullptr},
       {"c:\\data\\photos\\", "C:\\DATA\\PHOTOS\\", nullptr},
       {"C:\\", "C:\\", nullptr},
-      {"C:\\Nowhere", "C:\\WORK\\", "Le dossier C:\\Nowhere n'est pas disponible"},
-      {"/not/a/drive", "C:\\WORK\\", "Le dossier /not/a/drive n'est pas disponible"},
+      {"C:\\Nowhere", "C:\\WORK\\", "\n\rLe dossier C:\\Nowhere n'est pas disponible"},
+      {"/not/a/drive", "C:\\WORK\\", "\n\rLe dossier /not/a/drive n'est pas disponible"},
+      // The name is shown with its right-to-left override visible: it cannot reverse the text.
+      {"C:\\rlo\u202Etxt.exe", "C:\\WORK\\",
+       "\n\rLe dossier C:\\rlo‹U+202E›txt.exe n'est pas disponible"},
   };
   for (const Case& test : cases) {
     WriteFile(m_machine.OptionsFile(), "[OPTIONS]\nLastFolder=1\nFolderName=C:\\Work\\\n");
@@ -143,7 +146,8 @@ TEST_F(StartAndCloseTest, AStartFolderOnAShareThatDoesNotAnswerIsGivenUp) {
   hang.Release();
 
   EXPECT_EQ(QString::fromStdString(window->DirTree->GetSelectedPath()).toUpper(), "C:\\WORK\\");
-  const std::vector<Message> expected{{Kind::Warn, "Le dossier D:\\Photos n'est pas disponible"}};
+  const std::vector<Message> expected{
+      {Kind::Warn, "\n\rLe dossier D:\\Photos n'est pas disponible"}};
   EXPECT_EQ(m_machine.messages.Messages(), expected);
   window.reset();
   m_machine.tree.AwaitTreeThreads();

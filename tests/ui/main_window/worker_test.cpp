@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/HangingCall.h"
@@ -14,6 +17,7 @@
 #include "ui/components/ResultList.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
+#include "ui/main_window/DriveRootProbe.h"
 
 // The window while its search or deletion waits on a drive that stopped answering: it keeps
 // running its events, answers Escape, refuses to close, and never takes a late answer.
@@ -142,6 +146,96 @@ TEST(WindowWorkerTest, TheEveryDriveSearchLeavesOutADriveWhoseRootDoesNotAnswer)
             (std::vector<std::string>{"C:\\thumbs.db", "E:\\thumbs.db"}));
   EXPECT_EQ(window->StatusBar->Text(), "Opération terminée : 2 fichiers dans 5 octets");
   hang.Release();
+}
+
+// Only a drive that may hang (a share, a file system served by a process) is given a time to list
+// its root: a local disk is searched however long it takes, as one waking from standby. A drive
+// whose root is missing is passed over in silence.
+TEST(WindowWorkerTest, TheEveryDriveSearchWaitsForALocalDriveHoweverSlow) {
+  MainFormMachine machine;
+  machine.tree.fileSystem.AddFile("C:\\thumbs.db", 1);
+  machine.tree.fileSystem.AddDrive('D', platform::DriveFixed, "SLOW");
+  machine.tree.fileSystem.AddFile("D:\\thumbs.db", 2);
+  machine.tree.fileSystem.AddDriveWithoutMedium('E', platform::DriveFixed);
+  machine.tree.fileSystem.AddDrive('F', platform::DriveFixed, "DATA");
+  machine.tree.fileSystem.AddFile("F:\\thumbs.db", 4);
+  auto window = machine.CreateWindow();
+  window->show();
+  window->mnAllDrive->trigger();
+  const HangingCall slowRoot;
+  machine.tree.fileSystem.HangListing("D:", slowRoot);
+  QElapsedTimer listing;
+  WhileWindowRuns answerLate([&] {
+    if (slowRoot.Calls() == 0) {
+      return false;
+    }
+    if (!listing.isValid()) {
+      listing.start();
+    }
+    // Well past the time a drive that may hang is given.
+    if (listing.elapsed() < 2 * ui::DriveRootWait.count()) {
+      return false;
+    }
+    slowRoot.Release();
+    return true;
+  });
+
+  window->mnRecherche->trigger();
+
+  EXPECT_EQ(EntryTexts(*window->Results),
+            (std::vector<std::string>{"C:\\thumbs.db", "D:\\thumbs.db", "F:\\thumbs.db"}));
+  EXPECT_EQ(window->StatusBar->Text(), "Opération terminée : 3 fichiers dans 7 octets");
+  EXPECT_TRUE(machine.messages.Messages().empty());
+  slowRoot.Release();
+  machine.AwaitWorkers();
+}
+
+// While a search waits in a folder, the menu brings in the external filters, turns on every
+// filter and stops checking new entries: the files found before keep their check mark, and the
+// folders searched after follow the menu.
+TEST(WindowWorkerTest, OptionsChangedDuringASearchApplyToTheFoldersSearchedAfter) {
+  MainFormMachine machine;
+  // What is found reaches the window only when the search ends.
+  machine.sendInterval = std::chrono::hours(1);
+  {
+    QFile filters(machine.ProgramFolder() + "/Vignetrix.ini");
+    ASSERT_TRUE(filters.open(QIODevice::WriteOnly));
+    filters.write("[Filtres]\nImages=*.jpg\n");
+  }
+  for (const char* folder : {"A", "C"}) {
+    machine.tree.fileSystem.AddFile(std::string("C:\\DATA\\") + folder + "\\thumbs.db", 1);
+    machine.tree.fileSystem.AddFile(std::string("C:\\DATA\\") + folder + "\\photo.jpg", 1);
+  }
+  machine.tree.fileSystem.AddFolder("C:\\DATA\\B");
+  const HangingCall hang;
+  machine.tree.fileSystem.HangListing("C:\\DATA\\B", hang);
+  auto window = machine.CreateWindow();
+  window->show();
+  window->DirTree->SelectPath("C:\\DATA\\");
+  ASSERT_FALSE(window->mnAllFilter->isEnabled());
+  WhileWindowRuns changeOptions([&] {
+    if (hang.Calls() == 0) {
+      return false;
+    }
+    ChooseMenuItem(*window, "mnFilters");
+    ChooseMenuItem(*window, "mnAllFilter");
+    ChooseMenuItem(*window, "mnCheck");
+    hang.Release();
+    return true;
+  });
+
+  window->mnRecherche->trigger();
+
+  std::vector<std::pair<std::string, bool>> entries;
+  for (std::size_t index = 0; index < window->Results->Count(); ++index) {
+    entries.emplace_back(window->Results->Text(index), window->Results->Checked(index));
+  }
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, bool>>{
+                         {"C:\\DATA\\A\\thumbs.db", true},
+                         {"C:\\DATA\\C\\thumbs.db", false},
+                         {"C:\\DATA\\C\\photo.jpg", false},
+                     }));
+  machine.AwaitWorkers();
 }
 
 struct DeletionWindow {
