@@ -17,6 +17,7 @@
 #include "dirtree/DirTree.h"
 #include "platform/DosPathText.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileSystem.h"
 #include "platform/desktop/ThemeIconSource.h"
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -114,6 +115,8 @@ void BM_ProbeEachSubfolderThroughPlatform(benchmark::State& state) {
     subfolders.push_back(g_folder + "\\" + listing->Name() + "\\*.*");
   }
   for (auto _ : state) {
+    // As the tree's expansion does: the subfolders share their parent's path.
+    const platform::FileSystemPass pass(g_machine->fileSystem);
     int entries = 0;
     for (const std::string& pattern : subfolders) {
       auto listing = g_machine->fileSystem.FindFirst(pattern);

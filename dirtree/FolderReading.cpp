@@ -7,6 +7,7 @@
 #include "dirtree/TreeGuards.h"
 #include "platform/DosPathText.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileSystem.h"
 
 namespace dirtree {
 
@@ -344,6 +345,8 @@ void TDirTree::ResetNode(QTreeWidgetItem* node) {
 void TDirTree::CanExpand(QTreeWidgetItem* node) {
   WaitCursor wait;
   NodeUpdate update(*this);
+  // The subfolders are read one after another from the same folder: they share its path.
+  const platform::FileSystemPass pass(m_machine.fileSystem);
   ReadChildren(node);
   CheckChildren(node);
 }

@@ -171,10 +171,11 @@ class FileSystem {
   // The last component of the path with the case it has on disk; nothing when it is not found.
   virtual std::optional<std::string> GetStoredName(const std::string& path) = 0;
 
-  // A pass (a deletion of many files) is marked by a FileSystemPass for its length. During one, a
-  // file system may keep folders open from one call to the next, so that files of one folder do
-  // not each open their path from the drive's root; outside passes it keeps none open between
-  // calls, so that no volume stays busy while the program waits.
+  // A pass (a deletion of many files, the reading of a tree node's subfolders) is marked by a
+  // FileSystemPass for its length. During one, a file system may keep folders open from one call
+  // to the next, so that files of one folder do not each open their path from the drive's root;
+  // outside passes it keeps none open between calls, so that no volume stays busy while the
+  // program waits.
   virtual void BeginPass() {}
   virtual void EndPass() {}
 };

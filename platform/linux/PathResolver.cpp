@@ -39,9 +39,14 @@ void PathResolver::LetGo() {
 
 void PathResolver::SynchroniseWithDrives() {
   // Whoever holds the drive table may read it again later, or never: the mount table tells at
-  // once that a volume may be leaving.
-  if (m_mountChanges.Changed()) {
-    LetGo();
+  // once that a volume may be leaving. Asking it costs a system call, which a pass of thousands of
+  // calls makes once per interval.
+  const auto now = std::chrono::steady_clock::now();
+  if (m_root.fd.IsValid() && now - m_lastMountCheck >= FolderChain::CheckInterval) {
+    m_lastMountCheck = now;
+    if (m_mountChanges.Changed()) {
+      LetGo();
+    }
   }
   if (m_generation == m_drives.Generation()) {
     return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,8 +37,8 @@ struct ResolvedEntry {
 // or more such entries mean "not found". Symbolic links are never followed and mount points of
 // other volumes are never entered. The folders of the last path opened stay open, with the root
 // of their drive and no other, so that the next path opens only what it does not share with it,
-// until the caller lets go of them or the mount table changes: a volume that leaves is never kept
-// busy.
+// until the caller lets go of them or the mount table changes (seen within FolderChain's check
+// interval): a volume that leaves is never kept busy.
 class PathResolver {
  public:
   explicit PathResolver(const DriveTable& drives);
@@ -97,6 +98,7 @@ class PathResolver {
   const DriveTable& m_drives;
   std::uint64_t m_generation = ~std::uint64_t{0};
   MountTableChanges m_mountChanges;
+  std::chrono::steady_clock::time_point m_lastMountCheck;
   DriveRoot m_root;
   // Few folders hold mount points, so a short list beats hashing every folder's path.
   std::vector<std::pair<std::string, std::unordered_set<std::string>>> m_mountedNames;

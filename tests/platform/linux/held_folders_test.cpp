@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/DeletionEngine.h"
 #include "core/MemoryResultList.h"
 #include "platform/linux/DriveTable.h"
+#include "platform/linux/FolderChain.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxShell.h"
 #include "tests/support/LatencyShareMount.h"
@@ -221,6 +223,8 @@ TEST_F(HeldFoldersTest, ADeletionLetsGoOfAVolumeThatLeaves) {
     void FileDone(std::size_t index, const DeleteResult&) override {
       if (index == 0) {
         m_volume.Detach();
+        // The deletion looks at the mount table once per interval.
+        std::this_thread::sleep_for(FolderChain::CheckInterval);
       } else {
         heldAfterwards = m_volume.DescriptorsIntoVolume();
       }

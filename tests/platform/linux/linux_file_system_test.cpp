@@ -406,8 +406,9 @@ TEST_F(LinuxFileSystemTest, TheOwnerOfAFileSetsItsStoredBitsAndMakesItReadOnly) 
       ASSERT_EQ(::chown(file.c_str(), OrdinaryUser, OrdinaryUser), 0);
     }
   }
-  // The drive's folders are opened while the test can still reach them: the temporary folder above
-  // them is root's alone.
+  // The drive's folders are opened while the test can still reach them, and kept open by a pass:
+  // the temporary folder above them is root's alone.
+  const FileSystemPass pass(*m_fileSystem);
   EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\marked"), AttributeArchive);
 
   struct Case {
@@ -442,6 +443,8 @@ TEST_F(LinuxFileSystemTest, AFolderTheUserMayNotReadStillExists) {
   MakeFile("f/locked/inside/x");
   const fs::path locked = m_volume / "f" / "locked";
   fs::permissions(locked, fs::perms::none);
+  // Opened by root and kept open by a pass: the temporary folder above is root's alone.
+  const FileSystemPass pass(*m_fileSystem);
   EXPECT_EQ(m_fileSystem->GetFileAttributes("D:\\f\\locked"),
             AttributeDirectory | AttributeReadOnly);
 
