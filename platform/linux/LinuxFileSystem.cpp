@@ -156,7 +156,8 @@ std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMa
     return AttributeDirectory;
   }
   const TrashFolderNames trashFolders(entry->parent.unixPath, entry->parent.drive->mount.mountPoint,
-                                      m_trash.HomeTrashPath());
+                                      m_trash.HomeTrashPath(),
+                                      entry->parent.drive->kind == DriveRemote);
   EntryFacts facts;
   facts.folderFd = entry->parent.fd.Get();
   facts.name = entry->name.c_str();

@@ -3,11 +3,14 @@
 // tested. It runs in the foreground until the mount is taken away (fusermount3 -u -z, umount -l)
 // or it is signalled.
 //
-//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--count-file PATH] SOURCE MOUNTPOINT
+//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--count-file PATH]
+//                 [--subtype NAME] SOURCE MOUNTPOINT
 //
 // --hang: the listings and lookups inside that folder ("." for the whole share) never answer,
 // as a server that went away; the mount's teardown answers them with ENOTCONN.
 // --count-file: the number of calls of each kind, "kind count" per line, written at exit.
+// --subtype: the type the mount table gives it after "fuse." (latency_share by default); a network
+// file system's name (sshfs) makes it a network drive.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -33,6 +36,7 @@ namespace {
 struct Arguments {
   share_model::ShareSettings settings;
   std::string countFile;
+  std::string subtype = "latency_share";
   std::string source;
   std::string mountPoint;
 };
@@ -66,6 +70,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.settings.hangFolders.push_back(FolderRelative(argv[++index]));
     } else if (argument == "--count-file" && hasValue) {
       arguments.countFile = argv[++index];
+    } else if (argument == "--subtype" && hasValue) {
+      arguments.subtype = argv[++index];
     } else if (argument.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -80,9 +86,9 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
   return arguments;
 }
 
-bool Mounted(const std::string& fileSystemName) {
+bool Mounted(const std::string& subtype, const std::string& fileSystemName) {
   std::ifstream table("/proc/self/mountinfo");
-  const std::string source = " - fuse.latency_share " + fileSystemName + ' ';
+  const std::string source = " - fuse." + subtype + ' ' + fileSystemName + ' ';
   std::string line;
   while (std::getline(table, line)) {
     if (line.find(source) != std::string::npos) {
@@ -95,13 +101,13 @@ bool Mounted(const std::string& fileSystemName) {
 // A lazy unmount leaves the share alive while a caller waits in it, so the held requests are
 // answered once the mount has left the table; the last caller then lets the kernel end the
 // session.
-void WatchTeardown(const std::string& fileSystemName, share_model::HungRequests& hung,
-                   int stopEvent) {
+void WatchTeardown(const std::string& subtype, const std::string& fileSystemName,
+                   share_model::HungRequests& hung, int stopEvent) {
   const int table = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (table < 0) {
     return;
   }
-  while (Mounted(fileSystemName)) {
+  while (Mounted(subtype, fileSystemName)) {
     pollfd events[] = {{table, POLLPRI, 0}, {stopEvent, POLLIN, 0}};
     if (poll(events, std::size(events), -1) < 0 && errno != EINTR) {
       break;
@@ -121,7 +127,7 @@ int main(int argc, char** argv) {
   const std::optional<Arguments> arguments = ParseArguments(argc, argv);
   if (!arguments) {
     std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
-                 "[--count-file PATH] SOURCE MOUNTPOINT\n";
+                 "[--count-file PATH] [--subtype NAME] SOURCE MOUNTPOINT\n";
     return 2;
   }
   const int source = open(arguments->source.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -135,8 +141,8 @@ int main(int argc, char** argv) {
 
   share_model::LatencyShare share(source, arguments->settings);
   const std::string fileSystemName = "latency-share-" + std::to_string(getpid());
-  const std::string options =
-      "ro,allow_other,default_permissions,subtype=latency_share,fsname=" + fileSystemName;
+  const std::string options = "ro,allow_other,default_permissions,subtype=" + arguments->subtype +
+                              ",fsname=" + fileSystemName;
   std::vector<const char*> sessionArguments = {argv[0], "-o", options.c_str()};
   fuse_args fuseArguments = FUSE_ARGS_INIT(static_cast<int>(sessionArguments.size()),
                                            const_cast<char**>(sessionArguments.data()));
@@ -155,7 +161,8 @@ int main(int argc, char** argv) {
   }
 
   const int stopEvent = eventfd(0, EFD_CLOEXEC);
-  std::thread watcher(WatchTeardown, fileSystemName, std::ref(share.Hung()), stopEvent);
+  std::thread watcher(WatchTeardown, arguments->subtype, fileSystemName, std::ref(share.Hung()),
+                      stopEvent);
   fuse_loop_config* const loop = fuse_loop_cfg_create();
   // Many calls in flight at once, as a server takes them: one thread waits out each delay.
   fuse_loop_cfg_set_max_threads(loop, 256);
