@@ -332,6 +332,42 @@ Piece PatternPiece(const Alphabet& alphabet, const std::u32string& pattern) {
       {head, Alternation({throughLastDot, withoutDot}), alphabet.Literal(anchor, true), rest});
 }
 
+// The same expression in basic syntax: outside brackets, the operators ( ) | + ? take a backslash
+// and the characters escaped only because they are extended operators lose theirs. Bracket
+// expressions read the same in both.
+std::string ToBasicSyntax(std::string_view extended) {
+  std::string basic;
+  for (std::size_t position = 0; position < extended.size(); ++position) {
+    const char character = extended[position];
+    if (character == '[') {
+      // "]" right after "[" or "[^" is a member, not the end.
+      std::size_t end = position + 1;
+      if (end < extended.size() && extended[end] == '^') {
+        ++end;
+      }
+      end = extended.find(']', end + 1);
+      basic.append(extended.substr(position, end + 1 - position));
+      position = end;
+    } else if (character == '\\') {
+      const char escaped = extended[++position];
+      if (std::string_view(".[\\*^$").find(escaped) != std::string_view::npos) {
+        basic += '\\';
+      }
+      basic += escaped;
+    } else if (std::string_view("()|+?").find(character) != std::string_view::npos) {
+      basic += '\\';
+      basic += character;
+    } else {
+      basic += character;
+    }
+  }
+  return basic;
+}
+
+std::string InSyntax(std::string extended, RegexSyntax syntax) {
+  return syntax == RegexSyntax::Extended ? extended : ToBasicSyntax(extended);
+}
+
 }  // namespace
 
 LowerCasePreimages::LowerCasePreimages(platform::Locale& locale) : m_locale(locale) {
@@ -367,7 +403,7 @@ std::vector<char32_t> LowerCasePreimages::Of(char32_t lower) const {
 }
 
 std::string WildcardRegex(std::span<const std::string> patterns,
-                          const LowerCasePreimages& preimages) {
+                          const LowerCasePreimages& preimages, RegexSyntax syntax) {
   const Alphabet alphabet(preimages);
   std::vector<Piece> alternatives;
   std::u32string decoded;
@@ -380,10 +416,13 @@ std::string WildcardRegex(std::span<const std::string> patterns,
   }
   const Piece names = Alternation(alternatives);
   if (names.none) {
-    // A character, then the start of the text: nothing is both.
-    return "(^|/)[^/]^";
+    return RegexMatchingNothing(syntax);
   }
-  return "(^|/)(" + names.text + ")$";
+  return InSyntax("(^|.*/)" + Grouped(names) + "$", syntax);
+}
+
+std::string RegexMatchingNothing(RegexSyntax syntax) {
+  return InSyntax("^$", syntax);
 }
 
 }  // namespace core

@@ -10,18 +10,21 @@
 
 #include "core/Wildcard.h"
 #include "platform/TextEncoding.h"
+#include "platform/linux/NameMapping.h"
 #include "platform/linux/PosixLocale.h"
 #include "tests/core/WildcardCases.h"
 
 namespace core {
 namespace {
 
-// The expression of the search's patterns, compiled as find and regexec read it: POSIX extended,
+// The expression of the search's patterns, compiled as find, regexec and mpiFileUtils read it,
 // in a UTF-8 locale, case as the expression spells it.
 class CompiledRegex {
  public:
-  explicit CompiledRegex(const std::string& expression) : m_expression(expression) {
-    m_error = ::regcomp(&m_regex, expression.c_str(), REG_EXTENDED | REG_NOSUB);
+  explicit CompiledRegex(const std::string& expression, RegexSyntax syntax = RegexSyntax::Extended)
+      : m_expression(expression) {
+    const int extended = syntax == RegexSyntax::Extended ? REG_EXTENDED : 0;
+    m_error = ::regcomp(&m_regex, expression.c_str(), extended | REG_NOSUB);
   }
   ~CompiledRegex() {
     if (m_error == 0) {
@@ -56,24 +59,27 @@ class WildcardRegexTest : public testing::Test {
     std::setlocale(LC_ALL, s_previousLocale.c_str());
   }
 
-  static std::string Regex(const std::vector<std::string>& patterns) {
-    return WildcardRegex(patterns, *s_preimages);
+  static std::string Regex(const std::vector<std::string>& patterns,
+                           RegexSyntax syntax = RegexSyntax::Extended) {
+    return WildcardRegex(patterns, *s_preimages, syntax);
   }
 
-  // What the search decides for a file of that name: its DOS name (here the name itself, which
-  // holds nothing a DOS name cannot) lower-cased, against the pattern lower-cased.
+  // What the search decides for a file of that Unix name: its DOS name lower-cased, against the
+  // pattern lower-cased.
   static bool SearchFinds(const std::string& name, const std::string& pattern) {
-    return MatchWildcard(s_locale->ToLower(name), s_locale->ToLower(pattern));
+    return MatchWildcard(s_locale->ToLower(platform::linux_fs::UnixNameToDos(name)),
+                         s_locale->ToLower(pattern));
   }
 
   // Compares the expression of each pattern with the search on every name; the first few
   // disagreements are reported.
   static void ExpectSameAsSearch(const std::vector<std::string>& patterns,
-                                 const std::vector<std::string>& names) {
+                                 const std::vector<std::string>& names,
+                                 RegexSyntax syntax = RegexSyntax::Extended) {
     int disagreements = 0;
     for (const std::string& pattern : patterns) {
-      const std::string expression = Regex({s_locale->ToLower(pattern)});
-      const CompiledRegex regex(expression);
+      const std::string expression = Regex({s_locale->ToLower(pattern)}, syntax);
+      const CompiledRegex regex(expression, syntax);
       ASSERT_TRUE(regex.Compiled()) << pattern << ": " << expression;
       for (const std::string& name : names) {
         if (regex.Matches(name) != SearchFinds(name, pattern) && ++disagreements <= 10) {
@@ -124,7 +130,8 @@ TEST_F(WildcardRegexTest, FindsWhatTheMatcherFindsOnItsCaseTable) {
 }
 
 // Every pattern of up to four characters over a, b, ".", "*" and "?", on every name of up to five
-// characters over a, b, B and ".": each rule of the matcher, and each way they meet.
+// characters over a, b, B and ".": each rule of the matcher, and each way they meet; in both
+// syntaxes.
 TEST_F(WildcardRegexTest, FindsWhatTheMatcherFindsOnEveryShortPatternAndName) {
   std::vector<std::string> names;
   for (const std::string& name : AllTexts({"a", "b", "B", "."}, 5)) {
@@ -132,7 +139,9 @@ TEST_F(WildcardRegexTest, FindsWhatTheMatcherFindsOnEveryShortPatternAndName) {
       names.push_back(name);
     }
   }
-  ExpectSameAsSearch(AllTexts({"a", "b", ".", "*", "?"}, 4), names);
+  const std::vector<std::string> patterns = AllTexts({"a", "b", ".", "*", "?"}, 4);
+  ExpectSameAsSearch(patterns, names, RegexSyntax::Extended);
+  ExpectSameAsSearch(patterns, names, RegexSyntax::Basic);
 }
 
 // Case is spelled out as the search maps it, one character at a time: the Kelvin sign lower-cases
@@ -161,36 +170,49 @@ TEST_F(WildcardRegexTest, TakesCharactersThatDosNamesCannotHoldAsTheSearchSeesTh
       {"a:b.db", {false, false, false, false, false, false}},
       // The platform shows ":" as U+F03A: a pattern holding that character finds it.
       {"a\uF03Ab.db", {false, false, false, false, false, true}},
+      // The operators of one syntax are plain characters of the other.
+      {"a|b", {false, false, false, false, false, false}},
+      {"(a)+{b}?", {false, false, false, false, false, false}},
   };
-  for (const auto& test : cases) {
-    const CompiledRegex regex(Regex({test.pattern}));
-    for (std::size_t index = 0; index < names.size(); ++index) {
-      EXPECT_EQ(regex.Matches(names[index]), test.finds[index])
-          << "pattern '" << test.pattern << "', name '" << names[index] << "'";
+  for (const RegexSyntax syntax : {RegexSyntax::Extended, RegexSyntax::Basic}) {
+    for (const auto& test : cases) {
+      const CompiledRegex regex(Regex({test.pattern}, syntax), syntax);
+      for (std::size_t index = 0; index < names.size(); ++index) {
+        EXPECT_EQ(regex.Matches(names[index]), test.finds[index])
+            << "pattern '" << test.pattern << "', name '" << names[index] << "'";
+      }
     }
   }
+  ExpectSameAsSearch({"(a)+{b}?", "a|b*", "[a].^$", "x\\y"},
+                     {"(a)+{b}?", "(a)+{b}x", "[a].^$", "a|bc", "x\\y"}, RegexSyntax::Basic);
 }
 
 // The expression stands for the last component of a path, so that it serves for a name as for a
 // whole path; several patterns are one expression.
 TEST_F(WildcardRegexTest, MatchesTheLastComponentOfAPathForAnyOfThePatterns) {
   const CompiledRegex regex(Regex({"thumbs.db", "", "*.tmp"}));
-  for (const char* found : {"Thumbs.db", "/srv/share/THUMBS.DB", "./a b/x.TMP", "x.y.tmp"}) {
+  for (const char* found :
+       {"Thumbs.db", "/srv/share/THUMBS.DB", "./a b/x.TMP", "x.y.tmp", "/a\n/thumbs.db"}) {
     EXPECT_TRUE(regex.Matches(found)) << found;
   }
-  for (const char* left :
-       {"/srv/thumbs.db/x", "/srv/xthumbs.db", "thumbs.db.bak", "/tmp", "/a/.tmp", "a.tmp/b"}) {
+  for (const char* left : {"/srv/thumbs.db/x", "/srv/xthumbs.db", "thumbs.db.bak", "/tmp",
+                           "/a/.tmp", "a.tmp/b", "/a/x\nthumbs.db", "/a/thumbs.db\n"}) {
     EXPECT_FALSE(regex.Matches(left)) << left;
   }
 }
 
 TEST_F(WildcardRegexTest, PatternsThatNoNameMatchesMatchNothing) {
-  // The text after a star is matched where no dot follows; a "?" after a star sends the matcher
-  // back to it for good.
-  const CompiledRegex regex(Regex({"*e.db", "*_*.db", "*.d?", "a:b", ""}));
-  ASSERT_TRUE(regex.Compiled());
-  for (const char* name : {"cache.db", "x_y_z.db", "a.db", "a:b", "", "/"}) {
-    EXPECT_FALSE(regex.Matches(name)) << name;
+  for (const RegexSyntax syntax : {RegexSyntax::Extended, RegexSyntax::Basic}) {
+    // The text after a star is matched where no dot follows; a "?" after a star sends the
+    // matcher back to it for good.
+    const std::string expression = Regex({"*e.db", "*_*.db", "*.d?", "a:b", ""}, syntax);
+    EXPECT_EQ(expression, RegexMatchingNothing(syntax));
+    const CompiledRegex regex(expression, syntax);
+    ASSERT_TRUE(regex.Compiled());
+    for (const char* name :
+         {"cache.db", "x_y_z.db", "a.db", "a:b", "/", "\n", "x\n", "\nx", "/a\n/b"}) {
+      EXPECT_FALSE(regex.Matches(name)) << name;
+    }
   }
 }
 

@@ -1,11 +1,12 @@
-// The expression that "vignetrix-cli --print-regex" prints, against the search itself: on any name
-// and pattern, regexec on the Unix name (POSIX extended, in C.UTF-8) finds exactly what
-// MatchWildcard finds on the name's lower-cased DOS name with the lower-cased pattern.
+// The expressions that "vignetrix-cli --print-regex" and "--print-basic-regex" print, against the
+// search itself: on any name and pattern, regexec on the Unix name (in C.UTF-8, in extended and in
+// basic syntax) finds exactly what MatchWildcard finds on the name's lower-cased DOS name with the
+// lower-cased pattern.
 //
 // Input: the name, a NUL, the pattern. The equivalence holds for names that are valid UTF-8 and
-// hold no character of U+F000 to U+F0FF (what a Unix name can be, but for those); the pattern may be
-// anything. Names are at most 255 bytes, as on Linux; patterns at most 48, which is plenty to meet
-// every rule of the matcher and keeps each expression quick to compile.
+// hold no character of U+F000 to U+F0FF (what a Unix name can be, but for those); the pattern may
+// be anything. Names are at most 255 bytes, as on Linux; patterns at most 48, which is plenty to
+// meet every rule of the matcher and keeps each expression quick to compile.
 #include <regex.h>
 
 #include <clocale>
@@ -62,19 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static platform::linux_fs::PosixLocale locale;
   static const core::LowerCasePreimages preimages(locale);
   const std::string pattern = locale.ToLower(std::string(rawPattern));
-  const bool searchFinds = core::MatchWildcard(
-      locale.ToLower(platform::linux_fs::UnixNameToDos(name)), pattern);
+  const bool searchFinds =
+      core::MatchWildcard(locale.ToLower(platform::linux_fs::UnixNameToDos(name)), pattern);
 
   const std::string patterns[] = {pattern};
-  const std::string expression = core::WildcardRegex(patterns, preimages);
-  regex_t regex;
-  if (::regcomp(&regex, expression.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
-    std::abort();
-  }
-  const bool expressionFinds = ::regexec(&regex, name.c_str(), 0, nullptr, 0) == 0;
-  ::regfree(&regex);
-  if (expressionFinds != searchFinds) {
-    std::abort();
+  for (const core::RegexSyntax syntax : {core::RegexSyntax::Extended, core::RegexSyntax::Basic}) {
+    const std::string expression = core::WildcardRegex(patterns, preimages, syntax);
+    regex_t regex;
+    const int extended = syntax == core::RegexSyntax::Extended ? REG_EXTENDED : 0;
+    if (::regcomp(&regex, expression.c_str(), extended | REG_NOSUB) != 0) {
+      std::abort();
+    }
+    const bool expressionFinds = ::regexec(&regex, name.c_str(), 0, nullptr, 0) == 0;
+    ::regfree(&regex);
+    if (expressionFinds != searchFinds) {
+      std::abort();
+    }
   }
   return 0;
 }
