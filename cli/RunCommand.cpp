@@ -5,14 +5,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "cli/DeletionLog.h"
 #include "cli/FilterArgument.h"
+#include "cli/FiltersRegex.h"
 #include "cli/FolderArguments.h"
 #include "cli/PrintingResultList.h"
 #include "cli/ProgressReports.h"
+#include "cli/ReviewedList.h"
 #include "cli/Terminal.h"
 #include "core/DeletionEngine.h"
 #include "core/FilterList.h"
@@ -26,6 +30,7 @@
 #include "core/StoredStrings.h"
 #include "core/SystemHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/WildcardRegex.h"
 #include "platform/DosPathText.h"
 #include "platform/IniFile.h"
 #include "platform/linux/DriveTable.h"
@@ -134,6 +139,15 @@ class Command {
   // The folder searched when none is named; the search is refused when it has no DOS path.
   std::string CurrentFolder();
   int Delete(PrintingResultList& results);
+  // Deletes what a reviewed list names (--delete-list), each file only if it is still the one
+  // listed.
+  int DeleteListed();
+  // The deletion log, when one is asked for; opened before anything is searched or deleted.
+  void OpenLog() {
+    if (m_line.logFile) {
+      m_log = std::make_unique<DeletionLog>(*m_line.logFile);
+    }
+  }
   std::optional<std::string> UnixPathOf(const std::string& dosPath) {
     return m_fileSystem.ToUnixPath(dosPath, platform::NameMatching::Exact);
   }
@@ -146,6 +160,7 @@ class Command {
   core::Options m_options;
   // The filter entries the engine searches one after the other in each folder.
   std::vector<std::string> m_searchedEntries;
+  std::unique_ptr<DeletionLog> m_log;
 };
 
 core::FilterList Command::Filters() {
@@ -243,10 +258,12 @@ int Command::Delete(PrintingResultList& results) {
   platform::linux_fs::LinuxShell shell = platform::linux_fs::MakeLinuxShell(m_fileSystem);
   core::StopSignal stop;
   DeletionProgress progress(results, stop);
+  LoggedDeletion logged(
+      progress, stop, m_log.get(), results,
+      [this](const std::string& path) { return UnixPathOf(path); }, m_fileSystem);
   const std::size_t selected = results.Count();
-  const std::int64_t removed =
-      core::DeleteSelectedEntries(results, m_options.UseRecycleBin, m_options.ReadOnlyFiles,
-                                  progress, m_fileSystem, shell, stop);
+  const std::int64_t removed = core::DeleteSelectedEntries(
+      results, m_options.UseRecycleBin, m_options.ReadOnlyFiles, logged, m_fileSystem, shell, stop);
   std::fprintf(stderr, "%s dans %s\n", core::DeletionSummary(removed).c_str(),
                core::FormatByteCount(results.FreedSize(), m_locale).c_str());
   if (progress.Interrupted()) {
@@ -261,6 +278,35 @@ int Command::Delete(PrintingResultList& results) {
     return ExitInterrupted;
   }
   return static_cast<std::size_t>(removed) == selected ? ExitFound : ExitDeletionFailed;
+}
+
+int Command::DeleteListed() {
+  const std::vector<FileRecord> records = ReadReviewedList(*m_line.deleteList);
+  OpenLog();
+  core::SearchState state;
+  PrintingResultList results(state, {m_line.unixPaths, m_line.sizes, m_line.nullTerminated},
+                             [this](const std::string& path) { return UnixPathOf(path); }, {});
+  const std::vector<RecordLeft> left =
+      AppendListedFiles(records, results, state,
+                        [this](const std::string& path) { return m_fileSystem.ToDosPath(path); });
+  std::fflush(stdout);
+  for (const RecordLeft& record : left) {
+    std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n", record.record.path.c_str(),
+                 record.reason.c_str());
+    if (m_log && !m_log->Append(record.record, {LocalTimeNow(), "left", record.reason, {}})) {
+      throw std::runtime_error("le journal « " + m_log->Path() +
+                               " » ne peut pas être écrit : " + m_log->Failure());
+    }
+  }
+  std::fprintf(stderr, "%s\n",
+               core::SearchSummary(results.Count() == 0, static_cast<std::int64_t>(results.Count()),
+                                   results.TotalSize(), m_locale)
+                   .c_str());
+  if (results.Count() == 0) {
+    return left.empty() ? ExitNothingFound : ExitDeletionFailed;
+  }
+  const int status = Delete(results);
+  return status == ExitFound && !left.empty() ? ExitDeletionFailed : status;
 }
 
 int Command::Run() {
@@ -281,8 +327,21 @@ int Command::Run() {
         "rien n'a été supprimé : confirmez avec « --yes » quand l'entrée standard n'est pas un "
         "terminal");
   }
+  if (m_line.deleteList) {
+    return DeleteListed();
+  }
   const std::string pattern = Pattern(filters);
+  if (m_line.printRegex || m_line.printBasicRegex) {
+    return PrintFiltersRegex(
+        SearchedPatterns(m_options.AllFilters, m_searchedEntries, pattern, m_locale), m_locale,
+        m_line.printRegex ? core::RegexSyntax::Extended : core::RegexSyntax::Basic);
+  }
   const std::vector<std::string> folders = Folders();
+  OpenLog();
+  std::optional<ReviewedListWriter> list;
+  if (m_line.outputList) {
+    list.emplace(*m_line.outputList);
+  }
 
   core::SearchState state;
   ProgressLine line;
@@ -307,6 +366,9 @@ int Command::Run() {
     std::fprintf(stderr, "vignetrix-cli: %d%s%s\n", progress.UnreadFolders(),
                  core::PluralS(" dossier", progress.UnreadFolders()).c_str(),
                  core::PluralS(" illisible", progress.UnreadFolders()).c_str());
+  }
+  if (list) {
+    list->Write(results, [this](const std::string& path) { return UnixPathOf(path); });
   }
   if (InterruptCount() > 0) {
     // A deletion asked for and stopped before its first file says so, as a refused one does.
