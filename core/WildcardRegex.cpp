@@ -345,7 +345,7 @@ std::string ToBasicSyntax(std::string_view extended) {
       if (end < extended.size() && extended[end] == '^') {
         ++end;
       }
-      end = extended.find(']', end + 1);
+      end = std::min(extended.find(']', end + 1), extended.size() - 1);
       basic.append(extended.substr(position, end + 1 - position));
       position = end;
     } else if (character == '\\') {
