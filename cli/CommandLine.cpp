@@ -37,6 +37,18 @@ const Option Options[] = {
     {0, "permanent-network", &CommandLine::permanentNetwork, nullptr},
     {0, "read-only", &CommandLine::readOnlyFiles, nullptr},
     {'y', "yes", &CommandLine::assumeYes, nullptr},
+    {0, "output-list", nullptr,
+     [](CommandLine& line, std::string value) { line.outputList = std::move(value); }},
+    // Deleting what a list names is a deletion: -r, --read-only and -y go with it as with -d.
+    {0, "delete-list", nullptr,
+     [](CommandLine& line, std::string value) {
+       line.deleteList = std::move(value);
+       line.deleteFound = true;
+     }},
+    {0, "log", nullptr,
+     [](CommandLine& line, std::string value) { line.logFile = std::move(value); }},
+    {0, "print-regex", &CommandLine::printRegex, nullptr},
+    {0, "print-basic-regex", &CommandLine::printBasicRegex, nullptr},
     {'h', "help", &CommandLine::help, nullptr},
     {0, "version", &CommandLine::version, nullptr},
 };
@@ -102,6 +114,15 @@ std::vector<HelpLine> HelpLines(const std::string& filtersFile) {
       {"", "des lecteurs réseau, même sans question"},
       {"    --read-only", "avec -d, supprimer aussi les fichiers en lecture seule"},
       {"-y, --yes", "avec -d, supprimer sans demander de confirmation"},
+      {"    --output-list FICHIER", "écrire les fichiers trouvés dans une liste à relire"},
+      {"", "(JSON Lines : chemin, taille, identité)"},
+      {"    --delete-list FICHIER", "supprimer les fichiers de la liste, chacun seulement"},
+      {"", "s'il est encore celui qui a été listé"},
+      {"    --log FICHIER", "avec -d ou --delete-list, ajouter au journal une ligne"},
+      {"", "par fichier traité (ce qu'il est devenu, et pourquoi)"},
+      {"    --print-regex", "afficher les filtres en une expression régulière POSIX"},
+      {"", "étendue sur le nom (find, grep -E, GPFS) et quitter"},
+      {"    --print-basic-regex", "la même en syntaxe de base GNU (dfind, drm)"},
       {"-h, --help", "afficher cette aide et quitter"},
       {"    --version", "afficher la version et quitter"},
   };
@@ -200,6 +221,25 @@ std::optional<std::string> ArgumentReader::TakeNextArgument() {
   return m_arguments[++m_index];
 }
 
+// What the reviewed lists, the log and the expression of the filters go with.
+std::string ListCombinationProblem(const CommandLine& line) {
+  if (line.deleteList && (!line.folders.empty() || line.allDrives || !line.filters.empty() ||
+                          line.allFilters || line.outputList)) {
+    return "« --delete-list » supprime ce que la liste nomme : ni dossier, ni unité, ni filtre, "
+           "ni autre liste";
+  }
+  if ((line.printRegex || line.printBasicRegex) &&
+      (line.deleteFound || line.outputList || line.logFile || !line.folders.empty() ||
+       line.allDrives)) {
+    return "« --print-regex » n'affiche que l'expression des filtres : ni dossier, ni liste, ni "
+           "suppression";
+  }
+  if (line.logFile && !line.deleteFound) {
+    return "l'option « --log » ne s'emploie qu'avec « --delete » ou « --delete-list »";
+  }
+  return {};
+}
+
 // Options that each read well but do not go together.
 std::string CombinationProblem(const CommandLine& line) {
   for (const Companion& companion : Companions) {
@@ -211,7 +251,7 @@ std::string CombinationProblem(const CommandLine& line) {
   if (line.allDrives && !line.folders.empty()) {
     return "« --all-drives » et un dossier s'excluent";
   }
-  return {};
+  return ListCombinationProblem(line);
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ struct CommandLine {
   bool permanentNetwork = false;
   bool readOnlyFiles = false;
   bool assumeYes = false;
+  std::optional<std::string> outputList;  // --output-list
+  std::optional<std::string> deleteList;  // --delete-list, which also sets deleteFound
+  std::optional<std::string> logFile;     // --log
+  bool printRegex = false;                // extended syntax
+  bool printBasicRegex = false;           // basic syntax
   bool help = false;
   bool version = false;
 

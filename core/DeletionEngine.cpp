@@ -74,6 +74,7 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
       ++removed;
       list.Disable(index);
       removingEntries.emplace(hash, index);
+      progress.FileRemoved(path, result);
     } else {
       LeaveInPlace(list, index, path, result, progress);
     }
@@ -106,6 +107,7 @@ class RecycleProgress final : public platform::ShellDeletionProgress {
         for (const std::size_t entry : m_entriesOfPath[position]) {
           m_list.Disable(entry);
         }
+        m_progress.FileRemoved(m_paths[position], result);
       } else {
         for (const std::size_t entry : m_entriesOfPath[position]) {
           m_list.SetNotRemoved(entry, result);

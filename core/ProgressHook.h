@@ -28,6 +28,11 @@ class ProgressHook {
   // second try: nothing would tell it from a file put in its place later, so it is not listed.
   virtual void FileNotRead(const std::string& /*path*/) {}
 
+  // A file that a deletion removed, as the file system or the shell told it; once per file, however
+  // many entries list it. The window stays silent about it; a front end that keeps a record of
+  // what went hears of each one here.
+  virtual void FileRemoved(const std::string& /*path*/, const platform::DeleteResult& /*how*/) {}
+
   // A file that a deletion left in place, and why. The window stays silent about it; a front end
   // that reports failures hears of each one here.
   virtual void FileNotRemoved(const std::string& /*path*/, const platform::DeleteResult& /*why*/) {}

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/FileAttributes.h"
 #include "platform/linux/UniqueFd.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* NtfsAttributeName = "system.ntfs_attrib_be";
 constexpr const char* SambaAttributeName = "user.DOSATTRIB";
+constexpr const char* CifsAttributeName = "system.cifs_attrib";
 
 // The bits a DOS attribute store keeps for us; the directory bit always comes from the entry.
 constexpr std::uint32_t StoredBits =
@@ -154,6 +156,14 @@ std::optional<std::uint32_t> ReadBits(DosAttributeStore store, const EntryReach&
       const auto bits = ParseSambaText(value.data(), length);
       return bits ? std::optional<std::uint32_t>(*bits & StoredBits) : std::nullopt;
     }
+    case DosAttributeStore::CifsAttribute: {
+      std::array<unsigned char, 8> value{};
+      const ssize_t length = GetAttribute(entry, CifsAttributeName, value.data(), value.size());
+      if (length <= 0) {
+        return std::nullopt;
+      }
+      return CifsAttributeBits(std::span(value).first(static_cast<std::size_t>(length)));
+    }
   }
   return std::nullopt;
 }
@@ -171,6 +181,11 @@ DosAttributeStore StoreForFileSystem(const std::string& fileSystemType) {
   if (fileSystemType == "iso9660" || fileSystemType == "udf" || fileSystemType == "squashfs") {
     return DosAttributeStore::None;
   }
+  // The server keeps the bits and the client shows them; user.DOSATTRIB is the server's own
+  // record, which it never lets a client see.
+  if (fileSystemType == "cifs" || fileSystemType == "smb3") {
+    return DosAttributeStore::CifsAttribute;
+  }
   return DosAttributeStore::SambaAttribute;
 }
 
@@ -181,6 +196,15 @@ std::optional<std::uint32_t> ReadDosAttributes(DosAttributeStore store, int fold
 
 std::optional<std::uint32_t> ReadHeldDosAttributes(DosAttributeStore store, int entryFd) {
   return ReadBits(store, {entryFd, nullptr});
+}
+
+std::optional<std::uint32_t> CifsAttributeBits(std::span<const unsigned char> value) {
+  std::uint32_t bits = 0;
+  if (value.size() != sizeof bits) {
+    return std::nullopt;
+  }
+  std::memcpy(&bits, value.data(), sizeof bits);
+  return bits & StoredBits;
 }
 
 bool WriteDosAttributes(DosAttributeStore store, int entryFd, std::uint32_t bits) {
@@ -205,6 +229,10 @@ bool WriteDosAttributes(DosAttributeStore store, int entryFd, std::uint32_t bits
       const int length = std::snprintf(text, sizeof text, "0x%x", bits);
       return SetAttribute(entryFd, SambaAttributeName, text, static_cast<std::size_t>(length));
     }
+    case DosAttributeStore::CifsAttribute:
+      // Nothing here can show that a server takes the bits as written: they are left to it. The
+      // client maps the write bits to the server's read-only bit.
+      return false;
   }
   return false;
 }

@@ -44,9 +44,13 @@ void PrepareProcessForWalks() {
 
 // Hidden, system and archive live only where the file system keeps DOS bits. Where they would be
 // kept in an extended attribute, one is written only when the file has one already or when the
-// bits say something its name and mode cannot.
+// bits say something its name and mode cannot. A share keeps them on its server, which is left
+// to set them.
 bool WritesDosBits(DosAttributeStore store, int entryFd, const std::string& name,
                    std::uint32_t attributes) {
+  if (store == DosAttributeStore::CifsAttribute) {
+    return false;
+  }
   if (store != DosAttributeStore::SambaAttribute) {
     return store != DosAttributeStore::None;
   }
@@ -182,7 +186,8 @@ std::uint32_t LinuxFileSystem::GetFileAttributes(const std::string& path, NameMa
     return AttributeDirectory;
   }
   const TrashFolderNames trashFolders(entry->parent.unixPath, entry->parent.drive->mount.mountPoint,
-                                      m_trash.HomeTrashPath());
+                                      m_trash.HomeTrashPath(),
+                                      entry->parent.drive->kind == DriveRemote);
   EntryFacts facts;
   facts.folderFd = entry->parent.fd.Get();
   facts.name = entry->name.c_str();

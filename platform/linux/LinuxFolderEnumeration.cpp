@@ -29,7 +29,8 @@ LinuxFolderEnumeration::LinuxFolderEnumeration(ResolvedFolder folder, DosAttribu
                                                const std::string& homeTrash)
     : m_folder(std::move(folder)),
       m_store(store),
-      m_trashFolders(m_folder.unixPath, m_folder.drive->mount.mountPoint, homeTrash) {
+      m_trashFolders(m_folder.unixPath, m_folder.drive->mount.mountPoint, homeTrash,
+                     m_folder.drive->kind == DriveRemote) {
   m_names.reserve(4096);
   m_entries.reserve(64);
   const InodeNumbering numbering = m_folder.drive == nullptr

@@ -377,6 +377,9 @@ DeleteResult Trash::MoveInto(const Place& place, int folderFd, const std::string
     const int error = RenameWithoutReplacing(folderFd, name, filesFd.Get(), candidate);
     if (error == 0) {
       ++number;
+      if (m_onMoved) {
+        m_onMoved(original, place.trashFolder + "/files/" + candidate);
+      }
       return {DeleteResult::Outcome::Removed, 0};
     }
     unlinkat(infoFd.Get(), infoName.c_str(), 0);

@@ -36,6 +36,12 @@ class Trash {
 
   const std::string& HomeTrashPath() const { return m_homeTrashPath; }
 
+  // Hears of each file as it lands in a trash: its Unix path before, and where it now is (in the
+  // trash's files/ folder, under the name the trash gave it).
+  using MovedListener =
+      std::function<void(const std::string& original, const std::string& inTrash)>;
+  void OnMoved(MovedListener listener) { m_onMoved = std::move(listener); }
+
  private:
   struct Place {
     std::string trashFolder;   // the folder holding files/ and info/
@@ -54,6 +60,7 @@ class Trash {
   std::string m_homeTrashPath;
   uid_t m_userId;
   Clock m_clock;
+  MovedListener m_onMoved;
   // The number to try first for a name in a trash folder, so that trashing many files of the
   // same name (Thumbs.db) does not test every earlier number again each time.
   std::map<std::string, unsigned> m_nextNumber;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/linux/ServerRecycleFolders.h"
+
 namespace platform::linux_fs {
 namespace {
 
@@ -37,7 +39,8 @@ bool IsUserNumber(std::string_view text) {
 }  // namespace
 
 TrashFolderNames::TrashFolderNames(const std::string& folder, const std::string& topDirectory,
-                                   const std::string& homeTrash) {
+                                   const std::string& homeTrash, bool networkDrive)
+    : m_networkDrive(networkDrive) {
   const std::string listed = WithoutTrailingSlashes(folder);
   const std::string top = WithoutTrailingSlashes(topDirectory);
   m_isTopDirectory = listed == top;
@@ -53,6 +56,9 @@ TrashFolderNames::TrashFolderNames(const std::string& folder, const std::string&
 
 bool TrashFolderNames::IsTrash(const char* name) const {
   const std::string_view entry(name);
+  if ((m_networkDrive || m_isTopDirectory) && IsServerRecycleFolder(entry)) {
+    return true;
+  }
   if (m_isTopDirectory && entry.rfind(".Trash-", 0) == 0) {
     return IsUserNumber(entry.substr(std::strlen(".Trash-")));
   }

@@ -216,6 +216,33 @@ TEST_F(DeletionEngineTest, ThePathListedTwiceIsDeletedOnceCountedOnceAndBothEntr
   }
 }
 
+// A front end that keeps a record of what went hears of each file that left, once, and of each
+// that stayed.
+TEST_F(DeletionEngineTest, EachFileThatLeftIsToldOnceHoweverManyEntriesListIt) {
+  using Outcome = platform::DeleteResult::Outcome;
+  using FileOutcome = test_support::ScriptedProgress::FileOutcome;
+  for (const bool useRecycleBin : {false, true}) {
+    SCOPED_TRACE(useRecycleBin ? "recycle bin" : "permanent");
+    m_list.Clear();
+    test_support::ScriptedProgress progress;
+    AddEntry("C:\\a\\Thumbs.db");
+    AddEntry("C:\\a\\kept.db");
+    AddEntry("C:\\a\\Thumbs.db");
+    AddEntry("C:\\a\\other.db");
+    AddEntry("C:\\a\\unchecked.db", Unchecked);
+    m_fileSystem.FailDeletion("C:\\a\\kept.db");
+
+    EXPECT_EQ(DeleteSelectedEntries(m_list, useRecycleBin, false, progress, m_fileSystem, m_shell),
+              2);
+
+    EXPECT_EQ(progress.FilesRemoved(),
+              (std::vector<FileOutcome>{{"C:\\a\\Thumbs.db", Outcome::Removed},
+                                        {"C:\\a\\other.db", Outcome::Removed}}));
+    EXPECT_EQ(progress.FilesNotRemoved(),
+              (std::vector<FileOutcome>{{"C:\\a\\kept.db", Outcome::Refused}}));
+  }
+}
+
 // What a later pass or a front end tells the user about each file that stayed.
 TEST_F(DeletionEngineTest, EachEntryLeftKeepsWhyItsFileStayedUntilAPassRemovesIt) {
   using Outcome = platform::DeleteResult::Outcome;

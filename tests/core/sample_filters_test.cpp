@@ -28,8 +28,15 @@ const std::map<std::string, Expectation>& ExpectationsByPattern() {
       {".ds_store", {{".ds_store"}, {"ds_store", "a.ds_store", ".ds_store.txt"}}},
       {"._*", {{"._photo.jpg", "._.ds_store", "._x"}, {"photo.jpg", "_.x", "a._b"}}},
       {".apdisk", {{".apdisk"}, {"apdisk", ".apdisk.old"}}},
-      {".picasa.ini", {{".picasa.ini"}, {"picasa.ini", "x.picasa.ini"}}},
-      {"picasa.ini", {{"picasa.ini"}, {".picasa.ini", "mypicasa.ini"}}},
+      {".directory", {{".directory"}, {"directory", "a.directory", ".directory.bak"}}},
+      {".bridgecache", {{".bridgecache"}, {".bridgecachet", "bridgecache", ".bridgecache.old"}}},
+      {".bridgecachet", {{".bridgecachet"}, {".bridgecache", ".bridgecachetx"}}},
+      // A Windows download's Zone.Identifier stream copied to Linux: "photo.jpg:Zone.Identifier",
+      // whose ":" reaches the matcher as U+F03A, as every DOS name shows a character that a
+      // Windows name cannot hold.
+      {"*.identifier",
+       {{"photo.jpg\uF03Azone.identifier", "setup.exe\uF03Azone.identifier", "zone.identifier"},
+        {"zone.identifier.txt", "identifier", "photo.jpg", ".identifier"}}},
       {"zbthumbnail.info", {{"zbthumbnail.info"}, {"zbthumbnail.info.txt", "thumbnail.info"}}},
       {"synofile_thumb_*",
        {{"synofile_thumb_xl.jpg", "synofile_thumb_m.jpg", "synofile_thumb_b.png"},
@@ -63,6 +70,16 @@ TEST(SampleFiltersTest, EachEntryMatchesExactlyWhatItNames) {
     }
     for (const std::string& name : expectation->second.misses) {
       EXPECT_FALSE(core::MatchWildcard(name, pattern)) << pattern << " should not match " << name;
+    }
+  }
+}
+
+// Picasa keeps its edits, stars and faces in these files: no sample entry may take them.
+TEST(SampleFiltersTest, NoEntryTakesWhatIsNeverLitter) {
+  for (const std::string& entry : SampleFilterList().entries) {
+    const std::string pattern = core::ExtractFilterPattern(entry);
+    for (const char* name : {".picasa.ini", "picasa.ini"}) {
+      EXPECT_FALSE(core::MatchWildcard(name, pattern)) << entry << " takes " << name;
     }
   }
 }

@@ -21,9 +21,15 @@ printf 'cache' >"$folder/Thumbs.db"
 printf 'cache' >"$folder/2024/THUMBS.DB"
 printf 'photo' >"$folder/2024/plage.jpg"
 
-# systemd splits the line into words first, then replaces the specifiers in each word.
+# systemd splits the line into words first, then replaces the specifiers in each word; %S is the
+# state folder ($XDG_STATE_HOME), in which StateDirectory= makes the service's own.
+state=$home/state
 read -ra words <<<"$(sed -n 's/^ExecStart=//p' "$service")"
 words=("${words[@]//%f/$folder}")
+words=("${words[@]//%S/$state}")
+state_folder=$(sed -n 's/^StateDirectory=//p' "$service")
+[ -n "$state_folder" ] || fail "the service names no StateDirectory= for its log"
+mkdir -p "$state/$state_folder"
 [ "${words[0]}" = "$prefix/bin/vignetrix-cli" ] ||
   fail "ExecStart names ${words[0]}, not the installed $prefix/bin/vignetrix-cli"
 run() {
@@ -38,6 +44,10 @@ for name in Thumbs.db 2024/THUMBS.DB; do
 done
 [ -e "$folder/2024/plage.jpg" ] || fail "plage.jpg was removed"
 grep -q '2 fichiers supprimés' "$work/stderr" || fail "no summary on standard error: $(cat "$work/stderr")"
+# The log keeps each file, and where it now is.
+log=$state/$state_folder/clean.log
+[ "$(grep -c '"outcome":"trashed","trash":"'"$home/data/Trash/files/" "$log" 2>/dev/null)" = 2 ] ||
+  fail "the log does not hold the two files trashed: $(cat "$log" 2>&1)"
 
 # Next week the folder is clean: that run must not leave the service failed.
 status=0

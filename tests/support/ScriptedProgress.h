@@ -31,6 +31,10 @@ class ScriptedProgress : public core::ProgressHook {
   }
   void FileNotRead(const std::string& path) override { m_unreadFiles.push_back(path); }
 
+  void FileRemoved(const std::string& path, const platform::DeleteResult& how) override {
+    m_filesRemoved.emplace_back(path, how.outcome);
+  }
+
   void FileNotRemoved(const std::string& path, const platform::DeleteResult& why) override {
     m_filesNotRemoved.emplace_back(path, why.outcome);
   }
@@ -50,6 +54,7 @@ class ScriptedProgress : public core::ProgressHook {
   const std::vector<std::string>& UnreadFiles() const { return m_unreadFiles; }
   using FileOutcome = std::pair<std::string, platform::DeleteResult::Outcome>;
   const std::vector<FileOutcome>& FilesNotRemoved() const { return m_filesNotRemoved; }
+  const std::vector<FileOutcome>& FilesRemoved() const { return m_filesRemoved; }
 
  private:
   std::vector<std::string> m_statuses;
@@ -58,6 +63,7 @@ class ScriptedProgress : public core::ProgressHook {
   std::vector<std::pair<std::string, std::string>> m_failedFolders;
   std::vector<std::string> m_unreadFiles;
   std::vector<FileOutcome> m_filesNotRemoved;
+  std::vector<FileOutcome> m_filesRemoved;
   int m_pumpCount = 0;
   std::function<void(int)> m_onPump;
 };

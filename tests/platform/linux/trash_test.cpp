@@ -207,6 +207,28 @@ TEST_F(TrashTest, SameNamesGetDistinctNamesFreeInFilesAndInfo) {
   EXPECT_EQ(ReadText(HomeTrash() / "info" / "Thumbs.3.db.trashinfo"), "orphan info");
 }
 
+TEST_F(TrashTest, TellsWhereEachFileItMovedNowIs) {
+  WriteText(m_root / "a" / "Thumbs.db", "a");
+  WriteText(m_root / "b" / "Thumbs.db", "b");
+  Trash trash = MakeTrash();
+  std::vector<std::pair<std::string, std::string>> heard;
+  trash.OnMoved([&heard](const std::string& original, const std::string& inTrash) {
+    heard.emplace_back(original, inTrash);
+  });
+
+  ASSERT_TRUE(MoveToTrash(trash, m_root / "a" / "Thumbs.db"));
+  ASSERT_TRUE(MoveToTrash(trash, m_root / "b" / "Thumbs.db"));
+  EXPECT_FALSE(MoveToTrash(trash, m_root / "c" / "Thumbs.db"));
+
+  const std::string files = (HomeTrash() / "files").string();
+  EXPECT_EQ(heard, (std::vector<std::pair<std::string, std::string>>{
+                       {(m_root / "a" / "Thumbs.db").string(), files + "/Thumbs.db"},
+                       {(m_root / "b" / "Thumbs.db").string(), files + "/Thumbs.2.db"}}));
+  for (const auto& [original, inTrash] : heard) {
+    EXPECT_EQ(ReadText(inTrash), original.substr(m_root.string().size() + 1, 1));
+  }
+}
+
 TEST_F(TrashTest, TrashesALinkItselfAndRefusesFoldersAndMissingFiles) {
   WriteText(m_root / "target.db", "target");
   fs::create_symlink(m_root / "target.db", m_root / "link.db");
