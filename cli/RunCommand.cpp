@@ -313,115 +313,115 @@ std::string Command::DefaultFiltersFile() {
   const bool present = attributes != platform::InvalidFileAttributes &&
                        (attributes & platform::AttributeDirectory) == 0;
   return present ? shown : shown + " (absent)";
+}
 
-  int Command::DeleteListed() {
-    const std::vector<FileRecord> records = ReadReviewedList(*m_line.deleteList);
-    OpenLog();
-    core::SearchState state;
-    PrintingResultList results(state, {m_line.unixPaths, m_line.sizes, m_line.nullTerminated},
-                               [this](const std::string& path) { return UnixPathOf(path); }, {});
-    const std::vector<RecordLeft> left =
-        AppendListedFiles(records, results, state,
-                          [this](const std::string& path) { return m_fileSystem.ToDosPath(path); });
-    std::fflush(stdout);
-    for (const RecordLeft& record : left) {
-      std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n", record.record.path.c_str(),
-                   record.reason.c_str());
-      if (m_log && !m_log->Append(record.record, {LocalTimeNow(), "left", record.reason, {}})) {
-        throw std::runtime_error("le journal « " + m_log->Path() +
-                                 " » ne peut pas être écrit : " + m_log->Failure());
-      }
+int Command::DeleteListed() {
+  const std::vector<FileRecord> records = ReadReviewedList(*m_line.deleteList);
+  OpenLog();
+  core::SearchState state;
+  PrintingResultList results(state, {m_line.unixPaths, m_line.sizes, m_line.nullTerminated},
+                             [this](const std::string& path) { return UnixPathOf(path); }, {});
+  const std::vector<RecordLeft> left =
+      AppendListedFiles(records, results, state,
+                        [this](const std::string& path) { return m_fileSystem.ToDosPath(path); });
+  std::fflush(stdout);
+  for (const RecordLeft& record : left) {
+    std::fprintf(stderr, "vignetrix-cli: non supprimé : %s (%s)\n", record.record.path.c_str(),
+                 record.reason.c_str());
+    if (m_log && !m_log->Append(record.record, {LocalTimeNow(), "left", record.reason, {}})) {
+      throw std::runtime_error("le journal « " + m_log->Path() +
+                               " » ne peut pas être écrit : " + m_log->Failure());
     }
-    std::fprintf(
-        stderr, "%s\n",
-        core::SearchSummary(results.Count() == 0, static_cast<std::int64_t>(results.Count()),
-                            results.TotalSize(), m_locale)
-            .c_str());
-    if (results.Count() == 0) {
-      return left.empty() ? ExitNothingFound : ExitDeletionFailed;
-    }
-    const int status = Delete(results);
-    return status == ExitFound && !left.empty() ? ExitDeletionFailed : status;
   }
-
-  int Command::Run() {
-    if (m_line.help) {
-      std::fputs(UsageText(DefaultFiltersFile()).c_str(), stdout);
-      return ExitFound;
-    }
-    if (m_line.listDrives) {
-      PrintDrives(m_drives, m_fileSystem);
-      return ExitFound;
-    }
-    const core::FilterList filters = Filters();
-    if (m_line.listFilters) {
-      for (const std::string& entry : filters.entries) {
-        std::printf("%s\n", entry.c_str());
-      }
-      return ExitFound;
-    }
-    // A deletion that could not be confirmed is refused before a search it would waste.
-    if (m_line.deleteFound && !m_line.assumeYes && !CanAskOnTerminal()) {
-      throw UsageFailure(
-          "rien n'a été supprimé : confirmez avec « --yes » quand l'entrée standard n'est pas un "
-          "terminal");
-    }
-    if (m_line.deleteList) {
-      return DeleteListed();
-    }
-    const std::string pattern = Pattern(filters);
-    if (m_line.printRegex || m_line.printBasicRegex) {
-      return PrintFiltersRegex(
-          SearchedPatterns(m_options.AllFilters, m_searchedEntries, pattern, m_locale), m_locale,
-          m_line.printRegex ? core::RegexSyntax::Extended : core::RegexSyntax::Basic);
-    }
-    const std::vector<std::string> folders = Folders();
-    OpenLog();
-    std::optional<ReviewedListWriter> list;
-    if (m_line.outputList) {
-      list.emplace(*m_line.outputList);
-    }
-
-    core::SearchState state;
-    ProgressLine line;
-    PrintingResultList results(
-        state, {m_line.unixPaths, m_line.sizes, m_line.nullTerminated},
-        [this](const std::string& path) { return UnixPathOf(path); },
-        [&line] { line.MakeRoomForOutput(); });
-    TerminalProgress progress(state, line, results);
-    core::SearchEngine engine(
-        {m_fileSystem, m_locale, results, progress, state, m_options, m_searchedEntries});
-    for (const std::string& folder : folders) {
-      engine.SearchFolderTree(folder, pattern);
-    }
-    std::fflush(stdout);
-    line.Erase();
-    const bool interrupted = InterruptCount() > 0;
-    // A file that several filter entries match is counted once, as it is listed once.
-    std::fprintf(stderr, "%s\n",
-                 SearchSummaryLine(interrupted, static_cast<std::int64_t>(results.Count()),
+  std::fprintf(stderr, "%s\n",
+               core::SearchSummary(results.Count() == 0, static_cast<std::int64_t>(results.Count()),
                                    results.TotalSize(), m_locale)
-                     .c_str());
-    if (progress.UnreadFolders() > 0) {
-      std::fprintf(stderr, "vignetrix-cli: %d%s%s\n", progress.UnreadFolders(),
-                   core::PluralS(" dossier", progress.UnreadFolders()).c_str(),
-                   core::PluralS(" illisible", progress.UnreadFolders()).c_str());
-    }
-    if (list) {
-      list->Write(results, [this](const std::string& path) { return UnixPathOf(path); });
-    }
-    if (interrupted) {
-      // A deletion asked for and stopped before its first file says so, as a refused one does.
-      if (m_line.deleteFound && results.Count() > 0) {
-        std::fprintf(stderr, "Suppression annulée\n");
-      }
-      return ExitInterrupted;
-    }
-    if (results.Count() == 0) {
-      return ExitNothingFound;
-    }
-    return m_line.deleteFound ? Delete(results) : ExitFound;
+                   .c_str());
+  if (results.Count() == 0) {
+    return left.empty() ? ExitNothingFound : ExitDeletionFailed;
   }
+  const int status = Delete(results);
+  return status == ExitFound && !left.empty() ? ExitDeletionFailed : status;
+}
+
+int Command::Run() {
+  if (m_line.help) {
+    std::fputs(UsageText(DefaultFiltersFile()).c_str(), stdout);
+    return ExitFound;
+  }
+  if (m_line.listDrives) {
+    PrintDrives(m_drives, m_fileSystem);
+    return ExitFound;
+  }
+  const core::FilterList filters = Filters();
+  if (m_line.listFilters) {
+    for (const std::string& entry : filters.entries) {
+      std::printf("%s\n", entry.c_str());
+    }
+    return ExitFound;
+  }
+  // A deletion that could not be confirmed is refused before a search it would waste.
+  if (m_line.deleteFound && !m_line.assumeYes && !CanAskOnTerminal()) {
+    throw UsageFailure(
+        "rien n'a été supprimé : confirmez avec « --yes » quand l'entrée standard n'est pas un "
+        "terminal");
+  }
+  if (m_line.deleteList) {
+    return DeleteListed();
+  }
+  const std::string pattern = Pattern(filters);
+  if (m_line.printRegex || m_line.printBasicRegex) {
+    return PrintFiltersRegex(
+        SearchedPatterns(m_options.AllFilters, m_searchedEntries, pattern, m_locale), m_locale,
+        m_line.printRegex ? core::RegexSyntax::Extended : core::RegexSyntax::Basic);
+  }
+  const std::vector<std::string> folders = Folders();
+  OpenLog();
+  std::optional<ReviewedListWriter> list;
+  if (m_line.outputList) {
+    list.emplace(*m_line.outputList);
+  }
+
+  core::SearchState state;
+  ProgressLine line;
+  PrintingResultList results(
+      state, {m_line.unixPaths, m_line.sizes, m_line.nullTerminated},
+      [this](const std::string& path) { return UnixPathOf(path); },
+      [&line] { line.MakeRoomForOutput(); });
+  TerminalProgress progress(state, line, results);
+  core::SearchEngine engine(
+      {m_fileSystem, m_locale, results, progress, state, m_options, m_searchedEntries});
+  for (const std::string& folder : folders) {
+    engine.SearchFolderTree(folder, pattern);
+  }
+  std::fflush(stdout);
+  line.Erase();
+  const bool interrupted = InterruptCount() > 0;
+  // A file that several filter entries match is counted once, as it is listed once.
+  std::fprintf(stderr, "%s\n",
+               SearchSummaryLine(interrupted, static_cast<std::int64_t>(results.Count()),
+                                 results.TotalSize(), m_locale)
+                   .c_str());
+  if (progress.UnreadFolders() > 0) {
+    std::fprintf(stderr, "vignetrix-cli: %d%s%s\n", progress.UnreadFolders(),
+                 core::PluralS(" dossier", progress.UnreadFolders()).c_str(),
+                 core::PluralS(" illisible", progress.UnreadFolders()).c_str());
+  }
+  if (list) {
+    list->Write(results, [this](const std::string& path) { return UnixPathOf(path); });
+  }
+  if (interrupted) {
+    // A deletion asked for and stopped before its first file says so, as a refused one does.
+    if (m_line.deleteFound && results.Count() > 0) {
+      std::fprintf(stderr, "Suppression annulée\n");
+    }
+    return ExitInterrupted;
+  }
+  if (results.Count() == 0) {
+    return ExitNothingFound;
+  }
+  return m_line.deleteFound ? Delete(results) : ExitFound;
+}
 
 }  // namespace
 
