@@ -83,7 +83,6 @@ TEST_F(ShareWalkTest, FindsWhatTheFolderHoldsInTheSameOrder) {
 // per run, the drive table asks the volume its size and the folder named is checked: a handful of
 // calls, whatever the number of folders (here 50).
 TEST_F(ShareWalkTest, AsksTheShareNoMoreThanFindDoesButTheStatusOfEachMatch) {
-  ASSERT_EQ(test_support::HideMountsFromOtherProcesses(), "");
   MakeTree();
   const fs::path counts = m_folder / "counts";
   // Each walk on a share of its own, so that neither finds the other's answers in a cache.

@@ -1,13 +1,22 @@
 // A read-only view of SOURCE mounted at MOUNTPOINT that waits a fixed delay on every metadata
 // call, as a share over a network does: the model on which walks over shares are measured and
-// tested. It runs in the foreground until the mount is taken away (fusermount3 -u -z, umount -l)
-// or it is signalled.
+// tested. It runs in the foreground until the mount is taken away (fusermount3 -u -z, umount -l),
+// it is ended by a signal (SIGINT, SIGTERM) or the process that started it ends.
 //
-//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--count-file PATH] SOURCE MOUNTPOINT
+//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--ignore-interrupts]
+//                 [--type TYPE] [--count-file PATH] SOURCE MOUNTPOINT
 //
-// --hang: the listings and lookups inside that folder ("." for the whole share) never answer,
-// as a server that went away; the mount's teardown answers them with ENOTCONN.
+// --hang: the listings and lookups inside that folder ("." for the whole share, its status
+// included) never answer, as a server that went away; the mount's teardown answers them with
+// ENOTCONN.
+// --ignore-interrupts: a call left without an answer stays so when its caller is interrupted or
+// killed, as sshfs and rclone leave it: the caller cannot end until the mount's teardown.
+// --type: the file-system type the mount table shows, "fuse" or "fuse.NAME"; by default
+// fuse.latency_share.
 // --count-file: the number of calls of each kind, "kind count" per line, written at exit.
+//
+// SIGUSR1 makes the server go away in the middle of a walk: from then on every call hangs as in a
+// --hang folder.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,6 +25,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -32,6 +42,7 @@ namespace {
 
 struct Arguments {
   share_model::ShareSettings settings;
+  std::string type = "fuse.latency_share";
   std::string countFile;
   std::string source;
   std::string mountPoint;
@@ -64,6 +75,13 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.settings.delay = std::chrono::microseconds(microseconds);
     } else if (argument == "--hang" && hasValue) {
       arguments.settings.hangFolders.push_back(FolderRelative(argv[++index]));
+    } else if (argument == "--ignore-interrupts") {
+      arguments.settings.answersInterrupts = false;
+    } else if (argument == "--type" && hasValue) {
+      arguments.type = argv[++index];
+      if (arguments.type != "fuse" && !arguments.type.starts_with("fuse.")) {
+        return std::nullopt;
+      }
     } else if (argument == "--count-file" && hasValue) {
       arguments.countFile = argv[++index];
     } else if (argument.starts_with("--")) {
@@ -80,9 +98,9 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
   return arguments;
 }
 
-bool Mounted(const std::string& fileSystemName) {
+bool Mounted(const std::string& type, const std::string& fileSystemName) {
   std::ifstream table("/proc/self/mountinfo");
-  const std::string source = " - fuse.latency_share " + fileSystemName + ' ';
+  const std::string source = " - " + type + ' ' + fileSystemName + ' ';
   std::string line;
   while (std::getline(table, line)) {
     if (line.find(source) != std::string::npos) {
@@ -95,13 +113,13 @@ bool Mounted(const std::string& fileSystemName) {
 // A lazy unmount leaves the share alive while a caller waits in it, so the held requests are
 // answered once the mount has left the table; the last caller then lets the kernel end the
 // session.
-void WatchTeardown(const std::string& fileSystemName, share_model::HungRequests& hung,
-                   int stopEvent) {
+void WatchTeardown(const std::string& type, const std::string& fileSystemName,
+                   share_model::HungRequests& hung, int stopEvent) {
   const int table = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (table < 0) {
     return;
   }
-  while (Mounted(fileSystemName)) {
+  while (Mounted(type, fileSystemName)) {
     pollfd events[] = {{table, POLLPRI, 0}, {stopEvent, POLLIN, 0}};
     if (poll(events, std::size(events), -1) < 0 && errno != EINTR) {
       break;
@@ -115,14 +133,26 @@ void WatchTeardown(const std::string& fileSystemName, share_model::HungRequests&
   hung.TearDown(ENOTCONN);
 }
 
+share_model::LatencyShare* goneOnSignal = nullptr;
+
+void GoAway(int) {
+  goneOnSignal->GoAway();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::optional<Arguments> arguments = ParseArguments(argc, argv);
   if (!arguments) {
     std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
-                 "[--count-file PATH] SOURCE MOUNTPOINT\n";
+                 "[--ignore-interrupts] [--type TYPE] [--count-file PATH] SOURCE MOUNTPOINT\n";
     return 2;
+  }
+  // A test that ends, however it ends, takes its share with it: the calls left waiting on the
+  // share then fail, and no process stays caught in them.
+  const pid_t starter = getppid();
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != starter) {
+    return 1;
   }
   const int source = open(arguments->source.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (source < 0) {
@@ -134,9 +164,16 @@ int main(int argc, char** argv) {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
   share_model::LatencyShare share(source, arguments->settings);
+  goneOnSignal = &share;
+  struct sigaction goAway {};
+  goAway.sa_handler = GoAway;
+  sigemptyset(&goAway.sa_mask);
+  sigaction(SIGUSR1, &goAway, nullptr);
   const std::string fileSystemName = "latency-share-" + std::to_string(getpid());
+  const std::string subtype =
+      arguments->type == "fuse" ? std::string() : ",subtype=" + arguments->type.substr(5);
   const std::string options =
-      "ro,allow_other,default_permissions,subtype=latency_share,fsname=" + fileSystemName;
+      "ro,allow_other,default_permissions" + subtype + ",fsname=" + fileSystemName;
   std::vector<const char*> sessionArguments = {argv[0], "-o", options.c_str()};
   fuse_args fuseArguments = FUSE_ARGS_INIT(static_cast<int>(sessionArguments.size()),
                                            const_cast<char**>(sessionArguments.data()));
@@ -155,7 +192,8 @@ int main(int argc, char** argv) {
   }
 
   const int stopEvent = eventfd(0, EFD_CLOEXEC);
-  std::thread watcher(WatchTeardown, fileSystemName, std::ref(share.Hung()), stopEvent);
+  std::thread watcher(WatchTeardown, arguments->type, fileSystemName, std::ref(share.Hung()),
+                      stopEvent);
   fuse_loop_config* const loop = fuse_loop_cfg_create();
   // Many calls in flight at once, as a server takes them: one thread waits out each delay.
   fuse_loop_cfg_set_max_threads(loop, 256);
