@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "tests/support/PrivateMounts.h"
 
 #ifdef VIGNETRIX_TEST_WIDGETS
 #include <QApplication>
@@ -13,26 +12,8 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
-namespace {
-
-// What a test mounts (a share model that never answers, a RAM disk) stays in a mount namespace of
-// its process: it never reaches the other tests or the programs of the machine. Done before any
-// thread is made, since a namespace is left only by the thread that leaves it. Where namespaces
-// are refused (not root), nothing can be mounted either.
-void KeepMountsToThisProcess() {
-  if (::unshare(CLONE_NEWNS) != 0) {
-    return;
-  }
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    std::perror("the tests' mounts cannot be made private");
-    std::exit(EXIT_FAILURE);
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  KeepMountsToThisProcess();
+  test_support::IsolateMounts();
   // Test discovery runs this binary at build time, where no display may exist.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
