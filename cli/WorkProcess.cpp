@@ -27,7 +27,7 @@ pid_t parentProcess = 0;
 int reportFd = -1;
 
 // What the work process tells its parent as it ends, in two bytes: how it ends and with what.
-enum ReportKind : unsigned char { ExitsWith = 'x', DiesOf = 's' };
+enum ReportKind : unsigned char { ExitsWith = 'e', DiesOf = 'k' };
 
 // After the second Ctrl+C, the time the parent gives the work process to write out what it found;
 // the work process itself gives up on a locked standard output sooner.

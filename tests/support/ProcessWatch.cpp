@@ -26,6 +26,14 @@ bool WaitForEnd(pid_t child, std::chrono::milliseconds limit) {
   return true;
 }
 
+bool HasStopped(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(status)), {});
+  // The state follows the name, which ends with the last parenthesis.
+  const auto nameEnd = text.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= text.size() || text[nameEnd + 2] == 'Z';
+}
+
 std::vector<pid_t> ChildrenOf(pid_t process) {
   const std::string id = std::to_string(process);
   std::ifstream children("/proc/" + id + "/task/" + id + "/children");

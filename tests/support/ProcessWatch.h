@@ -13,6 +13,10 @@ bool HasEnded(pid_t child);
 // Waits at most `limit` for the child to end; true when it did.
 bool WaitForEnd(pid_t child, std::chrono::milliseconds limit);
 
+// True once a process that may be another's child has ended: it no longer runs, whether or not its
+// parent has reaped it.
+bool HasStopped(pid_t process);
+
 // The children of a running process, as /proc lists them.
 std::vector<pid_t> ChildrenOf(pid_t process);
 
