@@ -2,7 +2,11 @@
 # vignetrix-cli against fd -j16, bfs and find on a modelled network share (the latency_share FUSE
 # view, every metadata call delayed 0.5 ms then 2 ms) over 1,200 folders of 12 photos with a
 # Thumbs.db in half of them, and on the standard tree with a warm and a cold page cache. Ratios
-# are to fd -j16, one run each. As root: mounting and dropping the page cache need it.
+# are to fd -j16, one run each. Then a share whose server never answers, as sshfs or rclone once
+# the network is gone (bench/share_hang_end.py): how soon each program ends when that share is
+# mounted beside the folder it searches, and when the server goes away in the middle of a search
+# of the share, after one Ctrl+C and after two. As root: mounting and dropping the page cache need
+# it.
 set -euo pipefail
 source "$(dirname "$0")/standard_tree.sh"
 source "$(dirname "$0")/share_model.sh"
@@ -62,6 +66,26 @@ done
 echo "== share, calls per folder"
 echo "vignetrix-cli: $(calls_per_folder "$cli" -s "$mount_point")"
 echo "find:          $(calls_per_folder find "$mount_point" -iname thumbs.db)"
+
+echo "== a share whose server never answers, mounted beside the folder searched"
+mount_share 0 --hang . --ignore-interrupts
+for command in "$cli -s $share_tree" "$cli -u $share_tree" "find $share_tree -iname thumbs.db" \
+  "fdfind -j16 -u -i ^thumbs\.db\$ $share_tree"; do
+  python3 "$bench_root/bench/share_hang_end.py" beside "$mount_point" $command
+done
+unmount_share
+
+echo "== the server goes away in the middle of a search of the share"
+for presses in 1 2; do
+  for command in "$cli -s $mount_point" "$cli -u $mount_point" \
+    "find $mount_point -iname thumbs.db" "fdfind -j16 -u -i ^thumbs\.db\$ $mount_point"; do
+    mount_share 2000 --ignore-interrupts
+    printf '%s Ctrl+C: ' "$presses"
+    python3 "$bench_root/bench/share_hang_end.py" midwalk "$mount_point" "$share_pid" "$presses" \
+      $command
+    unmount_share
+  done
+done
 
 for cache in warm cold; do
   echo "== standard tree, $cache page cache"

@@ -45,7 +45,8 @@ struct Machine {
       : fileSystem(drives, platform::linux_fs::VolumeProbe::System(),
                    platform::linux_fs::Trash(trash.string(), getuid())) {}
 
-  platform::linux_fs::DriveTable drives;
+  platform::linux_fs::DriveTable drives{"/proc/self/mountinfo",
+                                        platform::linux_fs::DriveProbe::MountTableText()};
   platform::linux_fs::LinuxFileSystem fileSystem;
   platform::linux_fs::LinuxLocale locale;
 };

@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* unixFolder = argv[argc - 1];
-  platform::linux_fs::DriveTable drives;
+  // As vignetrix-cli reads them: nothing is asked of a volume the search does not need.
+  platform::linux_fs::DriveTable drives("/proc/self/mountinfo",
+                                        platform::linux_fs::DriveProbe::MountTableText());
   platform::linux_fs::LinuxFileSystem fileSystem(drives);
   platform::linux_fs::LinuxLocale locale;
   const auto folder = fileSystem.ToDosPath(unixFolder);

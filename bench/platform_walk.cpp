@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: platform_walk UNIX_FOLDER NAME\n");
     return 2;
   }
-  platform::linux_fs::DriveTable drives;
+  platform::linux_fs::DriveTable drives("/proc/self/mountinfo",
+                                        platform::linux_fs::DriveProbe::MountTableText());
   platform::linux_fs::LinuxFileSystem fileSystem(drives);
   const auto folder = fileSystem.ToDosPath(argv[1]);
   if (!folder) {

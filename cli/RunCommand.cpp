@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli/DeletionLog.h"
+#include "cli/DriveRoots.h"
 #include "cli/FilterArgument.h"
 #include "cli/FiltersRegex.h"
 #include "cli/FolderArguments.h"
@@ -37,6 +38,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/IniFile.h"
 #include "platform/linux/DriveTable.h"
+#include "platform/linux/ExactUnixPath.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxProcess.h"
 #include "platform/linux/LinuxShell.h"
@@ -81,53 +83,13 @@ void RequireReadableFiltersFile(const std::string& given,
   }
 }
 
-void PrintDrives(const platform::linux_fs::DriveTable& drives, LinuxFileSystem& fileSystem) {
-  for (const auto& drive : drives.Drives()) {
-    const auto volume = fileSystem.GetVolumeInformation(platform::DriveRootOf(drive.letter));
-    char serialText[16];
-    std::snprintf(serialText, sizeof serialText, "%08X", volume ? volume->serial : 0xFFFFFFFFu);
-    std::printf("%c:\t%u\t%s\t%s\t%s\n", drive.letter, drive.kind,
-                volume ? volume->label.c_str() : "", serialText, drive.mount.mountPoint.c_str());
-  }
-}
-
-// The drives searched by --all-drives, as the window offers them by default: unknown, fixed and
-// RAM disks, removable and network ones only when asked. A drive whose root cannot be opened, or
-// that did not answer the volume probes in time (a network or user-space server gone silent), is
-// left out and named: searching it could block the walk for good.
-std::vector<std::string> AllDriveRoots(platform::FileSystem& fileSystem,
-                                       const platform::linux_fs::DriveTable& drives,
-                                       const CommandLine& line) {
-  std::vector<std::string> roots;
-  const platform::DriveMask mask = fileSystem.LogicalDrives();
-  for (const auto& drive : drives.Drives()) {
-    const std::string root = platform::DriveRootOf(drive.letter);
-    if ((mask & (platform::DriveMask{1} << (drive.letter - 'A'))) == 0) {
-      continue;
-    }
-    const platform::DriveKind kind = fileSystem.GetDriveKind(root);
-    if (kind == platform::DriveNoRootDirectory) {
-      std::fprintf(stderr,
-                   "vignetrix-cli: le lecteur %c: (%s) ne répond pas ou ne s'ouvre pas : laissé de "
-                   "côté\n",
-                   drive.letter, drive.mount.mountPoint.c_str());
-      continue;
-    }
-    const bool wanted = kind == platform::DriveUnknown || kind == platform::DriveFixed ||
-                        kind == platform::DriveRamDisk || kind > platform::DriveRamDisk ||
-                        (kind == platform::DriveRemovable && line.removableDrives) ||
-                        (kind == platform::DriveRemote && line.networkDrives);
-    if (wanted && fileSystem.DirectoryExists(root)) {
-      roots.push_back(root);
-    }
-  }
-  return roots;
-}
-
 class Command {
  public:
   Command(const CommandLine& line, int argc, char** argv)
       : m_line(line),
+        // Nothing is asked of a volume the command does not search: one whose server went silent
+        // would hold the program for good.
+        m_drives("/proc/self/mountinfo", platform::linux_fs::DriveProbe::MountTableText()),
         m_fileSystem(m_drives),
         m_process(
             argc, argv,
@@ -157,8 +119,9 @@ class Command {
       m_log = std::make_unique<DeletionLog>(*m_line.logFile);
     }
   }
+  // Found names are written as stored: their Unix paths come without asking the volume again.
   std::optional<std::string> UnixPathOf(const std::string& dosPath) {
-    return m_fileSystem.ToUnixPath(dosPath, platform::NameMatching::Exact);
+    return platform::linux_fs::ExactUnixPath(m_drives, dosPath);
   }
 
   const CommandLine& m_line;
@@ -229,7 +192,7 @@ std::string Command::Pattern(const core::FilterList& filters) {
 std::vector<std::string> Command::Folders() {
   std::vector<std::string> folders;
   if (m_line.allDrives) {
-    return AllDriveRoots(m_fileSystem, m_drives, m_line);
+    return AllDriveRoots(m_drives, m_line);
   }
   std::vector<std::string> given = m_line.folders;
   if (given.empty()) {
@@ -426,8 +389,8 @@ int Command::Run() {
 }  // namespace
 
 int RunCommand(const CommandLine& commandLine, int argc, char** argv) {
-  // Before the drive table starts its probes: a volume whose server went silent may block any
-  // thread from the first look at it.
+  // Before the first look at a volume: one whose server went silent blocks the thread that
+  // looks, which must not be the one to take Ctrl+C.
   InstallInterruptHandler();
   try {
     Command command(commandLine, argc, argv);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "cli/WorkProcess.h"
 #include "platform/DisplayText.h"
 
 namespace cli {
@@ -30,12 +31,12 @@ sigset_t InterruptOnly() {
 // Ctrl+C is taken here, on a thread of its own, never on a thread that may be caught in a call
 // that does not return (a network or FUSE server gone silent keeps a thread in the kernel, where
 // a handled signal would wait for good). The first asks the work to stop; the second ends the
-// program at once, as the default action does, whatever the other threads are waiting for.
+// program at once, whatever the other threads are waiting for.
 void WatchInterrupts() {
   const sigset_t set = InterruptOnly();
   while (true) {
-    int received = 0;
-    if (::sigwait(&set, &received) != 0) {
+    siginfo_t received{};
+    if (::sigwaitinfo(&set, &received) < 0 || !IsUsersInterrupt(received)) {
       continue;
     }
     if (interrupts.fetch_add(1) == 0) {
@@ -43,12 +44,7 @@ void WatchInterrupts() {
       [[maybe_unused]] const auto written = ::write(interruptSignal[1], &byte, 1);
       continue;
     }
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    ::sigaction(SIGINT, &defaultAction, nullptr);
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(SIGINT);
+    EndWorkAtOnce();
   }
 }
 

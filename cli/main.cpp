@@ -4,6 +4,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/RunCommand.h"
+#include "cli/WorkProcess.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -20,5 +21,5 @@ int main(int argc, char** argv) {
     std::fputs(cli::VersionText().c_str(), stdout);
     return 0;
   }
-  return cli::RunCommand(*commandLine, argc, argv);
+  return cli::RunInWorkProcess([&] { return cli::RunCommand(*commandLine, argc, argv); });
 }

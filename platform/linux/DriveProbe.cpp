@@ -48,13 +48,18 @@ bool IsRemovableBlockDevice(const std::string& majorMinor, const std::string& sy
 }
 
 DriveProbe DriveProbe::System() {
-  DriveProbe probe;
+  DriveProbe probe = MountTableText();
   probe.totalSize = VolumeTotalSize;
+  probe.isReachable = IsReachable;
+  return probe;
+}
+
+DriveProbe DriveProbe::MountTableText() {
+  DriveProbe probe;
   probe.isRemovable = [](const MountEntry& mount) {
     // Device numbers with major 0 belong to file systems without a block device.
     return mount.majorMinor.rfind("0:", 0) != 0 && IsRemovableBlockDevice(mount.majorMinor);
   };
-  probe.isReachable = IsReachable;
   return probe;
 }
 

@@ -216,6 +216,13 @@ std::vector<Drive> DriveTable::ProbedDrives(std::vector<MountEntry> mounts, bool
 
 std::optional<bool> DriveTable::Reachability(const MountEntry& mount, bool isRoot,
                                              bool& awaitsAnswers) {
+  if (!m_probe.AsksVolumes()) {
+    // Unasked, a volume's size is known to be zero only where its file system keeps none.
+    if (mount.fileSystemType == "ramfs") {
+      return std::nullopt;
+    }
+    return true;
+  }
   if (!isRoot && CanHang(mount)) {
     const auto answer =
         m_hangingProbes.Ask(MountKey(mount), [probe = m_probe, mountPoint = mount.mountPoint] {

@@ -32,7 +32,15 @@ struct DriveProbe {
   // How long a refresh waits for the size and reachability of a volume that may hang.
   std::chrono::milliseconds hangingVolumeWait = HangingVolumeWait;
 
+  // Asks each volume its size and whether its root can be reached.
   static DriveProbe System();
+  // Asks the volumes nothing: every volume of the mount table is a drive, taken as reachable until
+  // a look at it says otherwise, and kept even when its size is zero unless its file system
+  // never keeps one (ramfs). A volume that does not answer then holds no thread of the program,
+  // whatever drive is listed.
+  static DriveProbe MountTableText();
+
+  bool AsksVolumes() const { return totalSize && isReachable; }
 };
 
 // True for a file system whose answers may never come: a network one, or one that a user-space

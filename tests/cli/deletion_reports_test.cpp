@@ -145,10 +145,10 @@ TEST_F(DeletionReportsTest, FilesChangedSinceTheSearchAreNamedAndLeft) {
           << session.screen;
       EXPECT_NE(fs::symlink_status(path).type(), fs::file_type::not_found) << path;
     }
-    EXPECT_NE(session.screen.find("vignetrix-cli: non supprimé : " + m_dosFolder + "\\" +
-                                  (recycle ? "recycle" : "permanent") +
-                                  "\\searched\\path\\inner\\Thumbs.db (introuvable : "
-                                  "supprimé ou renommé depuis la recherche)\r\n"),
+    // Named by the Unix path it was listed with, though a link now stands on that path.
+    EXPECT_NE(session.screen.find(
+                  "vignetrix-cli: non supprimé : " + (searched / "path/inner/Thumbs.db").string() +
+                  " (introuvable : supprimé ou renommé depuis la recherche)\r\n"),
               std::string::npos)
         << session.screen;
     EXPECT_NE(session.screen.find("Opération terminée : 1 fichier supprimé dans 1 octet"),

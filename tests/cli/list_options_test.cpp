@@ -87,7 +87,7 @@ TEST(ListOptionsTest, RefuseWhatTheyDoNotGoWith) {
 }
 
 TEST(ListOptionsTest, HelpNamesEachOfThem) {
-  const std::string help = cli::UsageText();
+  const std::string help = cli::UsageText("/nowhere/Vignetrix.ini");
   for (const char* option : {"--output-list FICHIER", "--delete-list FICHIER", "--log FICHIER",
                              "--print-regex", "--print-basic-regex"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;

@@ -24,7 +24,6 @@ class NetworkDeletionTest : public test_support::CliFixture {
  protected:
   void SetUp() override {
     CliFixture::SetUp();
-    ASSERT_EQ(test_support::HideMountsFromOtherProcesses(), "");
     m_environment.Set("XDG_DATA_HOME", (m_folder / "data").c_str());
     m_environment.Set("HOME", (m_folder / "home").c_str());
     fs::create_directories(m_folder / "remote");
@@ -43,7 +42,7 @@ class NetworkDeletionTest : public test_support::CliFixture {
   }
 
   LatencyShareMount MountShare() {
-    return LatencyShareMount(m_folder / "remote", {"--type", "sshfs", "--writable"});
+    return LatencyShareMount(m_folder / "remote", {"--type", "fuse.sshfs", "--writable"});
   }
 
   test_support::ScopedEnvironment m_environment;

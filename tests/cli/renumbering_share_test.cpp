@@ -25,7 +25,6 @@ class RenumberingShareTest : public test_support::CliFixture {
  protected:
   void SetUp() override {
     CliFixture::SetUp();
-    ASSERT_EQ(test_support::HideMountsFromOtherProcesses(), "");
     fs::create_directories(m_folder / "source");
   }
 

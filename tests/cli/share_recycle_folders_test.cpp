@@ -40,9 +40,8 @@ class ShareRecycleFoldersTest : public test_support::CliFixture {
 };
 
 TEST_F(ShareRecycleFoldersTest, ASearchOfANetworkShareListsNothingOfItsRecycleBinOrSnapshots) {
-  ASSERT_EQ(test_support::HideMountsFromOtherProcesses(), "");
   MakeTree();
-  LatencyShareMount share(m_folder, {"--delay-us", "100", "--type", "sshfs"});
+  LatencyShareMount share(m_folder, {"--delay-us", "100", "--type", "fuse.sshfs"});
   ASSERT_EQ(share.Failure(), "");
 
   const ProcessResult onShare = Run({"-u", share.MountPoint().string()});

@@ -17,6 +17,7 @@
 #include "tests/support/DeepFolders.h"
 #include "tests/support/LatencyShareMount.h"
 #include "tests/support/ProcessRunner.h"
+#include "tests/support/ProcessWatch.h"
 
 namespace {
 
@@ -80,10 +81,9 @@ TEST_F(ShareWalkTest, FindsWhatTheFolderHoldsInTheSameOrder) {
 
 // A round trip is what a share charges: per folder, the walk asks no more than find does, but for
 // the status of each match, which deletion needs to tell the file from one put in its place. Once
-// per run, the drive table asks the volume its size and the folder named is checked: a handful of
-// calls, whatever the number of folders (here 50).
+// per run, the volume of the folder named is asked its size and the folder is checked: a handful
+// of calls, whatever the number of folders (here 50).
 TEST_F(ShareWalkTest, AsksTheShareNoMoreThanFindDoesButTheStatusOfEachMatch) {
-  ASSERT_EQ(test_support::HideMountsFromOtherProcesses(), "");
   MakeTree();
   const fs::path counts = m_folder / "counts";
   // Each walk on a share of its own, so that neither finds the other's answers in a cache.
@@ -123,7 +123,8 @@ TEST_F(ShareWalkTest, CtrlCEndsASearchCaughtInAFolderThatNeverAnswers) {
   }
   MakeFile("b/silent/Thumbs.db");
   MakeFile("c/Thumbs.db");
-  LatencyShareMount share(m_folder, {"--delay-us", "100", "--hang", "b/silent"});
+  LatencyShareMount share(m_folder,
+                          {"--delay-us", "100", "--hang", "b/silent", "--ignore-interrupts"});
   ASSERT_EQ(share.Failure(), "");
   std::chrono::steady_clock::duration afterCtrlC{};
   const ProcessResult result = RunProcess(
@@ -133,16 +134,12 @@ TEST_F(ShareWalkTest, CtrlCEndsASearchCaughtInAFolderThatNeverAnswers) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const auto pressed = std::chrono::steady_clock::now();
         ::kill(child, SIGINT);
-        // Whatever happens, the test ends: a program still there after 10 s is killed.
-        siginfo_t ended{};
-        while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) ==
-                   0 &&
-               ended.si_pid == 0 &&
-               std::chrono::steady_clock::now() - pressed < std::chrono::seconds(10)) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Whatever happens, the test ends: a program still there after 10 s is freed by taking
+        // the share away.
+        if (!test_support::WaitForEnd(child, std::chrono::seconds(10))) {
+          share.Unmount();
         }
         afterCtrlC = std::chrono::steady_clock::now() - pressed;
-        ::kill(child, SIGKILL);
       });
   EXPECT_EQ(result.exitStatus, 130) << result.standardError;
   EXPECT_LT(afterCtrlC, std::chrono::seconds(5));
@@ -151,6 +148,78 @@ TEST_F(ShareWalkTest, CtrlCEndsASearchCaughtInAFolderThatNeverAnswers) {
   EXPECT_EQ(printed.back(),
             share.MountPoint().string() + "/a/" + std::to_string(1000 + Before - 1) + "/Thumbs.db");
   EXPECT_EQ(result.standardError, "Recherche interrompue : 200 fichiers dans 200 octets\n");
+}
+
+// A server that goes away in the middle of a search leaves calls without an answer, whose threads
+// nothing can end: one Ctrl+C still ends the search at once with what it found and its summary,
+// and so do two, with what it found. Nothing of the work waits on the share after that, whether
+// matches are printed as DOS or as Unix paths.
+TEST_F(ShareWalkTest, CtrlCEndsASearchWhoseServerWentAwayWithWhatItFound) {
+  // Far more matches than the output's buffer holds, and slow calls: the server goes away once
+  // the first of them are out, long before the walk could end.
+  constexpr int Folders = 3000;
+  const auto folderOf = [](std::size_t index) {
+    return fs::path("a") / std::to_string(100 + index / 50) / std::to_string(100 + index % 50);
+  };
+  for (std::size_t folder = 0; folder < Folders; ++folder) {
+    MakeFile((folderOf(folder) / "Thumbs.db").string());
+  }
+  struct Case {
+    const char* name;
+    bool unixPaths;
+    int ctrlCs;
+  };
+  const Case cases[] = {
+      {"DOS paths, one Ctrl+C", false, 1},
+      {"Unix paths, one Ctrl+C", true, 1},
+      {"DOS paths, two Ctrl+C", false, 2},
+      {"Unix paths, two Ctrl+C", true, 2},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    LatencyShareMount share(m_folder, {"--delay-us", "300", "--ignore-interrupts"});
+    ASSERT_EQ(share.Failure(), "");
+    std::vector<std::string> arguments = {share.MountPoint().string()};
+    if (test.unixPaths) {
+      arguments.insert(arguments.begin(), "-u");
+    }
+    // As the program shows them: the share's root, then the names below it.
+    const std::string root =
+        test.unixPaths ? share.MountPoint().string() + '/' : DosPath(share.MountPoint());
+    const char separator = test.unixPaths ? '/' : '\\';
+    bool ended = false;
+    const ProcessResult result =
+        RunProcess(VIGNETRIX_CLI_PATH, arguments, {}, [&](pid_t child, int output) {
+          pollfd printed{output, POLLIN, 0};
+          ::poll(&printed, 1, 10000);
+          share.GoAway();
+          // What was read before is printed; the rest waits on the server.
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          for (int pressed = 0; pressed < test.ctrlCs; ++pressed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pressed * 300));
+            ::kill(child, SIGINT);
+          }
+          ended = test_support::WaitForEnd(child, std::chrono::seconds(1));
+          if (!ended) {
+            share.Unmount();
+          }
+        });
+    EXPECT_TRUE(ended) << "not ended within 1 s of the last Ctrl+C";
+    EXPECT_EQ(result.exitStatus, 130) << result.standardError;
+    const std::vector<std::string> printed = Lines(result.standardOutput);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_LT(printed.size(), static_cast<std::size_t>(Folders));
+    for (std::size_t index = 0; index < printed.size(); ++index) {
+      std::string below = (folderOf(index) / "Thumbs.db").string();
+      std::replace(below.begin(), below.end(), '/', separator);
+      EXPECT_EQ(printed[index], root + below);
+    }
+    if (test.ctrlCs == 1) {
+      const std::string count = std::to_string(printed.size());
+      EXPECT_EQ(result.standardError,
+                "Opération terminée : " + count + " fichiers dans " + count + " octets\n");
+    }
+  }
 }
 
 // Half the descriptors for the walk, the other half for what else is open: with a hard limit of

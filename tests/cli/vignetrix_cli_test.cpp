@@ -47,7 +47,9 @@ TEST_F(VignetrixCliTest, PrintsWhatTheEngineFindsInItsOrder) {
   const ProcessResult result = Run({m_folder.string()});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
 
-  platform::linux_fs::DriveTable drives;
+  // The drives as the program gives them, from the mount table's text alone.
+  platform::linux_fs::DriveTable drives("/proc/self/mountinfo",
+                                        platform::linux_fs::DriveProbe::MountTableText());
   platform::linux_fs::LinuxFileSystem fileSystem(drives);
   platform::linux_fs::LinuxLocale locale;
   core::MemoryResultList results;

@@ -19,8 +19,10 @@ void HungRequests::Hold(fuse_req_t request) {
     fuse_reply_err(request, error);
     return;
   }
-  // Called at once when the request was interrupted already, so it must be held before.
-  fuse_req_interrupt_func(request, &HungRequests::Interrupted, this);
+  if (m_answersInterrupts) {
+    // Called at once when the request was interrupted already, so it must be held before.
+    fuse_req_interrupt_func(request, &HungRequests::Interrupted, this);
+  }
 }
 
 void HungRequests::TearDown(int error) {

@@ -31,7 +31,9 @@ std::string Child(const std::string& parent, const char* name) {
 }  // namespace
 
 LatencyShare::LatencyShare(int sourceFolder, ShareSettings settings)
-    : m_source(sourceFolder), m_settings(std::move(settings)) {}
+    : m_source(sourceFolder),
+      m_settings(std::move(settings)),
+      m_hung(m_settings.answersInterrupts) {}
 
 const fuse_lowlevel_ops& LatencyShare::Operations() {
   static const fuse_lowlevel_ops operations = [] {
@@ -88,6 +90,9 @@ std::optional<std::string> LatencyShare::Begin(fuse_req_t request, CallKind kind
 }
 
 bool LatencyShare::Hangs(const std::string& path) const {
+  if (m_gone.load()) {
+    return true;
+  }
   for (const std::string& folder : m_settings.hangFolders) {
     if (folder.empty() || path == folder ||
         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&

@@ -40,6 +40,8 @@ struct ShareSettings {
   bool renumber = false;
   // Files may be deleted.
   bool writable = false;
+  // Whether a call left without an answer is answered when its caller is interrupted.
+  bool answersInterrupts = true;
 };
 
 // A view of a folder that answers every metadata call after a fixed delay, as a share over a
@@ -52,6 +54,9 @@ class LatencyShare {
   static const fuse_lowlevel_ops& Operations();
 
   HungRequests& Hung() { return m_hung; }
+  // From now on every call that --hang could hold is held, wherever it goes: a server that went
+  // away in the middle of a walk. Safe to call from a signal handler.
+  void GoAway() { m_gone.store(true); }
   // "kind count" lines, one per kind of call.
   std::string CountsText() const;
 
@@ -94,6 +99,8 @@ class LatencyShare {
   ShareSettings m_settings;
   ShareNodes m_nodes;
   HungRequests m_hung;
+  std::atomic<bool> m_gone{false};
+  static_assert(std::atomic<bool>::is_always_lock_free);
   std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(CallKind::Count)> m_counts{};
 };
 

@@ -1,19 +1,25 @@
 // A read-only view of SOURCE mounted at MOUNTPOINT that waits a fixed delay on every metadata
 // call, as a share over a network does: the model on which walks over shares are measured and
-// tested. It runs in the foreground until the mount is taken away (fusermount3 -u -z, umount -l)
-// or it is signalled.
+// tested. It runs in the foreground until the mount is taken away (fusermount3 -u -z, umount -l),
+// it is ended by a signal (SIGINT, SIGTERM) or the process that started it ends.
 //
-//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--count-file PATH] [--renumber]
-//                 [--type NAME] [--writable] SOURCE MOUNTPOINT
+//   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--ignore-interrupts]
+//                 [--type TYPE] [--count-file PATH] [--renumber] [--writable] SOURCE MOUNTPOINT
 //
-// --hang: the listings and lookups inside that folder ("." for the whole share) never answer,
-// as a server that went away; the mount's teardown answers them with ENOTCONN.
+// --hang: the listings and lookups inside that folder ("." for the whole share, its status
+// included) never answer, as a server that went away; the mount's teardown answers them with
+// ENOTCONN.
+// --ignore-interrupts: a call left without an answer stays so when its caller is interrupted or
+// killed, as sshfs and rclone leave it: the caller cannot end until the mount's teardown.
+// --type: the file-system type the mount table shows, "fuse" or "fuse.NAME"; by default
+// fuse.latency_share.
 // --count-file: the number of calls of each kind, "kind count" per line, written at exit.
 // --renumber: a file gets a new inode number at every lookup and none in listings, as sshfs gives
 // them (libfuse numbering files itself, without use_ino).
-// --type: the mount's type is fuse.NAME (fuse.latency_share by default); with "sshfs", the share
-// is a network drive to whoever reads the mount table.
 // --writable: the mount is not read-only, and its files can be removed.
+//
+// SIGUSR1 makes the server go away in the middle of a walk: from then on every call hangs as in a
+// --hang folder.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -22,6 +28,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -38,8 +45,8 @@ namespace {
 
 struct Arguments {
   share_model::ShareSettings settings;
+  std::string type = "fuse.latency_share";
   std::string countFile;
-  std::string type = "latency_share";
   std::string source;
   std::string mountPoint;
 };
@@ -71,14 +78,19 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.settings.delay = std::chrono::microseconds(microseconds);
     } else if (argument == "--hang" && hasValue) {
       arguments.settings.hangFolders.push_back(FolderRelative(argv[++index]));
+    } else if (argument == "--ignore-interrupts") {
+      arguments.settings.answersInterrupts = false;
+    } else if (argument == "--type" && hasValue) {
+      arguments.type = argv[++index];
+      if (arguments.type != "fuse" && !arguments.type.starts_with("fuse.")) {
+        return std::nullopt;
+      }
     } else if (argument == "--count-file" && hasValue) {
       arguments.countFile = argv[++index];
     } else if (argument == "--renumber") {
       arguments.settings.renumber = true;
     } else if (argument == "--writable") {
       arguments.settings.writable = true;
-    } else if (argument == "--type" && hasValue) {
-      arguments.type = argv[++index];
     } else if (argument.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -95,7 +107,7 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
 
 bool Mounted(const std::string& type, const std::string& fileSystemName) {
   std::ifstream table("/proc/self/mountinfo");
-  const std::string source = " - fuse." + type + ' ' + fileSystemName + ' ';
+  const std::string source = " - " + type + ' ' + fileSystemName + ' ';
   std::string line;
   while (std::getline(table, line)) {
     if (line.find(source) != std::string::npos) {
@@ -128,15 +140,27 @@ void WatchTeardown(const std::string& type, const std::string& fileSystemName,
   hung.TearDown(ENOTCONN);
 }
 
+share_model::LatencyShare* goneOnSignal = nullptr;
+
+void GoAway(int) {
+  goneOnSignal->GoAway();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::optional<Arguments> arguments = ParseArguments(argc, argv);
   if (!arguments) {
     std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
-                 "[--count-file PATH] [--renumber] [--type NAME] [--writable] "
-                 "SOURCE MOUNTPOINT\n";
+                 "[--ignore-interrupts] [--type TYPE] [--count-file PATH] [--renumber] "
+                 "[--writable] SOURCE MOUNTPOINT\n";
     return 2;
+  }
+  // A test that ends, however it ends, takes its share with it: the calls left waiting on the
+  // share then fail, and no process stays caught in them.
+  const pid_t starter = getppid();
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != starter) {
+    return 1;
   }
   const int source = open(arguments->source.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (source < 0) {
@@ -148,9 +172,16 @@ int main(int argc, char** argv) {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
   share_model::LatencyShare share(source, arguments->settings);
+  goneOnSignal = &share;
+  struct sigaction goAway {};
+  goAway.sa_handler = GoAway;
+  sigemptyset(&goAway.sa_mask);
+  sigaction(SIGUSR1, &goAway, nullptr);
   const std::string fileSystemName = "latency-share-" + std::to_string(getpid());
+  const std::string subtype =
+      arguments->type == "fuse" ? std::string() : ",subtype=" + arguments->type.substr(5);
   const std::string options = std::string(arguments->settings.writable ? "rw" : "ro") +
-                              ",allow_other,default_permissions,subtype=" + arguments->type +
+                              ",allow_other,default_permissions" + subtype +
                               ",fsname=" + fileSystemName;
   std::vector<const char*> sessionArguments = {argv[0], "-o", options.c_str()};
   fuse_args fuseArguments = FUSE_ARGS_INIT(static_cast<int>(sessionArguments.size()),

@@ -26,10 +26,17 @@ void CliFixture::SetUp() {
   char pattern[] = "/tmp/vignetrix-cli-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   m_folder = pattern;
-  platform::linux_fs::DriveTable drives;
-  platform::linux_fs::LinuxFileSystem fileSystem(drives);
-  m_dosFolder = fileSystem.ToDosPath(m_folder.string()).value_or("");
+  m_dosFolder = DosPath(m_folder);
   ASSERT_FALSE(m_dosFolder.empty());
+}
+
+std::string CliFixture::DosPath(const std::filesystem::path& unixPath) {
+  // From the mount table's text alone: a volume of the machine whose server went away would
+  // otherwise hold the test.
+  platform::linux_fs::DriveTable drives("/proc/self/mountinfo",
+                                        platform::linux_fs::DriveProbe::MountTableText());
+  platform::linux_fs::LinuxFileSystem fileSystem(drives);
+  return fileSystem.ToDosPath(unixPath.string()).value_or("");
 }
 
 void CliFixture::TearDown() {

@@ -22,6 +22,8 @@ class CliFixture : public testing::Test {
 
   // A file of `size` bytes below the folder, its folders made as needed.
   std::filesystem::path MakeFile(const std::string& relative, std::size_t size = 1);
+  // The DOS path the program shows for a Unix path, as the mount table gives the drives now.
+  static std::string DosPath(const std::filesystem::path& unixPath);
   ProcessResult Run(const std::vector<std::string>& arguments,
                     const std::vector<std::pair<std::string, std::string>>& environment = {});
   // Runs the program as "nobody" when the test runs as root (as the caller otherwise), from a

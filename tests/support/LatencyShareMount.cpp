@@ -1,42 +1,49 @@
 #include "tests/support/LatencyShareMount.h"
 
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <thread>
+
+#include "platform/linux/MountTable.h"
 
 extern char** environ;
 
 namespace test_support {
 namespace {
 
+// Read from the mount table: a look at the mount point itself would wait for good on a share
+// that never answers.
 bool IsMountedOver(const std::filesystem::path& mountPoint) {
-  struct stat point {};
-  struct stat parent {};
-  return ::stat(mountPoint.c_str(), &point) == 0 &&
-         ::stat(mountPoint.parent_path().c_str(), &parent) == 0 && point.st_dev != parent.st_dev;
+  const auto table = platform::linux_fs::ReadMountInfo("/proc/self/mountinfo");
+  for (const auto& mount : platform::linux_fs::ParseMountInfo(table.value_or(""))) {
+    if (mount.mountPoint == mountPoint.string()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
 LatencyShareMount::LatencyShareMount(const std::filesystem::path& source,
-                                     const std::vector<std::string>& options) {
-  char pattern[] = "/tmp/vignetrix-share-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
-    m_failure = "no mount point";
-    return;
+                                     const std::vector<std::string>& options,
+                                     const std::filesystem::path& mountPoint)
+    : m_mountPoint(mountPoint) {
+  if (m_mountPoint.empty()) {
+    char pattern[] = "/tmp/vignetrix-share-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+      m_failure = "no mount point";
+      return;
+    }
+    m_mountPoint = pattern;
+    m_madeMountPoint = true;
   }
-  m_mountPoint = pattern;
   std::vector<std::string> arguments{VIGNETRIX_LATENCY_SHARE_PATH};
   arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.push_back(source.string());
@@ -69,16 +76,23 @@ LatencyShareMount::LatencyShareMount(const std::filesystem::path& source,
 
 LatencyShareMount::~LatencyShareMount() {
   Unmount();
-  std::error_code ignored;
-  std::filesystem::remove(m_mountPoint, ignored);
+  if (m_madeMountPoint) {
+    std::error_code ignored;
+    std::filesystem::remove(m_mountPoint, ignored);
+  }
+}
+
+void LatencyShareMount::GoAway() {
+  if (m_daemon > 0) {
+    ::kill(m_daemon, SIGUSR1);
+  }
 }
 
 void LatencyShareMount::Unmount() {
   if (m_daemon < 0) {
     return;
   }
-  const std::string command = "fusermount3 -u -z '" + m_mountPoint.string() + "' 2>/dev/null";
-  static_cast<void>(std::system(command.c_str()));
+  ::umount2(m_mountPoint.c_str(), MNT_DETACH);
   // libfuse cancels its threads as it ends; one cancelled while it prints to standard error
   // leaves that stream locked, and the model then never ends. Its mount is gone by then: it is
   // killed rather than waited for.
@@ -93,16 +107,6 @@ void LatencyShareMount::Unmount() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   m_daemon = -1;
-}
-
-std::string HideMountsFromOtherProcesses() {
-  if (::unshare(CLONE_NEWNS) != 0) {
-    return std::string("unshare: ") + std::strerror(errno);
-  }
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    return std::string("mount: ") + std::strerror(errno);
-  }
-  return {};
 }
 
 long MetadataCalls(const std::filesystem::path& countFile) {

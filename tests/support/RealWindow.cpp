@@ -173,7 +173,10 @@ std::optional<int> ProgramCopy::WaitForExit(int timeoutMs) {
 }
 
 std::optional<std::string> DosPathOf(const QString& unixFolder) {
-  platform::linux_fs::DriveTable drives;
+  // From the mount table's text alone: a volume of the machine whose server went away would
+  // otherwise hold the test.
+  platform::linux_fs::DriveTable drives("/proc/self/mountinfo",
+                                        platform::linux_fs::DriveProbe::MountTableText());
   platform::linux_fs::LinuxFileSystem fileSystem(drives);
   const std::optional<std::string> path =
       fileSystem.ToDosPath(QDir(unixFolder).canonicalPath().toStdString());

@@ -313,6 +313,33 @@ TEST(DriveTable, ShowsASilentNetworkVolumeAsUnreachableUntilALaterRefreshFindsIt
   EXPECT_EQ(hanging.Calls(), 1) << "the share was asked again while its probe hung";
 }
 
+// From the mount table's text alone, every volume of the table is a drive of its kind, whatever its
+// answers would be: the share and the portal might never answer, the RAM disk's mount point cannot
+// be reached. Only a file system that never keeps a size (ramfs) is left out, as its size of zero
+// would leave it out.
+TEST(DriveTable, FromTheMountTableTextAloneEveryVolumeIsADrive) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string file = folder.filePath("mountinfo").toStdString();
+  std::ofstream(file) << MountLine(1, "0:30", "/", "ext4")
+                      << MountLine(2, "0:52", "/net/share", "nfs4", "server:/export")
+                      << MountLine(3, "0:60", "/run/user/1000/doc", "fuse.portal", "portal")
+                      << MountLine(4, "0:61", "/run/credentials/unit", "ramfs")
+                      << MountLine(5, "0:62", "/nonexistent/ram", "tmpfs");
+  const DriveTable table(file, DriveProbe::MountTableText());
+  EXPECT_EQ(Letters(table), "CDEF");
+  const std::pair<const char*, DriveKind> expected[] = {{"/", DriveFixed},
+                                                        {"/nonexistent/ram", DriveRamDisk},
+                                                        {"/net/share", DriveRemote},
+                                                        {"/run/user/1000/doc", DriveUnknown}};
+  for (std::size_t index = 0; index < std::size(expected) && index < table.Drives().size();
+       ++index) {
+    EXPECT_EQ(table.Drives()[index].mount.mountPoint, expected[index].first);
+    EXPECT_EQ(table.Drives()[index].kind, expected[index].second) << expected[index].first;
+  }
+  EXPECT_FALSE(table.AwaitsAnswers());
+}
+
 // A small sysfs: a USB stick, a SATA disk with one partition whose disk says it is removable,
 // a fixed SATA disk and an SD card.
 class RemovableBlockDeviceTest : public testing::Test {

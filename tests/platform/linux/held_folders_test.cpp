@@ -127,7 +127,6 @@ class HeldFoldersTest : public testing::Test {
     if (::getuid() != 0) {
       GTEST_SKIP() << "mounting a volume needs root";
     }
-    ASSERT_EQ(test_support::HideMountsFromOtherProcesses(), "");
   }
 };
 

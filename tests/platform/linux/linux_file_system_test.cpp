@@ -502,7 +502,8 @@ TEST(LinuxFileSystemMounts, LeavesMountPointsOutOfTheirParentsListing) {
     GTEST_SKIP() << "mounting a tmpfs was refused";
   }
   {
-    DriveTable drives;
+    // The machine's other volumes are not asked: one whose server went away would hold the test.
+    DriveTable drives("/proc/self/mountinfo", DriveProbe::MountTableText());
     LinuxFileSystem fileSystem(drives);
     const auto dosFolder = fileSystem.ToDosPath(folder.string());
     ASSERT_TRUE(dosFolder.has_value());

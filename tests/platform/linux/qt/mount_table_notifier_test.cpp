@@ -60,6 +60,12 @@ class MountTableNotifierTest : public testing::Test {
     ::rmdir(m_folder.c_str());
   }
 
+  // The machine's drives from the mount table's text: its other volumes are not asked, so that one
+  // whose server went away cannot hold the test.
+  static DriveTable MachineDrives() {
+    return DriveTable("/proc/self/mountinfo", DriveProbe::MountTableText());
+  }
+
   // False, with the reason in `refusal`, when the system does not let us mount.
   bool Mount(const char* type, std::string* refusal) {
     if (::mount("vignetrix-test", m_folder.c_str(), type, 0, nullptr) != 0) {
@@ -73,7 +79,7 @@ class MountTableNotifierTest : public testing::Test {
 };
 
 TEST_F(MountTableNotifierTest, ReportsEachMountAndUnmountOnce) {
-  DriveTable table;
+  DriveTable table = MachineDrives();
   MountTableNotifier notifier(table);
   ASSERT_TRUE(notifier.IsWatching());
   QEventLoop loop;
@@ -110,7 +116,7 @@ TEST_F(MountTableNotifierTest, ReportsEachMountAndUnmountOnce) {
 }
 
 TEST_F(MountTableNotifierTest, AMountThatIsNoDriveIsNotReported) {
-  DriveTable table;
+  DriveTable table = MachineDrives();
   MountTableNotifier notifier(table);
   QEventLoop loop;
   int reports = 0;
