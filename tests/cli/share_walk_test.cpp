@@ -217,7 +217,7 @@ TEST_F(ShareWalkTest, CtrlCEndsASearchWhoseServerWentAwayWithWhatItFound) {
     if (test.ctrlCs == 1) {
       const std::string count = std::to_string(printed.size());
       EXPECT_EQ(result.standardError,
-                "Opération terminée : " + count + " fichiers dans " + count + " octets\n");
+                "Recherche interrompue : " + count + " fichiers dans " + count + " octets\n");
     }
   }
 }
