@@ -144,8 +144,9 @@ std::unique_ptr<FolderEnumeration> WalkNode::List() {
     mounted = names == m_setting->mountedNames.end() ? nullptr : &names->second;
   }
   return std::make_unique<LinuxFolderEnumeration>(
-      ResolvedFolder{std::move(listed), PathForTrashFolders(), m_setting->drive}, m_setting->store,
-      mounted, m_setting->homeTrash);
+      std::move(listed),
+      TrashFolderNames(PathForTrashFolders(), m_setting->topDirectory, m_setting->homeTrash),
+      m_setting->store, mounted);
 }
 
 }  // namespace platform::linux_fs

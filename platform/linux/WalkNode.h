@@ -10,17 +10,18 @@
 
 #include "platform/FileSystem.h"
 #include "platform/linux/DosAttributes.h"
-#include "platform/linux/DriveTable.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/WalkDescriptors.h"
 
 namespace platform::linux_fs {
 
-// What the folders of one walk share.
+// What the folders of one walk share. It is theirs alone: a folder may be listed after the file
+// system and the drive table that opened the walk are gone.
 struct WalkSetting {
   WalkSetting(std::size_t openFileLimit) : descriptors(openFileLimit) {}
 
-  const Drive* drive = nullptr;
+  // The mount point of the walk's volume, which may hold its trash folders.
+  std::string topDirectory;
   DosAttributeStore store = DosAttributeStore::None;
   bool mayHang = false;
   // This user's home trash, which a listing shows with the system attribute.
