@@ -99,6 +99,11 @@ struct DeleteResult {
   explicit operator bool() const { return outcome == Outcome::Removed; }
 };
 
+// What became of a file whose removal raised the error being handled (called from a catch
+// block): refused, with the system's error the exception carries, ENOMEM for a lack of memory,
+// EIO for any other.
+DeleteResult FailedDeletion() noexcept;
+
 // The machine's drives and files, as a Windows program sees them: drive letters, DOS paths with
 // backslashes, DOS attributes. Every path given is a DOS path ("C:\DATA\cache.db"). The forms
 // without a NameMatching take a path as typed (ExactOrSoleCaseVariant).

@@ -467,6 +467,10 @@ void FakeFileSystem::FailDeletion(const std::string& file) {
   m_machine->Existing(file).deletionFails = true;
 }
 
+void FakeFileSystem::RaiseOnDeletion(const std::string& file) {
+  m_machine->Existing(file).deletionRaises = true;
+}
+
 void FakeFileSystem::FailStatus(const std::string& file) {
   m_machine->Existing(file).statusFails = true;
 }
@@ -659,6 +663,9 @@ DeleteResult FakeFileSystem::Machine::Remove(const std::string& path, bool honou
   }
   if (file->deletionFails) {
     return {Outcome::Refused, EACCES};
+  }
+  if (file->deletionRaises) {
+    throw std::runtime_error("the deletion of " + path + " raised");
   }
   if (honourReadOnly && (file->attributes & AttributeReadOnly) != 0) {
     return {Outcome::ReadOnly, 0};

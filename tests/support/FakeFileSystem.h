@@ -21,6 +21,7 @@ struct FakeEntry {
   std::uint64_t size = 0;
   bool listingFails = false;
   bool deletionFails = false;
+  bool deletionRaises = false;
   // Listed, but its status cannot be read (it is renamed away while listed, or its folder may be
   // read but not searched): no size, no identity.
   bool statusFails = false;
@@ -127,6 +128,9 @@ class FakeFileSystem : public platform::FileSystem {
   // --- Failures on demand; they throw std::invalid_argument for a missing path ---
   void FailListing(const std::string& folder);
   void FailDeletion(const std::string& file);
+  // Deleting the file, or moving it to the trash, raises a std::runtime_error instead of answering,
+  // as code short of memory would.
+  void RaiseOnDeletion(const std::string& file);
   void FailStatus(const std::string& file);
   // The folder's listing ends after `count` entries, as when the folder vanishes while read.
   void EndListingAfter(const std::string& folder, std::size_t count);
