@@ -59,9 +59,14 @@ class WalkNode : public std::enable_shared_from_this<WalkNode> {
   std::string PathForTrashFolders() const;
 
   // A descriptor of this folder to open its subfolders from; invalid when it cannot be opened
-  // again or is no longer the folder it was.
-  SharedFd Descriptor();
-  SharedFd Reopen();
+  // again (`error` then says why, when the system said) or is no longer the folder it was.
+  SharedFd Descriptor(int& error);
+  SharedFd Reopen(int& error);
+  // The descriptor as one of the walk's, counted until it closes.
+  SharedFd Share(UniqueFd fd);
+  // The folder opened for reading from its parent; out of descriptors, those the walk holds are
+  // let go of first. Whatever else it took to open it is let go of before it returns.
+  SharedFd OpenForListing(int& error);
 
   std::shared_ptr<WalkSetting> m_setting;
   std::shared_ptr<WalkNode> m_parent;
