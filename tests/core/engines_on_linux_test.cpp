@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -253,6 +254,53 @@ TEST(EnginesShortOfDescriptorsTest, AFewDescriptorsLeftFindWhatAnUnlimitedSearch
     EXPECT_EQ(found, unlimited);
     EXPECT_EQ(progress.UnlistedFolders(), std::vector<std::string>());
     EXPECT_TRUE(progress.FailedFolders().empty());
+  }
+}
+
+// With a single descriptor left once the walk has begun, a folder below the top one cannot be
+// opened from its own: the search still ends, and each folder it could not read is named with its
+// cause, so that every match not found lies below one of them.
+TEST(EnginesShortOfDescriptorsTest, FoldersThatNoDescriptorIsLeftForAreNamedWithTheirCause) {
+  test_support::TemporaryDrive drive(true);
+  for (const fs::path& volume : {drive.Volume(), drive.NetworkVolume()}) {
+    for (const char* folder : {"tree/a/a", "tree/a/b", "tree/b/a", "tree/b/b"}) {
+      fs::create_directories(volume / folder);
+      std::ofstream(volume / folder / "Thumbs.db") << "x";
+    }
+  }
+  platform::linux_fs::LinuxLocale locale;
+  const Options options;
+  const std::vector<std::string> filterEntries;
+  for (const char* top : {"D:\\tree", "E:\\tree"}) {
+    SCOPED_TRACE(top);
+    const auto search = [&](test_support::ScriptedProgress& progress) {
+      MemoryResultList results;
+      SearchState state;
+      SearchEngine engine(
+          {drive.FileSystem(), locale, results, progress, state, options, filterEntries});
+      engine.SearchFolderTree(top, "thumbs.db");
+      return test_support::EntryTexts(results);
+    };
+    test_support::ScriptedProgress unlimitedProgress;
+    const std::vector<std::string> unlimited = search(unlimitedProgress);
+    ASSERT_EQ(unlimited.size(), 4u);
+
+    test_support::ScriptedProgress progress;
+    std::vector<std::string> found;
+    {
+      const DescriptorShortage shortage(2);
+      found = search(progress);
+    }
+    EXPECT_FALSE(progress.UnlistedFolders().empty());
+    EXPECT_EQ(progress.ListingErrors(),
+              std::vector<int>(progress.UnlistedFolders().size(), EMFILE));
+    for (const std::string& match : unlimited) {
+      const bool isFound = std::find(found.begin(), found.end(), match) != found.end();
+      const bool belowUnlisted =
+          std::any_of(progress.UnlistedFolders().begin(), progress.UnlistedFolders().end(),
+                      [&](const std::string& folder) { return match.starts_with(folder); });
+      EXPECT_TRUE(isFound != belowUnlisted) << match;
+    }
   }
 }
 
