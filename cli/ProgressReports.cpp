@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/DeletionReasons.h"
+#include "core/ListingReasons.h"
 
 namespace cli {
 
@@ -17,18 +18,23 @@ void TerminalProgress::PumpMessages() {
 }
 
 // A folder that failed is one the search could not read, and is told as such.
-void TerminalProgress::FolderNotListed(const std::string& folder, int /*systemError*/) {
-  ReportUnreadFolder(folder);
+void TerminalProgress::FolderNotListed(const std::string& folder, int systemError) {
+  ReportUnreadFolder(folder, core::NotListedReason(systemError));
 }
 
-void TerminalProgress::FolderFailed(const std::string& folder, const std::string& /*error*/) {
-  ReportUnreadFolder(folder);
+void TerminalProgress::FolderFailed(const std::string& folder, const std::string& error) {
+  ReportUnreadFolder(folder, error);
 }
 
-void TerminalProgress::ReportUnreadFolder(const std::string& folder) {
+void TerminalProgress::ReportUnreadFolder(const std::string& folder, const std::string& reason) {
   m_line.Erase();
-  std::fprintf(stderr, "vignetrix-cli: dossier illisible : %s\n",
-               m_results.ShownInMessage(folder).c_str());
+  const std::string shown = m_results.ShownInMessage(folder);
+  if (reason.empty()) {
+    std::fprintf(stderr, "vignetrix-cli: dossier illisible : %s\n", shown.c_str());
+  } else {
+    std::fprintf(stderr, "vignetrix-cli: dossier illisible : %s (%s)\n", shown.c_str(),
+                 reason.c_str());
+  }
   ++m_unreadFolders;
 }
 

@@ -12,7 +12,8 @@
 namespace cli {
 
 // What a search shows on the terminal: the progress line, and on standard error each folder it
-// could not read (the window stays silent about them). Ctrl+C stops it.
+// could not read, with the reason where it is known (the window stays silent about them). Ctrl+C
+// stops it.
 class TerminalProgress : public core::ProgressHook {
  public:
   TerminalProgress(core::SearchState& state, ProgressLine& line, const PrintingResultList& results)
@@ -27,7 +28,8 @@ class TerminalProgress : public core::ProgressHook {
   int UnreadFolders() const { return m_unreadFolders; }
 
  private:
-  void ReportUnreadFolder(const std::string& folder);
+  // `reason` says why, when it is known.
+  void ReportUnreadFolder(const std::string& folder, const std::string& reason);
 
   core::SearchState& m_state;
   ProgressLine& m_line;

@@ -62,14 +62,19 @@ std::int64_t DeletePermanently(ResultList& list, bool readOnlyFiles, ProgressHoo
     }
     // The path names the file listed: a file that differs from it only in case is another one.
     constexpr platform::NameMatching exact = platform::NameMatching::Exact;
-    if (readOnlyFiles) {
-      const std::uint32_t attributes = fileSystem.GetFileAttributes(path, exact);
-      if (attributes != platform::InvalidFileAttributes) {
-        fileSystem.SetFileAttributes(path, attributes & ~std::uint32_t{platform::AttributeReadOnly},
-                                     exact, identity);
+    platform::DeleteResult result;
+    try {
+      if (readOnlyFiles) {
+        const std::uint32_t attributes = fileSystem.GetFileAttributes(path, exact);
+        if (attributes != platform::InvalidFileAttributes) {
+          fileSystem.SetFileAttributes(
+              path, attributes & ~std::uint32_t{platform::AttributeReadOnly}, exact, identity);
+        }
       }
+      result = fileSystem.DeleteFile(path, exact, identity);
+    } catch (...) {
+      result = platform::FailedDeletion();
     }
-    const platform::DeleteResult result = fileSystem.DeleteFile(path, exact, identity);
     if (result) {
       ++removed;
       list.Disable(index);

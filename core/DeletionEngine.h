@@ -33,9 +33,10 @@ std::vector<platform::DeleteResult> RecycleFiles(
 // entry whose file it removed, and returns how many files it removed. Entries are never added,
 // removed or reordered, nor their check marks changed. Files that cannot be removed are passed over
 // in silence, their entries left enabled and checked, each with the reason it stayed
-// (ResultList::SetNotRemoved). An entry that carries the identity of its file removes only that
-// file: another file, link or folder found at its path since the search is left, reported as
-// changed, its entry left enabled and checked.
+// (ResultList::SetNotRemoved); a file whose removal raises an error is one of them, the error its
+// reason (platform::FailedDeletion), and the pass goes on. An entry that carries the identity of
+// its file removes only that file: another file, link or folder found at its path since the search
+// is left, reported as changed, its entry left enabled and checked.
 //
 // A file listed by several entries (one per filter that matches it) is removed once and counted
 // once; every entry that lists it is disabled.

@@ -1,6 +1,10 @@
 #include "core/FolderReadAhead.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <exception>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -18,6 +22,23 @@ constexpr std::size_t FoldersAhead = 512;
 // visit at a time, they would each wake to read a single folder.
 constexpr std::size_t FoldersCaughtUp = FoldersAhead / 8;
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
+
+// The scan ends with the error being handled. Without the memory to tell it, the folder is one
+// that could not be listed, for want of memory.
+void Fail(FolderScan& scan) noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::exception& error) {
+      scan.error = error.what();
+    } catch (...) {
+      scan.error = "erreur inattendue";
+    }
+  } catch (...) {
+    scan.listed = false;
+    scan.listingError = ENOMEM;
+  }
+}
 
 }  // namespace
 
@@ -67,14 +88,13 @@ struct FolderReadAhead::Shared {
   // The folder's subfolders take its place among the unread folders, in their order: the visitor
   // comes to them right after it. Returns how many there are.
   std::size_t Replace(Folder& folder) {
-    std::size_t added = 0;
-    if (!folder.subfoldersMade) {
-      folder.subfoldersMade = true;
-      for (const std::shared_ptr<Folder>& subfolder : folder.subfolders) {
-        subfolder->place = unread.insert(folder.place, subfolder);
-      }
-      added = folder.subfolders.size();
+    folder.subfoldersMade = true;
+    const std::size_t added = folder.subfolderPlaces.size();
+    for (auto place = folder.subfolderPlaces.begin(); place != folder.subfolderPlaces.end();
+         ++place) {
+      (*place)->place = place;
     }
+    unread.splice(folder.place, folder.subfolderPlaces);
     unread.erase(folder.place);
     return added;
   }
@@ -120,14 +140,22 @@ struct FolderReadAhead::Shared {
   void StartReaders(const std::shared_ptr<Shared>& self) {
     while (readers < WantedReaders()) {
       // A reader may be caught for ever in a call that never returns: nothing waits for it.
-      std::thread(&FolderReadAhead::Read, self, readers++).detach();
+      try {
+        std::thread(&FolderReadAhead::Read, self, readers).detach();
+      } catch (const std::exception&) {
+        // The system has no thread to spare: the walk makes do with the readers it has, and with
+        // none, the visitor scans every folder itself.
+        maximumReaders = readers;
+        return;
+      }
+      ++readers;
     }
   }
 
   // Lent by the walk: a reader may go on after it, one that was only starting or one that
   // answered late.
   const std::shared_ptr<platform::Locale> locale;
-  const std::size_t maximumReaders;
+  std::size_t maximumReaders;
   const bool mayHang;
   std::mutex mutex;
   std::condition_variable readersWake;  // work to read, or stopping
@@ -145,10 +173,10 @@ struct FolderReadAhead::Shared {
 };
 
 FolderReadAhead::FolderReadAhead(platform::Locale& locale, const platform::WalkedFolder& top)
-    : m_readersLocale(locale),
-      m_shared(
-          std::make_shared<Shared>(m_readersLocale.Lent(), top.ParallelListings(), top.MayHang())),
-      m_scanner(locale) {}
+    : m_locale(locale),
+      m_readersLocale(locale),
+      m_shared(std::make_shared<Shared>(m_readersLocale.Lent(), top.ParallelListings(),
+                                        top.MayHang())) {}
 
 FolderReadAhead::~FolderReadAhead() {
   const std::lock_guard lock(m_shared->mutex);
@@ -167,25 +195,53 @@ std::shared_ptr<FolderReadAhead::Folder> FolderReadAhead::Top(
   return folder;
 }
 
-bool FolderReadAhead::ScanFolder(FolderScanner& scanner, Folder& folder, std::uint64_t& waits) {
-  if (folder.subfoldersMade) {
-    std::vector<std::string> names = std::move(folder.scan.subfolders);
-    scanner.Scan(*folder.folder, *folder.patterns, false, folder.scan);
-    folder.scan.subfolders = std::move(names);
-  } else {
-    scanner.Scan(*folder.folder, *folder.patterns, true, folder.scan);
-    folder.subfolders.clear();
-    folder.subfolders.reserve(folder.scan.subfolders.size());
-    for (const std::string& name : folder.scan.subfolders) {
-      auto subfolder = std::make_shared<Folder>();
-      subfolder->folder = folder.folder->Subfolder(name);
-      subfolder->patterns = folder.patterns;
-      folder.subfolders.push_back(std::move(subfolder));
+bool FolderReadAhead::ScanFolder(std::optional<FolderScanner>& scanner, platform::Locale& locale,
+                                 Folder& folder, std::uint64_t& waits) {
+  // Scanned again for other patterns, a folder keeps the subfolders it has made.
+  const bool rescan = folder.subfoldersMade;
+  std::vector<std::string> names;
+  if (rescan) {
+    names = std::move(folder.scan.subfolders);
+  }
+  bool waited = false;
+  try {
+    if (!scanner) {
+      scanner.emplace(locale);
+    }
+    scanner->Scan(*folder.folder, *folder.patterns, !rescan, folder.scan);
+    if (!rescan) {
+      MakeSubfolders(folder);
+    }
+    // The thread's waits are read once per scan: between two scans it waits on nothing but work.
+    const std::uint64_t waitsNow = folder.folder->ThreadWaits();
+    waited = waitsNow != std::exchange(waits, waitsNow);
+  } catch (...) {
+    Fail(folder.scan);
+    // The folder ends there: the subfolders made before stand.
+    std::vector<std::string>& listed = folder.scan.subfolders;
+    if (!rescan && listed.size() > folder.subfolders.size()) {
+      listed.erase(listed.begin() + static_cast<std::ptrdiff_t>(folder.subfolders.size()),
+                   listed.end());
     }
   }
-  // The thread's waits are read once per scan: between two scans it waits on nothing but work.
-  const std::uint64_t waitsNow = folder.folder->ThreadWaits();
-  return waitsNow != std::exchange(waits, waitsNow);
+  if (rescan) {
+    folder.scan.subfolders = std::move(names);
+  }
+  return waited;
+}
+
+// Each subfolder is made with its place, so that a failure leaves as many of one as of the other.
+void FolderReadAhead::MakeSubfolders(Folder& folder) {
+  folder.subfolders.clear();
+  folder.subfolderPlaces.clear();
+  folder.subfolders.reserve(folder.scan.subfolders.size());
+  for (const std::string& name : folder.scan.subfolders) {
+    auto subfolder = std::make_shared<Folder>();
+    subfolder->folder = folder.folder->Subfolder(name);
+    subfolder->patterns = folder.patterns;
+    folder.subfolderPlaces.push_back(subfolder);
+    folder.subfolders.push_back(std::move(subfolder));
+  }
 }
 
 std::size_t FolderReadAhead::Scanned(Shared& shared, Folder& folder, bool waited,
@@ -205,7 +261,7 @@ std::size_t FolderReadAhead::Scanned(Shared& shared, Folder& folder, bool waited
 }
 
 void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
-  FolderScanner scanner(*shared->locale);
+  std::optional<FolderScanner> scanner;
   std::uint64_t waits = 0;
   std::size_t wake = 0;
   std::unique_lock lock(shared->mutex);
@@ -225,7 +281,7 @@ void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
     }
     lock.unlock();
     shared->WakeReaders(std::exchange(wake, 0));
-    const bool waited = ScanFolder(scanner, *next, waits);
+    const bool waited = ScanFolder(scanner, *shared->locale, *next, waits);
     lock.lock();
     if (shared->stopping) {
       return;
@@ -264,7 +320,7 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
       folder.state = Folder::State::Running;
       shared.Unhurry(folder);
       lock.unlock();
-      const bool waitedForSystem = ScanFolder(m_scanner, folder, m_waits);
+      const bool waitedForSystem = ScanFolder(m_scanner, m_locale, folder, m_waits);
       lock.lock();
       const std::size_t wake = Scanned(shared, folder, waitedForSystem, 0, lock);
       shared.StartReaders(m_shared);

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class FolderReadAhead {
     enum class State { Unread, Running, Scanned, Visited } state = State::Unread;
     // Its place among the unread folders, while it is Unread or Running.
     std::list<std::shared_ptr<Folder>>::iterator place;
+    // The places its subfolders take among the unread folders once it is scanned, made with them
+    // and outside the lock.
+    std::list<std::shared_ptr<Folder>> subfolderPlaces;
     bool counted = false;         // scanned by a reader, counted among the folders ahead
     bool subfoldersMade = false;  // a scan again, for other patterns, lists only its files
   };
@@ -64,16 +68,21 @@ class FolderReadAhead {
  private:
   struct Shared;
   static void Read(std::shared_ptr<Shared> shared, std::size_t index);
-  // Without the lock: the calls to the system. Returns whether the scan had to wait for it.
-  static bool ScanFolder(FolderScanner& scanner, Folder& folder, std::uint64_t& waits);
+  // Without the lock: the calls to the system. Returns whether the scan had to wait for it. The
+  // scanner is made at the first folder. Whatever fails becomes the folder's error: a reader
+  // runs on a thread that nothing waits for, and no error may leave it.
+  static bool ScanFolder(std::optional<FolderScanner>& scanner, platform::Locale& locale,
+                         Folder& folder, std::uint64_t& waits);
+  static void MakeSubfolders(Folder& folder);
   // Returns how many idle readers there is work for besides the `readingOn` caller, to be woken
   // once the lock is let go: a reader woken while it is held would only wait again, for the lock.
   static std::size_t Scanned(Shared& shared, Folder& folder, bool waited, std::size_t readingOn,
                              std::unique_lock<std::mutex>& lock);
 
+  platform::Locale& m_locale;
   LocaleLoan m_readersLocale;
   std::shared_ptr<Shared> m_shared;
-  FolderScanner m_scanner;
+  std::optional<FolderScanner> m_scanner;
   std::uint64_t m_waits = 0;  // the visitor's, as of its last scan
 };
 

@@ -46,6 +46,11 @@ class FolderEnumeration {
 // drive's root, so that a folder costs the same at any depth. Up to ParallelListings folders of
 // one walk may be listed at once on other threads than the walk's, each object by one thread at a
 // time; with none, every folder is listed on the walk's thread.
+//
+// A walked folder owns, or shares ownership of, everything it reads, and so do its subfolders and
+// listings: a reader caught in a call that never returns may answer, and go on to a subfolder,
+// after the walk has ended and the file system that opened it, with its drive table, is gone.
+// It then lists what is on the disk, as before.
 class WalkedFolder {
  public:
   virtual ~WalkedFolder();
@@ -93,6 +98,11 @@ struct DeleteResult {
 
   explicit operator bool() const { return outcome == Outcome::Removed; }
 };
+
+// What became of a file whose removal raised the error being handled (called from a catch
+// block): refused, with the system's error the exception carries, ENOMEM for a lack of memory,
+// EIO for any other.
+DeleteResult FailedDeletion() noexcept;
 
 // The machine's drives and files, as a Windows program sees them: drive letters, DOS paths with
 // backslashes, DOS attributes. Every path given is a DOS path ("C:\DATA\cache.db"). The forms
@@ -157,9 +167,9 @@ class FileSystem {
   virtual DeleteResult MoveToTrash(const std::string& path, NameMatching matching,
                                    const FileIdentity& identity) = 0;
 
-  // The top folder of a walk, named by its exact names ("C:\", "C:\DATA"); nothing when it is
-  // not found. Unless a file system knows better, each folder is listed through FindFirst.
-  virtual std::unique_ptr<WalkedFolder> OpenWalk(const std::string& folder);
+  // The top folder of a walk, named by its exact names ("C:\", "C:\DATA"); a folder that cannot
+  // be reached is one whose listing fails. The walk may outlive this object (see WalkedFolder).
+  virtual std::unique_ptr<WalkedFolder> OpenWalk(const std::string& folder) = 0;
 
   virtual bool DirectoryExists(const std::string& path) = 0;
 

@@ -8,6 +8,7 @@
 namespace platform {
 
 FolderEnumeration::~FolderEnumeration() = default;
+WalkedFolder::~WalkedFolder() = default;
 FileSystem::~FileSystem() = default;
 Shell::~Shell() = default;
 ShellDeletionProgress::~ShellDeletionProgress() = default;

@@ -152,10 +152,12 @@ std::unique_ptr<FolderEnumeration> LinuxFileSystem::FindFirst(const std::string&
   if (!folder) {
     return nullptr;
   }
-  const DosAttributeStore store = StoreOf(*folder->drive);
-  const auto* mounted = m_resolver.MountedNamesIn(folder->unixPath);
-  return std::make_unique<LinuxFolderEnumeration>(std::move(*folder), store, mounted,
-                                                  m_trash.HomeTrashPath());
+  TrashFolderNames trashFolders(folder->unixPath, folder->drive->mount.mountPoint,
+                                m_trash.HomeTrashPath(), folder->drive->kind == DriveRemote);
+  return std::make_unique<LinuxFolderEnumeration>(
+      std::move(folder->fd), std::move(trashFolders), StoreOf(*folder->drive),
+      InodeNumberingOf(folder->drive->mount.fileSystemType),
+      m_resolver.MountedNamesIn(folder->unixPath));
 }
 
 std::optional<ResolvedEntry> LinuxFileSystem::FindEntry(const std::string& path,
@@ -315,12 +317,13 @@ std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folde
   const auto path = ParseDosPath(folder);
   auto start = path ? m_resolver.OpenWalkStart(*path) : std::nullopt;
   if (!start) {
-    // A folder that cannot be reached is one whose listing fails.
-    return FileSystem::OpenWalk(folder);
+    return std::make_unique<UnreachableWalkedFolder>();
   }
   auto setting = std::make_shared<WalkSetting>(OpenFileLimit());
-  setting->drive = start->drive;
+  setting->topDirectory = start->drive->mount.mountPoint;
   setting->store = StoreOf(*start->drive);
+  setting->numbering = InodeNumberingOf(start->drive->mount.fileSystemType);
+  setting->networkDrive = start->drive->kind == DriveRemote;
   setting->mayHang = CanHang(start->drive->mount);
   setting->homeTrash = m_trash.HomeTrashPath();
   const auto keepPathsTo = [&setting](const std::string& folder) {

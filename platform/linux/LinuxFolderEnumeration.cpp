@@ -24,20 +24,14 @@ std::uint64_t UpperAsciiWord(std::uint64_t word) {
 
 }  // namespace
 
-LinuxFolderEnumeration::LinuxFolderEnumeration(ResolvedFolder folder, DosAttributeStore store,
-                                               const std::unordered_set<std::string>* mountedNames,
-                                               const std::string& homeTrash)
-    : m_folder(std::move(folder)),
-      m_store(store),
-      m_trashFolders(m_folder.unixPath, m_folder.drive->mount.mountPoint, homeTrash,
-                     m_folder.drive->kind == DriveRemote) {
+LinuxFolderEnumeration::LinuxFolderEnumeration(SharedFd folder, TrashFolderNames trashFolders,
+                                               DosAttributeStore store, InodeNumbering numbering,
+                                               const std::unordered_set<std::string>* mountedNames)
+    : m_folder(std::move(folder)), m_store(store), m_trashFolders(std::move(trashFolders)) {
   m_names.reserve(4096);
   m_entries.reserve(64);
-  const InodeNumbering numbering = m_folder.drive == nullptr
-                                       ? InodeNumbering::Lasting
-                                       : InodeNumberingOf(m_folder.drive->mount.fileSystemType);
   ForEachDirectoryEntry(
-      m_folder.fd.Get(), [&](std::string_view name, unsigned char type, ino64_t inode) {
+      m_folder.Get(), [&](std::string_view name, unsigned char type, ino64_t inode) {
         if (mountedNames != nullptr && mountedNames->count(std::string(name)) != 0) {
           return;
         }
@@ -69,7 +63,7 @@ LinuxFolderEnumeration::LinuxFolderEnumeration(ResolvedFolder folder, DosAttribu
       });
   std::sort(m_entries.begin(), m_entries.end(),
             [this](const Entry& left, const Entry& right) { return Precedes(left, right); });
-  m_current.folderFd = m_folder.fd.Get();
+  m_current.folderFd = m_folder.Get();
   m_current.trashFolders = &m_trashFolders;
 }
 

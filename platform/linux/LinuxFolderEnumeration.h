@@ -8,18 +8,20 @@
 #include "platform/FileSystem.h"
 #include "platform/linux/DosAttributes.h"
 #include "platform/linux/EntryAttributes.h"
-#include "platform/linux/PathResolver.h"
+#include "platform/linux/InodeNumbering.h"
+#include "platform/linux/TrashFolders.h"
+#include "platform/linux/UniqueFd.h"
 
 namespace platform::linux_fs {
 
 // The entries of one folder, read at once and ordered as NTFS orders them: by the upper-cased
-// name, ties broken by the exact name.
+// name, ties broken by the exact name. It owns all it reads once made: the folder, and which of
+// its entries are trash folders. `mountedNames`, the entries left out, is read only here.
 class LinuxFolderEnumeration : public FolderEnumeration {
  public:
-  // `homeTrash` is the Unix path of this user's home trash.
-  LinuxFolderEnumeration(ResolvedFolder folder, DosAttributeStore store,
-                         const std::unordered_set<std::string>* mountedNames,
-                         const std::string& homeTrash);
+  LinuxFolderEnumeration(SharedFd folder, TrashFolderNames trashFolders, DosAttributeStore store,
+                         InodeNumbering numbering,
+                         const std::unordered_set<std::string>* mountedNames);
 
   bool Next() override;
   const std::string& Name() const override;
@@ -50,7 +52,7 @@ class LinuxFolderEnumeration : public FolderEnumeration {
   std::string_view View(Span span) const { return {m_names.data() + span.offset, span.length}; }
   bool Precedes(const Entry& left, const Entry& right) const;
 
-  ResolvedFolder m_folder;
+  SharedFd m_folder;
   DosAttributeStore m_store;
   std::string m_names;
   std::vector<Entry> m_entries;

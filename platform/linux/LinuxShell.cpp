@@ -55,8 +55,15 @@ std::vector<DeleteResult> LinuxShell::DeleteWithUndo(std::span<const std::string
       break;
     }
     const FileIdentity identity = index < identities.size() ? identities[index] : FileIdentity{};
-    results.push_back(allowUndo ? m_files.MoveToTrash(paths[index], exact, identity)
-                                : m_files.DeleteFile(paths[index], exact, identity));
+    // An error while one file is removed is that file's: the others still go.
+    DeleteResult result;
+    try {
+      result = allowUndo ? m_files.MoveToTrash(paths[index], exact, identity)
+                         : m_files.DeleteFile(paths[index], exact, identity);
+    } catch (...) {
+      result = FailedDeletion();
+    }
+    results.push_back(result);
     if (progress != nullptr) {
       progress->FileDone(index, results.back());
     }

@@ -23,4 +23,13 @@ class LinuxWalkedFolder final : public WalkedFolder {
   std::shared_ptr<WalkNode> m_node;
 };
 
+// The top of a walk that could not be reached, and every folder below it: none can be listed.
+class UnreachableWalkedFolder final : public WalkedFolder {
+ public:
+  std::unique_ptr<FolderEnumeration> List() override { return nullptr; }
+  std::unique_ptr<WalkedFolder> Subfolder(const std::string&) override {
+    return std::make_unique<UnreachableWalkedFolder>();
+  }
+};
+
 }  // namespace platform::linux_fs

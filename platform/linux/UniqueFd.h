@@ -45,6 +45,22 @@ class SharedFd {
       m_fd = std::make_shared<UniqueFd>(std::move(fd));
     }
   }
+  // `closed()` is called once the descriptor is closed.
+  template <typename Closed>
+  SharedFd(UniqueFd fd, Closed closed) {
+    struct ClosingFd {
+      ~ClosingFd() {
+        fd.Reset();
+        closed();
+      }
+      UniqueFd fd;
+      Closed closed;
+    };
+    if (fd.IsValid()) {
+      auto owner = std::make_shared<ClosingFd>(std::move(fd), std::move(closed));
+      m_fd = std::shared_ptr<UniqueFd>(owner, &owner->fd);
+    }
+  }
 
   int Get() const { return m_fd ? m_fd->Get() : -1; }
   bool IsValid() const { return m_fd != nullptr; }

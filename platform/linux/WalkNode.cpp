@@ -70,7 +70,30 @@ std::string WalkNode::PathForTrashFolders() const {
   return {};
 }
 
-SharedFd WalkNode::Descriptor() {
+SharedFd WalkNode::OpenForListing(int& error) {
+  const WalkDescriptors::Opening opening(m_setting->descriptors);
+  error = 0;
+  const SharedFd parent = m_parent ? m_parent->Descriptor(error) : Descriptor(error);
+  if (!parent.IsValid()) {
+    return SharedFd();
+  }
+  UniqueFd fd;
+  do {
+    fd = UniqueFd(::openat(parent.Get(), m_parent ? m_unixName.c_str() : ".", ListOpenFlags));
+    error = fd.IsValid() ? 0 : errno;
+  } while (!fd.IsValid() && OutOfDescriptors(error) && m_setting->descriptors.LetGoOfOne());
+  return Share(std::move(fd));
+}
+
+SharedFd WalkNode::Share(UniqueFd fd) {
+  SharedFd shared(std::move(fd), [setting = m_setting] { setting->descriptors.Closed(); });
+  if (shared.IsValid()) {
+    m_setting->descriptors.Opened();
+  }
+  return shared;
+}
+
+SharedFd WalkNode::Descriptor(int& error) {
   {
     const std::lock_guard lock(m_setting->descriptors.Mutex());
     if (m_fd.IsValid()) {
@@ -80,12 +103,12 @@ SharedFd WalkNode::Descriptor() {
       return m_fd;
     }
   }
-  return Reopen();
+  return Reopen(error);
 }
 
 // From the nearest folder above that still holds a descriptor, down one name at a time, each
 // folder checked to be the one first opened under its name.
-SharedFd WalkNode::Reopen() {
+SharedFd WalkNode::Reopen(int& error) {
   std::vector<WalkNode*> path;
   SharedFd from;
   {
@@ -105,32 +128,49 @@ SharedFd WalkNode::Reopen() {
     return SharedFd();
   }
   for (auto node = path.rbegin(); node != path.rend(); ++node) {
-    UniqueFd next(::openat(from.Get(), (*node)->m_unixName.c_str(), PassOpenFlags));
-    struct stat status;
-    if (!next.IsValid() || ::fstat(next.Get(), &status) != 0 ||
-        status.st_dev != (*node)->m_device || status.st_ino != (*node)->m_inode) {
+    // Out of descriptors, a held one is let go of and the name tried again; with none held, the
+    // caller waits with nothing open.
+    UniqueFd next;
+    do {
+      next = UniqueFd(::openat(from.Get(), (*node)->m_unixName.c_str(), PassOpenFlags));
+      error = next.IsValid() ? 0 : errno;
+    } while (!next.IsValid() && OutOfDescriptors(error) && m_setting->descriptors.LetGoOfOne());
+    if (!next.IsValid()) {
       return SharedFd();
     }
-    from = SharedFd(std::move(next));
+    struct stat status;
+    if (::fstat(next.Get(), &status) != 0 || status.st_dev != (*node)->m_device ||
+        status.st_ino != (*node)->m_inode) {
+      return SharedFd();
+    }
+    from = Share(std::move(next));
   }
   const std::lock_guard lock(m_setting->descriptors.Mutex());
   m_setting->descriptors.Hold(*this, from);
   return from;
 }
 
+// Out of descriptors, the listing starts again from its parent, one listing at a time, and waits
+// for room holding none: two listings that each held their parent's could wait for each other.
 std::unique_ptr<FolderEnumeration> WalkNode::List() {
-  m_listingError = 0;
-  const SharedFd parent = m_parent ? m_parent->Descriptor() : Descriptor();
-  if (!parent.IsValid()) {
+  int error = 0;
+  SharedFd listed = OpenForListing(error);
+  if (!listed.IsValid() && OutOfDescriptors(error)) {
+    WalkDescriptors& descriptors = m_setting->descriptors;
+    const std::lock_guard shortage(descriptors.Shortage());
+    do {
+      listed = OpenForListing(error);
+    } while (!listed.IsValid() && OutOfDescriptors(error) && descriptors.AwaitRoom());
+  }
+  struct stat status {};
+  if (listed.IsValid() && ::fstat(listed.Get(), &status) != 0) {
+    error = errno;
+    listed.Reset();
+  }
+  m_listingError = error;
+  if (!listed.IsValid()) {
     return nullptr;
   }
-  UniqueFd fd(::openat(parent.Get(), m_parent ? m_unixName.c_str() : ".", ListOpenFlags));
-  struct stat status;
-  if (!fd.IsValid() || ::fstat(fd.Get(), &status) != 0) {
-    m_listingError = errno;
-    return nullptr;
-  }
-  SharedFd listed(std::move(fd));
   if (m_parent) {
     const std::lock_guard lock(m_setting->descriptors.Mutex());
     m_device = status.st_dev;
@@ -144,8 +184,10 @@ std::unique_ptr<FolderEnumeration> WalkNode::List() {
     mounted = names == m_setting->mountedNames.end() ? nullptr : &names->second;
   }
   return std::make_unique<LinuxFolderEnumeration>(
-      ResolvedFolder{std::move(listed), PathForTrashFolders(), m_setting->drive}, m_setting->store,
-      mounted, m_setting->homeTrash);
+      std::move(listed),
+      TrashFolderNames(PathForTrashFolders(), m_setting->topDirectory, m_setting->homeTrash,
+                       m_setting->networkDrive),
+      m_setting->store, m_setting->numbering, mounted);
 }
 
 }  // namespace platform::linux_fs

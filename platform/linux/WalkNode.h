@@ -10,18 +10,23 @@
 
 #include "platform/FileSystem.h"
 #include "platform/linux/DosAttributes.h"
-#include "platform/linux/DriveTable.h"
+#include "platform/linux/InodeNumbering.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/WalkDescriptors.h"
 
 namespace platform::linux_fs {
 
-// What the folders of one walk share.
+// What the folders of one walk share. It is theirs alone: a folder may be listed after the file
+// system and the drive table that opened the walk are gone.
 struct WalkSetting {
   WalkSetting(std::size_t openFileLimit) : descriptors(openFileLimit) {}
 
-  const Drive* drive = nullptr;
+  // The mount point of the walk's volume, which may hold its trash folders.
+  std::string topDirectory;
   DosAttributeStore store = DosAttributeStore::None;
+  InodeNumbering numbering = InodeNumbering::Lasting;
+  // Server recycle bins and snapshots are known at any depth on a network drive.
+  bool networkDrive = false;
   bool mayHang = false;
   // This user's home trash, which a listing shows with the system attribute.
   std::string homeTrash;
@@ -58,9 +63,14 @@ class WalkNode : public std::enable_shared_from_this<WalkNode> {
   std::string PathForTrashFolders() const;
 
   // A descriptor of this folder to open its subfolders from; invalid when it cannot be opened
-  // again or is no longer the folder it was.
-  SharedFd Descriptor();
-  SharedFd Reopen();
+  // again (`error` then says why, when the system said) or is no longer the folder it was.
+  SharedFd Descriptor(int& error);
+  SharedFd Reopen(int& error);
+  // The descriptor as one of the walk's, counted until it closes.
+  SharedFd Share(UniqueFd fd);
+  // The folder opened for reading from its parent; out of descriptors, those the walk holds are
+  // let go of first. Whatever else it took to open it is let go of before it returns.
+  SharedFd OpenForListing(int& error);
 
   std::shared_ptr<WalkSetting> m_setting;
   std::shared_ptr<WalkNode> m_parent;

@@ -132,7 +132,7 @@ TEST_F(FolderArgumentsTest, FoldersThatCannotBeReadAreNamedAndCounted) {
   EXPECT_EQ(Lines(result.standardOutput),
             std::vector<std::string>{m_dosFolder + "\\x\\open\\Thumbs.db"});
   EXPECT_EQ(result.standardError, "vignetrix-cli: dossier illisible : " + m_dosFolder +
-                                      "\\x\\shut\\\n"
+                                      "\\x\\shut\\ (accès refusé)\n"
                                       "vignetrix-cli: fichier illisible, non listé : " +
                                       m_dosFolder +
                                       "\\x\\unsearchable\\Thumbs.db\n"

@@ -285,6 +285,25 @@ TEST_F(DeletionEngineTest, EachEntryLeftKeepsWhyItsFileStayedUntilAPassRemovesIt
   EXPECT_EQ(m_list.NotRemoved(3)->systemError, EBUSY);
 }
 
+// An error raised while a file is removed is that file's reason to stay; the pass goes on.
+TEST_F(DeletionEngineTest, AFileWhoseRemovalRaisesAnErrorStaysWithItAndThePassGoesOn) {
+  using Outcome = platform::DeleteResult::Outcome;
+  AddEntry("C:\\1.db");
+  AddEntry("C:\\raising.db");
+  AddEntry("C:\\3.db");
+  m_fileSystem.RaiseOnDeletion("C:\\raising.db");
+
+  EXPECT_EQ(Delete(false), 2);
+
+  EXPECT_EQ(States(), (std::vector<EntryState>{Deleted, Selected, Deleted}));
+  EXPECT_TRUE(OnDisk("C:\\raising.db"));
+  ASSERT_TRUE(m_list.NotRemoved(1).has_value());
+  EXPECT_EQ(m_list.NotRemoved(1)->outcome, Outcome::Refused);
+  EXPECT_EQ(m_list.NotRemoved(1)->systemError, EIO);
+  EXPECT_EQ(m_progress.FilesNotRemoved(), (std::vector<test_support::ScriptedProgress::FileOutcome>{
+                                              {"C:\\raising.db", Outcome::Refused}}));
+}
+
 TEST_F(DeletionEngineTest, RecycleModeHandsEverySelectedFileToTheShellInOneCall) {
   AddEntry("C:\\a\\cache.db");
   AddEntry("C:\\b.db", Unchecked);

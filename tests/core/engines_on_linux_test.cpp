@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,6 +166,142 @@ TEST_F(EnginesOnLinuxTest, RecyclesIntoTheTrashOfTheUsersDataFolder) {
   EXPECT_TRUE(fs::exists(trashFolder / "files" / "thumbs.db"));
   EXPECT_TRUE(fs::exists(trashFolder / "info" / "Thumbs.db.trashinfo"));
   EXPECT_TRUE(fs::exists(trashFolder / "info" / "thumbs.db.trashinfo"));
+}
+
+// Takes, for its life, every descriptor the process may still open but `spare` of them, as the
+// rest of a program that keeps many files open would.
+class DescriptorShortage {
+ public:
+  explicit DescriptorShortage(int spare) {
+    ::getrlimit(RLIMIT_NOFILE, &m_limit);
+    // A few more than are open, so that taking them all is quick.
+    rlimit lowered = m_limit;
+    lowered.rlim_cur = std::min<rlim_t>(m_limit.rlim_cur, OpenCount() + 64);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0;
+         fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+      m_taken.push_back(fd);
+    }
+    for (int given = 0; given < spare && !m_taken.empty(); ++given) {
+      ::close(m_taken.back());
+      m_taken.pop_back();
+    }
+  }
+  ~DescriptorShortage() {
+    for (const int fd : m_taken) {
+      ::close(fd);
+    }
+    ::setrlimit(RLIMIT_NOFILE, &m_limit);
+  }
+  DescriptorShortage(const DescriptorShortage&) = delete;
+  DescriptorShortage& operator=(const DescriptorShortage&) = delete;
+
+ private:
+  static rlim_t OpenCount() {
+    const fs::path open = "/proc/self/fd";
+    return static_cast<rlim_t>(
+        std::distance(fs::directory_iterator(open), fs::directory_iterator()));
+  }
+
+  rlimit m_limit{};
+  std::vector<int> m_taken;
+};
+
+// The rest of the process has taken every descriptor but a few: the walk lets go of those it
+// keeps and waits for its own to close rather than give up a folder, on a disk, where the search
+// reads alone, and on a network drive, where readers work ahead of it.
+TEST(EnginesShortOfDescriptorsTest, AFewDescriptorsLeftFindWhatAnUnlimitedSearchFinds) {
+  test_support::TemporaryDrive drive(true);
+  // Four levels of three folders below "tree": a walk keeps open the folders on the way to the
+  // one it lists.
+  std::vector<fs::path> folders = {"tree"};
+  for (std::size_t made = 0; made < folders.size(); ++made) {
+    if (std::distance(folders[made].begin(), folders[made].end()) <= 4) {
+      for (const char* name : {"a", "b", "c"}) {
+        folders.push_back(folders[made] / name);
+      }
+    }
+  }
+  for (const fs::path& volume : {drive.Volume(), drive.NetworkVolume()}) {
+    for (const fs::path& folder : folders) {
+      fs::create_directories(volume / folder);
+      std::ofstream(volume / folder / "Thumbs.db") << "x";
+    }
+  }
+  platform::linux_fs::LinuxLocale locale;
+  const Options options;
+  const std::vector<std::string> filterEntries;
+  for (const char* top : {"D:\\tree", "E:\\tree"}) {
+    SCOPED_TRACE(top);
+    const auto search = [&](test_support::ScriptedProgress& progress) {
+      MemoryResultList results;
+      SearchState state;
+      SearchEngine engine(
+          {drive.FileSystem(), locale, results, progress, state, options, filterEntries});
+      engine.SearchFolderTree(top, "thumbs.db");
+      return test_support::EntryTexts(results);
+    };
+    test_support::ScriptedProgress unlimitedProgress;
+    const std::vector<std::string> unlimited = search(unlimitedProgress);
+    ASSERT_EQ(unlimited.size(), folders.size());
+
+    test_support::ScriptedProgress progress;
+    std::vector<std::string> found;
+    {
+      const DescriptorShortage shortage(4);
+      found = search(progress);
+    }
+    EXPECT_EQ(found, unlimited);
+    EXPECT_EQ(progress.UnlistedFolders(), std::vector<std::string>());
+    EXPECT_TRUE(progress.FailedFolders().empty());
+  }
+}
+
+// With a single descriptor left once the walk has begun, a folder below the top one cannot be
+// opened from its own: the search still ends, and each folder it could not read is named with its
+// cause, so that every match not found lies below one of them.
+TEST(EnginesShortOfDescriptorsTest, FoldersThatNoDescriptorIsLeftForAreNamedWithTheirCause) {
+  test_support::TemporaryDrive drive(true);
+  for (const fs::path& volume : {drive.Volume(), drive.NetworkVolume()}) {
+    for (const char* folder : {"tree/a/a", "tree/a/b", "tree/b/a", "tree/b/b"}) {
+      fs::create_directories(volume / folder);
+      std::ofstream(volume / folder / "Thumbs.db") << "x";
+    }
+  }
+  platform::linux_fs::LinuxLocale locale;
+  const Options options;
+  const std::vector<std::string> filterEntries;
+  for (const char* top : {"D:\\tree", "E:\\tree"}) {
+    SCOPED_TRACE(top);
+    const auto search = [&](test_support::ScriptedProgress& progress) {
+      MemoryResultList results;
+      SearchState state;
+      SearchEngine engine(
+          {drive.FileSystem(), locale, results, progress, state, options, filterEntries});
+      engine.SearchFolderTree(top, "thumbs.db");
+      return test_support::EntryTexts(results);
+    };
+    test_support::ScriptedProgress unlimitedProgress;
+    const std::vector<std::string> unlimited = search(unlimitedProgress);
+    ASSERT_EQ(unlimited.size(), 4u);
+
+    test_support::ScriptedProgress progress;
+    std::vector<std::string> found;
+    {
+      const DescriptorShortage shortage(2);
+      found = search(progress);
+    }
+    EXPECT_FALSE(progress.UnlistedFolders().empty());
+    EXPECT_EQ(progress.ListingErrors(),
+              std::vector<int>(progress.UnlistedFolders().size(), EMFILE));
+    for (const std::string& match : unlimited) {
+      const bool isFound = std::find(found.begin(), found.end(), match) != found.end();
+      const bool belowUnlisted =
+          std::any_of(progress.UnlistedFolders().begin(), progress.UnlistedFolders().end(),
+                      [&](const std::string& folder) { return match.starts_with(folder); });
+      EXPECT_TRUE(isFound != belowUnlisted) << match;
+    }
+  }
 }
 
 }  // namespace

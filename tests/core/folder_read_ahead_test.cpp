@@ -1,8 +1,10 @@
 #include "core/FolderReadAhead.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -23,6 +25,7 @@
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/RetiringLocale.h"
 #include "tests/support/ScriptedProgress.h"
+#include "tests/support/SystemCallRefusal.h"
 
 namespace core {
 namespace {
@@ -79,6 +82,10 @@ class GatedTree {
     return m_started;
   }
 
+  // Before the search starts: reaching this folder from its parent raises an error.
+  void FailReaching(std::string path) { m_unreachable = std::move(path); }
+  bool Unreachable(const std::string& path) const { return path == m_unreachable; }
+
  private:
   std::map<std::string, std::vector<std::string>> m_subfolders;
   std::mutex m_mutex;
@@ -86,6 +93,7 @@ class GatedTree {
   std::vector<std::string> m_started;
   std::set<std::string> m_released;
   bool m_allReleased = false;
+  std::string m_unreachable;
 };
 
 class GatedListing : public platform::FolderEnumeration {
@@ -123,7 +131,11 @@ class GatedFolder : public platform::WalkedFolder {
     return std::make_unique<GatedListing>(m_tree->Subfolders(m_path));
   }
   std::unique_ptr<platform::WalkedFolder> Subfolder(const std::string& name) override {
-    return std::make_unique<GatedFolder>(m_tree, m_path.empty() ? name : m_path + '/' + name);
+    std::string path = m_path.empty() ? name : m_path + '/' + name;
+    if (m_tree->Unreachable(path)) {
+      throw std::runtime_error("cannot reach " + path);
+    }
+    return std::make_unique<GatedFolder>(m_tree, std::move(path));
   }
   std::size_t ParallelListings() const override { return 2; }
   bool MayHang() const override { return true; }
@@ -181,8 +193,13 @@ class FolderReadAheadTest : public testing::Test {
     }
   }
 
-  void StartSearch() {
-    m_search = std::thread([this] {
+  // With `withoutThreads`, the search's thread may start no other.
+  void StartSearch(bool withoutThreads = false) {
+    m_search = std::thread([this, withoutThreads] {
+      if (withoutThreads) {
+        m_threadsRefused =
+            test_support::SystemCallRefusal({SYS_clone, SYS_clone3}, EAGAIN).Install();
+      }
       SearchEngine engine(
           {m_fileSystem, m_locale, m_results, m_progress, m_state, m_options, m_filterEntries});
       engine.SearchFolderTree("C:\\", "thumbs.db");
@@ -221,6 +238,7 @@ class FolderReadAheadTest : public testing::Test {
   Options m_options;
   std::vector<std::string> m_filterEntries;
   std::thread m_search;
+  bool m_threadsRefused = false;
   std::mutex m_endMutex;
   std::condition_variable m_end;
   bool m_ended = false;
@@ -308,6 +326,45 @@ TEST_F(FolderReadAheadTest, AFolderThatFailsWithManySubfoldersReadAheadLeavesThe
                             }));
   ASSERT_EQ(m_progress.FailedFolders().size(), 1u);
   EXPECT_EQ(m_progress.FailedFolders()[0].first, "C:\\A\\");
+}
+
+// A reader cannot reach A\A2 from A, which it has just listed: A fails with that error, what was
+// read before it stands, and the walk goes on.
+TEST_F(FolderReadAheadTest, AnErrorWhileAReaderReachesASubfolderIsItsFoldersError) {
+  m_tree->FailReaching("A/A2");
+  StartSearch();
+  EXPECT_EQ(FinishSearch(), (std::vector<std::string>{
+                                "C:\\Thumbs.db",
+                                "C:\\A\\Thumbs.db",
+                                "C:\\A\\A1\\Thumbs.db",
+                                "C:\\B\\Thumbs.db",
+                                "C:\\B\\B1\\Thumbs.db",
+                                "C:\\B\\B1\\B1a\\Thumbs.db",
+                                "C:\\B\\B2\\Thumbs.db",
+                            }));
+  EXPECT_EQ(m_progress.FailedFolders(),
+            (std::vector<std::pair<std::string, std::string>>{{"C:\\A\\", "cannot reach A/A2"}}));
+}
+
+// The system has no thread to give: the search reads every folder itself.
+TEST_F(FolderReadAheadTest, WithoutThreadsForReadersTheSearchReadsEveryFolderItself) {
+  StartSearch(true);
+  const std::vector<std::string> found = FinishSearch();
+  if (!m_threadsRefused) {
+    GTEST_SKIP() << "this kernel does not take seccomp filters here";
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "C:\\Thumbs.db",
+                       "C:\\A\\Thumbs.db",
+                       "C:\\A\\A1\\Thumbs.db",
+                       "C:\\A\\A2\\Thumbs.db",
+                       "C:\\B\\Thumbs.db",
+                       "C:\\B\\B1\\Thumbs.db",
+                       "C:\\B\\B1\\B1a\\Thumbs.db",
+                       "C:\\B\\B2\\Thumbs.db",
+                   }));
+  EXPECT_TRUE(m_progress.FailedFolders().empty());
+  EXPECT_TRUE(m_progress.UnlistedFolders().empty());
 }
 
 // The search is stopped while it waits for A, and both readers wait in A and B, and its locale goes

@@ -368,7 +368,7 @@ TEST(WildcardPropertiesTest, PlainPatternsAndPlainLastCharactersMatchOnlyThemsel
 // the listings open at once.
 class ChainFileSystem : public platform::FileSystem {
  public:
-  explicit ChainFileSystem(std::size_t depth) : m_depth(depth) {}
+  explicit ChainFileSystem(std::size_t depth) : m_chain(std::make_shared<Chain>(depth)) {}
 
   platform::DriveMask LogicalDrives() override { return 1u << 2; }
   platform::DriveKind GetDriveKind(const std::string&) override { return platform::DriveFixed; }
@@ -376,6 +376,11 @@ class ChainFileSystem : public platform::FileSystem {
     return std::nullopt;
   }
   std::optional<std::uint64_t> GetTotalSize(const std::string&) override { return std::nullopt; }
+  // The chain is only walked.
+  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string&,
+                                                         platform::NameMatching) override {
+    return nullptr;
+  }
   std::uint32_t GetFileAttributes(const std::string&, platform::NameMatching) override {
     return platform::InvalidFileAttributes;
   }
@@ -394,25 +399,28 @@ class ChainFileSystem : public platform::FileSystem {
   bool DirectoryExists(const std::string&) override { return false; }
   std::optional<std::string> GetStoredName(const std::string&) override { return std::nullopt; }
 
-  // "C:\*.*" lists depth 0, "C:\d\*.*" depth 1, and so on.
-  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern,
-                                                         platform::NameMatching) override {
-    const auto separators =
-        static_cast<std::size_t>(std::count(pattern.begin(), pattern.end(), '\\'));
-    const bool bottom = separators - 1 == m_depth;
-    return std::make_unique<Listing>(*this, bottom ? "thumbs.db" : "d", !bottom);
+  // The top is level 0; each level holds the folder "d", the last one "thumbs.db".
+  std::unique_ptr<platform::WalkedFolder> OpenWalk(const std::string&) override {
+    return std::make_unique<Level>(m_chain, 0);
   }
 
-  std::size_t MostListingsOpen() const { return m_mostOpen; }
+  std::size_t MostListingsOpen() const { return m_chain->mostOpen; }
 
  private:
+  struct Chain {
+    explicit Chain(std::size_t depth) : depth(depth) {}
+    std::size_t depth;
+    std::size_t open = 0;
+    std::size_t mostOpen = 0;
+  };
+
   class Listing : public platform::FolderEnumeration {
    public:
-    Listing(ChainFileSystem& owner, std::string name, bool folder)
-        : m_owner(owner), m_name(std::move(name)), m_folder(folder) {
-      m_owner.m_mostOpen = std::max(m_owner.m_mostOpen, ++m_owner.m_open);
+    Listing(std::shared_ptr<Chain> chain, std::string name, bool folder)
+        : m_chain(std::move(chain)), m_name(std::move(name)), m_folder(folder) {
+      m_chain->mostOpen = std::max(m_chain->mostOpen, ++m_chain->open);
     }
-    ~Listing() override { --m_owner.m_open; }
+    ~Listing() override { --m_chain->open; }
 
     bool Next() override {
       const bool first = !m_read;
@@ -429,15 +437,31 @@ class ChainFileSystem : public platform::FileSystem {
     }
 
    private:
-    ChainFileSystem& m_owner;
+    std::shared_ptr<Chain> m_chain;
     std::string m_name;
     bool m_folder;
     bool m_read = false;
   };
 
-  std::size_t m_depth;
-  std::size_t m_open = 0;
-  std::size_t m_mostOpen = 0;
+  class Level : public platform::WalkedFolder {
+   public:
+    Level(std::shared_ptr<Chain> chain, std::size_t level)
+        : m_chain(std::move(chain)), m_level(level) {}
+
+    std::unique_ptr<platform::FolderEnumeration> List() override {
+      const bool bottom = m_level == m_chain->depth;
+      return std::make_unique<Listing>(m_chain, bottom ? "thumbs.db" : "d", !bottom);
+    }
+    std::unique_ptr<platform::WalkedFolder> Subfolder(const std::string&) override {
+      return std::make_unique<Level>(m_chain, m_level + 1);
+    }
+
+   private:
+    std::shared_ptr<Chain> m_chain;
+    std::size_t m_level;
+  };
+
+  std::shared_ptr<Chain> m_chain;
 };
 
 class CountingProgress : public ProgressHook {

@@ -35,6 +35,7 @@ class MockFileSystem : public platform::FileSystem {
   MOCK_METHOD(platform::DeleteResult, MoveToTrash,
               (const std::string&, platform::NameMatching, const platform::FileIdentity&),
               (override));
+  MOCK_METHOD(std::unique_ptr<platform::WalkedFolder>, OpenWalk, (const std::string&), (override));
   MOCK_METHOD(bool, DirectoryExists, (const std::string&), (override));
   MOCK_METHOD(std::optional<std::string>, GetStoredName, (const std::string&), (override));
 };

@@ -1,10 +1,12 @@
 #include "tests/support/FakeFileSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/DosPathText.h"
 #include "tests/support/DosNames.h"
 
 namespace test_support {
@@ -194,15 +196,80 @@ std::size_t LetterIndex(char letter) {
   return static_cast<std::size_t>(upper - 'A');
 }
 
+void HangIfListed(const std::vector<std::pair<std::string, HangingCall>>& hanging,
+                  const std::string& path) {
+  for (const auto& [hangingPath, call] : hanging) {
+    if (hangingPath == path) {
+      call.Hang();
+    }
+  }
+}
+
 }  // namespace
 
-FakeFileSystem::FakeFileSystem() = default;
+// Everything the fake holds: drives, files and failures on demand. Its walks share it, so that a
+// walk listed after the fake went finds the same volumes, as a walk on Linux finds the disk.
+struct FakeFileSystem::Machine {
+  struct Drive {
+    platform::DriveKind kind = platform::DriveNoRootDirectory;
+    bool present = false;
+    std::optional<FakeVolume> medium;
+  };
+
+  std::unique_ptr<platform::FolderEnumeration> FindFirst(const std::string& pattern,
+                                                         NameMatching matching);
+  Drive& DriveAt(char letter);
+  const Drive& DriveAt(char letter) const;
+  FakeVolume* MountedVolume(char letter);
+  const FakeVolume* MountedVolume(char letter) const;
+  // The volume of a drive root, counting the access; null when it cannot be read.
+  const FakeVolume* CountedVolume(const std::string& root);
+  FakeEntry* Lookup(const std::string& path, bool counted, NameMatching matching);
+  FakeEntry& Existing(const std::string& path);
+  void Build(const std::string& path, bool isFolder, std::uint64_t size, std::uint32_t attributes);
+  DeleteResult Remove(const std::string& path, bool honourReadOnly, NameMatching matching,
+                      const platform::FileIdentity& identity);
+  void GiveNewIdentity(FakeEntry& entry);
+
+  std::vector<std::pair<std::string, HangingCall>> hangingListings;
+  std::string lettersThatMayHang;
+  std::vector<std::pair<std::string, HangingCall>> hangingDeletions;
+  std::vector<std::pair<std::string, HangingCall>> hangingPathQueries;
+  std::array<Drive, 26> drives;
+  std::uint64_t nextInode = 2;
+  std::int64_t clock = 1000;
+  std::array<int, 26> accessCounts{};
+};
+
+// Each folder listed by its path, as FindFirst lists it.
+class FakeFileSystem::FolderOfWalk final : public platform::WalkedFolder {
+ public:
+  FolderOfWalk(std::shared_ptr<Machine> machine, std::string prefix)
+      : m_machine(std::move(machine)), m_prefix(std::move(prefix)) {}
+
+  std::unique_ptr<platform::FolderEnumeration> List() override {
+    return m_machine->FindFirst(m_prefix + "\\*.*", NameMatching::Exact);
+  }
+  std::unique_ptr<platform::WalkedFolder> Subfolder(const std::string& name) override {
+    return std::make_unique<FolderOfWalk>(m_machine, m_prefix + '\\' + name);
+  }
+
+ private:
+  std::shared_ptr<Machine> m_machine;
+  std::string m_prefix;  // the folder's path without a trailing backslash
+};
+
+FakeFileSystem::FakeFileSystem() : m_machine(std::make_shared<Machine>()) {}
 FakeFileSystem::~FakeFileSystem() = default;
+
+std::unique_ptr<platform::WalkedFolder> FakeFileSystem::OpenWalk(const std::string& folder) {
+  return std::make_unique<FolderOfWalk>(m_machine, platform::StripTrailingBackslashes(folder));
+}
 
 platform::DriveMask FakeFileSystem::LogicalDrives() {
   platform::DriveMask mask = 0;
-  for (std::size_t index = 0; index < m_drives.size(); ++index) {
-    if (m_drives[index].present) {
+  for (std::size_t index = 0; index < m_machine->drives.size(); ++index) {
+    if (m_machine->drives[index].present) {
       mask |= platform::DriveMask{1} << index;
     }
   }
@@ -216,13 +283,13 @@ platform::DriveKind FakeFileSystem::GetDriveKind(const std::string& root) {
   if (!path || !path->components.empty()) {
     return platform::DriveNoRootDirectory;
   }
-  const Drive& drive = DriveAt(path->letter);
+  const Machine::Drive& drive = m_machine->DriveAt(path->letter);
   return drive.present ? drive.kind : platform::DriveNoRootDirectory;
 }
 
 std::optional<platform::VolumeInformation> FakeFileSystem::GetVolumeInformation(
     const std::string& root) {
-  const FakeVolume* volume = CountedVolume(root);
+  const FakeVolume* volume = m_machine->CountedVolume(root);
   if (volume == nullptr) {
     return std::nullopt;
   }
@@ -230,7 +297,7 @@ std::optional<platform::VolumeInformation> FakeFileSystem::GetVolumeInformation(
 }
 
 std::optional<std::uint64_t> FakeFileSystem::GetTotalSize(const std::string& root) {
-  const FakeVolume* volume = CountedVolume(root);
+  const FakeVolume* volume = m_machine->CountedVolume(root);
   if (volume == nullptr) {
     return std::nullopt;
   }
@@ -239,11 +306,214 @@ std::optional<std::uint64_t> FakeFileSystem::GetTotalSize(const std::string& roo
 
 std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std::string& pattern,
                                                                        NameMatching matching) {
+  return m_machine->FindFirst(pattern, matching);
+}
+
+std::uint32_t FakeFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
+  HangIfListed(m_machine->hangingPathQueries, path);
+  const FakeEntry* entry = m_machine->Lookup(path, true, matching);
+  return entry != nullptr ? entry->attributes : platform::InvalidFileAttributes;
+}
+
+bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes,
+                                       NameMatching matching,
+                                       const platform::FileIdentity& identity) {
+  FakeEntry* entry = m_machine->Lookup(path, true, matching);
+  if (entry == nullptr || ParseDosPath(path)->components.empty()) {
+    return false;
+  }
+  const FakeVolume& volume = *m_machine->MountedVolume(ParseDosPath(path)->letter);
+  if (identity.Known() && !platform::SameFile(identity, IdentityIn(volume, *entry))) {
+    return false;
+  }
+  const std::uint32_t hidden = HiddenByName(entry->name);
+  if (IsFolder(*entry)) {
+    entry->attributes = FolderAttributes((attributes & SettableAttributes) | hidden |
+                                         (entry->attributes & ~SettableAttributes));
+  } else {
+    const std::uint32_t settable = SettableAttributes | AttributeNormal;
+    entry->attributes =
+        FileAttributes((attributes & settable) | hidden | (entry->attributes & ~settable));
+  }
+  return true;
+}
+
+DeleteResult FakeFileSystem::DeleteFile(const std::string& path, NameMatching matching,
+                                        const platform::FileIdentity& identity) {
+  HangIfListed(m_machine->hangingDeletions, path);
+  return m_machine->Remove(path, true, matching, identity);
+}
+
+bool FakeFileSystem::MayHang(const std::string& root) {
+  return !root.empty() &&
+         m_machine->lettersThatMayHang.find(UpperLetter(root[0])) != std::string::npos;
+}
+
+void FakeFileSystem::MarkMayHang(char letter) {
+  m_machine->lettersThatMayHang += UpperLetter(letter);
+}
+
+void FakeFileSystem::HangListing(const std::string& folder, HangingCall call) {
+  m_machine->hangingListings.emplace_back(folder, std::move(call));
+}
+
+void FakeFileSystem::HangDeletion(const std::string& file, HangingCall call) {
+  m_machine->hangingDeletions.emplace_back(file, std::move(call));
+}
+
+void FakeFileSystem::HangPathQueries(const std::string& path, HangingCall call) {
+  m_machine->hangingPathQueries.emplace_back(path, std::move(call));
+}
+
+bool FakeFileSystem::DirectoryExists(const std::string& path) {
+  HangIfListed(m_machine->hangingPathQueries, path);
+  const FakeEntry* entry = m_machine->Lookup(path, true, NameMatching::ExactOrSoleCaseVariant);
+  return entry != nullptr && IsFolder(*entry);
+}
+
+std::optional<std::string> FakeFileSystem::GetStoredName(const std::string& path) {
+  HangIfListed(m_machine->hangingPathQueries, path);
+  const FakeEntry* entry = m_machine->Lookup(path, true, NameMatching::ExactOrSoleCaseVariant);
+  if (entry == nullptr || ParseDosPath(path)->components.empty()) {
+    return std::nullopt;
+  }
+  return entry->name;
+}
+
+void FakeFileSystem::AddDrive(char letter, platform::DriveKind kind, std::string label,
+                              std::uint32_t serial, std::uint64_t totalSize) {
+  m_machine->DriveAt(letter) = Machine::Drive{kind, true, std::nullopt};
+  FakeVolume medium;
+  medium.label = std::move(label);
+  medium.serial = serial;
+  medium.totalSize = totalSize;
+  InsertMedium(letter, std::move(medium));
+}
+
+void FakeFileSystem::AddDriveWithoutMedium(char letter, platform::DriveKind kind) {
+  m_machine->DriveAt(letter) = Machine::Drive{kind, true, std::nullopt};
+}
+
+void FakeFileSystem::RemoveDrive(char letter) {
+  m_machine->DriveAt(letter) = Machine::Drive{};
+}
+
+void FakeFileSystem::ChangeMedium(char letter, std::uint32_t newSerial, std::string newLabel) {
+  const std::optional<FakeVolume> previous = TakeMedium(letter);
+  FakeVolume medium;
+  medium.label = std::move(newLabel);
+  medium.serial = newSerial;
+  if (previous) {
+    medium.totalSize = previous->totalSize;
+  }
+  InsertMedium(letter, std::move(medium));
+}
+
+std::optional<FakeVolume> FakeFileSystem::TakeMedium(char letter) {
+  return std::exchange(m_machine->DriveAt(letter).medium, std::nullopt);
+}
+
+void FakeFileSystem::InsertMedium(char letter, FakeVolume medium) {
+  Machine::Drive& drive = m_machine->DriveAt(letter);
+  if (!drive.present) {
+    throw std::invalid_argument(std::string("No drive to insert a medium into: ") + letter + ":");
+  }
+  medium.root.attributes = FolderAttributes(medium.root.attributes);
+  drive.medium = std::move(medium);
+}
+
+void FakeFileSystem::AddFile(const std::string& path, std::uint64_t size,
+                             std::uint32_t attributes) {
+  m_machine->Build(path, false, size, attributes);
+}
+
+void FakeFileSystem::AddFolder(const std::string& path, std::uint32_t attributes) {
+  m_machine->Build(path, true, 0, attributes);
+}
+
+void FakeFileSystem::RewriteFile(const std::string& path, std::uint64_t newSize) {
+  FakeEntry& file = m_machine->Existing(path);
+  file.size = newSize;
+  file.modificationTime = ++m_machine->clock;
+}
+
+void FakeFileSystem::RecreateFile(const std::string& path) {
+  FakeEntry& file = m_machine->Existing(path);
+  file.birthTime = ++m_machine->clock;
+  file.modificationTime = file.birthTime;
+}
+
+void FakeFileSystem::RemoveEntry(const std::string& path) {
+  const std::optional<DosPath> parsed = ParseDosPath(path);
+  FakeVolume* volume = parsed ? m_machine->MountedVolume(parsed->letter) : nullptr;
+  FakeEntry* folder = volume != nullptr && !parsed->components.empty()
+                          ? Walk(volume->root, parsed->components, parsed->components.size() - 1,
+                                 NameMatching::Exact)
+                          : nullptr;
+  FakeEntry* entry = folder != nullptr
+                         ? FindChild(*folder, parsed->components.back(), NameMatching::Exact)
+                         : nullptr;
+  if (entry == nullptr) {
+    throw std::invalid_argument("No such file or folder: " + path);
+  }
+  folder->children.erase(folder->children.begin() + (entry - folder->children.data()));
+}
+
+void FakeFileSystem::FailListing(const std::string& folder) {
+  m_machine->Existing(folder).listingFails = true;
+}
+
+void FakeFileSystem::FailDeletion(const std::string& file) {
+  m_machine->Existing(file).deletionFails = true;
+}
+
+void FakeFileSystem::RaiseOnDeletion(const std::string& file) {
+  m_machine->Existing(file).deletionRaises = true;
+}
+
+void FakeFileSystem::FailStatus(const std::string& file) {
+  m_machine->Existing(file).statusFails = true;
+}
+
+void FakeFileSystem::EndListingAfter(const std::string& folder, std::size_t count) {
+  m_machine->Existing(folder).listingLimit = count;
+}
+
+DeleteResult FakeFileSystem::MoveToTrash(const std::string& path, NameMatching matching,
+                                         const platform::FileIdentity& identity) {
+  HangIfListed(m_machine->hangingDeletions, path);
+  return m_machine->Remove(path, false, matching, identity);
+}
+
+const FakeEntry* FakeFileSystem::Find(const std::string& path) const {
+  const std::optional<DosPath> parsed = ParseDosPath(path);
+  const FakeVolume* volume = parsed ? m_machine->MountedVolume(parsed->letter) : nullptr;
+  return volume != nullptr ? Resolve(volume->root, *parsed, NameMatching::ExactOrSoleCaseVariant)
+                           : nullptr;
+}
+
+platform::FileIdentity FakeFileSystem::IdentityOf(const std::string& path) const {
+  const FakeEntry* entry = Find(path);
+  return entry != nullptr
+             ? IdentityIn(*m_machine->MountedVolume(ParseDosPath(path)->letter), *entry)
+             : platform::FileIdentity{};
+}
+
+int FakeFileSystem::AccessCount(char letter) const {
+  return m_machine->accessCounts[LetterIndex(letter)];
+}
+
+void FakeFileSystem::ResetAccessCounts() {
+  m_machine->accessCounts.fill(0);
+}
+
+std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::Machine::FindFirst(
+    const std::string& pattern, NameMatching matching) {
   const std::optional<std::string> folderPath = FolderOfPattern(pattern);
   if (!folderPath) {
     return nullptr;
   }
-  HangIfListed(m_hangingListings, *folderPath);
+  HangIfListed(hangingListings, *folderPath);
   const FakeEntry* folder = Lookup(*folderPath, true, matching);
   if (folder == nullptr || !IsFolder(*folder) || folder->listingFails) {
     return nullptr;
@@ -267,247 +537,47 @@ std::unique_ptr<platform::FolderEnumeration> FakeFileSystem::FindFirst(const std
   return std::make_unique<FakeFolderEnumeration>(std::move(entries));
 }
 
-std::uint32_t FakeFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
-  HangIfListed(m_hangingPathQueries, path);
-  const FakeEntry* entry = Lookup(path, true, matching);
-  return entry != nullptr ? entry->attributes : platform::InvalidFileAttributes;
+FakeFileSystem::Machine::Drive& FakeFileSystem::Machine::DriveAt(char letter) {
+  return drives[LetterIndex(letter)];
 }
 
-bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes,
-                                       NameMatching matching,
-                                       const platform::FileIdentity& identity) {
-  FakeEntry* entry = Lookup(path, true, matching);
-  if (entry == nullptr || ParseDosPath(path)->components.empty()) {
-    return false;
-  }
-  const FakeVolume& volume = *MountedVolume(ParseDosPath(path)->letter);
-  if (identity.Known() && !platform::SameFile(identity, IdentityIn(volume, *entry))) {
-    return false;
-  }
-  const std::uint32_t hidden = HiddenByName(entry->name);
-  if (IsFolder(*entry)) {
-    entry->attributes = FolderAttributes((attributes & SettableAttributes) | hidden |
-                                         (entry->attributes & ~SettableAttributes));
-  } else {
-    const std::uint32_t settable = SettableAttributes | AttributeNormal;
-    entry->attributes =
-        FileAttributes((attributes & settable) | hidden | (entry->attributes & ~settable));
-  }
-  return true;
+const FakeFileSystem::Machine::Drive& FakeFileSystem::Machine::DriveAt(char letter) const {
+  return drives[LetterIndex(letter)];
 }
 
-DeleteResult FakeFileSystem::DeleteFile(const std::string& path, NameMatching matching,
-                                        const platform::FileIdentity& identity) {
-  HangIfListed(m_hangingDeletions, path);
-  return Remove(path, true, matching, identity);
-}
-
-bool FakeFileSystem::MayHang(const std::string& root) {
-  return !root.empty() && m_lettersThatMayHang.find(UpperLetter(root[0])) != std::string::npos;
-}
-
-void FakeFileSystem::MarkMayHang(char letter) {
-  m_lettersThatMayHang += UpperLetter(letter);
-}
-
-void FakeFileSystem::HangListing(const std::string& folder, HangingCall call) {
-  m_hangingListings.emplace_back(folder, std::move(call));
-}
-
-void FakeFileSystem::HangDeletion(const std::string& file, HangingCall call) {
-  m_hangingDeletions.emplace_back(file, std::move(call));
-}
-
-void FakeFileSystem::HangPathQueries(const std::string& path, HangingCall call) {
-  m_hangingPathQueries.emplace_back(path, std::move(call));
-}
-
-void FakeFileSystem::HangIfListed(const std::vector<std::pair<std::string, HangingCall>>& hanging,
-                                  const std::string& path) {
-  for (const auto& [hangingPath, call] : hanging) {
-    if (hangingPath == path) {
-      call.Hang();
-    }
-  }
-}
-
-bool FakeFileSystem::DirectoryExists(const std::string& path) {
-  HangIfListed(m_hangingPathQueries, path);
-  const FakeEntry* entry = Lookup(path, true, NameMatching::ExactOrSoleCaseVariant);
-  return entry != nullptr && IsFolder(*entry);
-}
-
-std::optional<std::string> FakeFileSystem::GetStoredName(const std::string& path) {
-  HangIfListed(m_hangingPathQueries, path);
-  const FakeEntry* entry = Lookup(path, true, NameMatching::ExactOrSoleCaseVariant);
-  if (entry == nullptr || ParseDosPath(path)->components.empty()) {
-    return std::nullopt;
-  }
-  return entry->name;
-}
-
-void FakeFileSystem::AddDrive(char letter, platform::DriveKind kind, std::string label,
-                              std::uint32_t serial, std::uint64_t totalSize) {
-  DriveAt(letter) = Drive{kind, true, std::nullopt};
-  FakeVolume medium;
-  medium.label = std::move(label);
-  medium.serial = serial;
-  medium.totalSize = totalSize;
-  InsertMedium(letter, std::move(medium));
-}
-
-void FakeFileSystem::AddDriveWithoutMedium(char letter, platform::DriveKind kind) {
-  DriveAt(letter) = Drive{kind, true, std::nullopt};
-}
-
-void FakeFileSystem::RemoveDrive(char letter) {
-  DriveAt(letter) = Drive{};
-}
-
-void FakeFileSystem::ChangeMedium(char letter, std::uint32_t newSerial, std::string newLabel) {
-  const std::optional<FakeVolume> previous = TakeMedium(letter);
-  FakeVolume medium;
-  medium.label = std::move(newLabel);
-  medium.serial = newSerial;
-  if (previous) {
-    medium.totalSize = previous->totalSize;
-  }
-  InsertMedium(letter, std::move(medium));
-}
-
-std::optional<FakeVolume> FakeFileSystem::TakeMedium(char letter) {
-  return std::exchange(DriveAt(letter).medium, std::nullopt);
-}
-
-void FakeFileSystem::InsertMedium(char letter, FakeVolume medium) {
-  Drive& drive = DriveAt(letter);
-  if (!drive.present) {
-    throw std::invalid_argument(std::string("No drive to insert a medium into: ") + letter + ":");
-  }
-  medium.root.attributes = FolderAttributes(medium.root.attributes);
-  drive.medium = std::move(medium);
-}
-
-void FakeFileSystem::AddFile(const std::string& path, std::uint64_t size,
-                             std::uint32_t attributes) {
-  Build(path, false, size, attributes);
-}
-
-void FakeFileSystem::AddFolder(const std::string& path, std::uint32_t attributes) {
-  Build(path, true, 0, attributes);
-}
-
-void FakeFileSystem::RewriteFile(const std::string& path, std::uint64_t newSize) {
-  FakeEntry& file = Existing(path);
-  file.size = newSize;
-  file.modificationTime = ++m_clock;
-}
-
-void FakeFileSystem::RecreateFile(const std::string& path) {
-  FakeEntry& file = Existing(path);
-  file.birthTime = ++m_clock;
-  file.modificationTime = file.birthTime;
-}
-
-void FakeFileSystem::RemoveEntry(const std::string& path) {
-  const std::optional<DosPath> parsed = ParseDosPath(path);
-  FakeVolume* volume = parsed ? MountedVolume(parsed->letter) : nullptr;
-  FakeEntry* folder = volume != nullptr && !parsed->components.empty()
-                          ? Walk(volume->root, parsed->components, parsed->components.size() - 1,
-                                 NameMatching::Exact)
-                          : nullptr;
-  FakeEntry* entry = folder != nullptr
-                         ? FindChild(*folder, parsed->components.back(), NameMatching::Exact)
-                         : nullptr;
-  if (entry == nullptr) {
-    throw std::invalid_argument("No such file or folder: " + path);
-  }
-  folder->children.erase(folder->children.begin() + (entry - folder->children.data()));
-}
-
-void FakeFileSystem::FailListing(const std::string& folder) {
-  Existing(folder).listingFails = true;
-}
-
-void FakeFileSystem::FailDeletion(const std::string& file) {
-  Existing(file).deletionFails = true;
-}
-
-void FakeFileSystem::FailStatus(const std::string& file) {
-  Existing(file).statusFails = true;
-}
-
-void FakeFileSystem::EndListingAfter(const std::string& folder, std::size_t count) {
-  Existing(folder).listingLimit = count;
-}
-
-DeleteResult FakeFileSystem::MoveToTrash(const std::string& path, NameMatching matching,
-                                         const platform::FileIdentity& identity) {
-  HangIfListed(m_hangingDeletions, path);
-  return Remove(path, false, matching, identity);
-}
-
-const FakeEntry* FakeFileSystem::Find(const std::string& path) const {
-  const std::optional<DosPath> parsed = ParseDosPath(path);
-  const FakeVolume* volume = parsed ? MountedVolume(parsed->letter) : nullptr;
-  return volume != nullptr ? Resolve(volume->root, *parsed, NameMatching::ExactOrSoleCaseVariant)
-                           : nullptr;
-}
-
-platform::FileIdentity FakeFileSystem::IdentityOf(const std::string& path) const {
-  const FakeEntry* entry = Find(path);
-  return entry != nullptr ? IdentityIn(*MountedVolume(ParseDosPath(path)->letter), *entry)
-                          : platform::FileIdentity{};
-}
-
-int FakeFileSystem::AccessCount(char letter) const {
-  return m_accessCounts[LetterIndex(letter)];
-}
-
-void FakeFileSystem::ResetAccessCounts() {
-  m_accessCounts.fill(0);
-}
-
-FakeFileSystem::Drive& FakeFileSystem::DriveAt(char letter) {
-  return m_drives[LetterIndex(letter)];
-}
-
-const FakeFileSystem::Drive& FakeFileSystem::DriveAt(char letter) const {
-  return m_drives[LetterIndex(letter)];
-}
-
-FakeVolume* FakeFileSystem::MountedVolume(char letter) {
+FakeVolume* FakeFileSystem::Machine::MountedVolume(char letter) {
   Drive& drive = DriveAt(letter);
   return drive.present && drive.medium ? &*drive.medium : nullptr;
 }
 
-const FakeVolume* FakeFileSystem::MountedVolume(char letter) const {
+const FakeVolume* FakeFileSystem::Machine::MountedVolume(char letter) const {
   const Drive& drive = DriveAt(letter);
   return drive.present && drive.medium ? &*drive.medium : nullptr;
 }
 
-const FakeVolume* FakeFileSystem::CountedVolume(const std::string& root) {
+const FakeVolume* FakeFileSystem::Machine::CountedVolume(const std::string& root) {
   const std::optional<DosPath> path = ParseDosPath(root);
   if (!path || !path->components.empty()) {
     return nullptr;
   }
-  ++m_accessCounts[LetterIndex(path->letter)];
+  ++accessCounts[LetterIndex(path->letter)];
   return MountedVolume(path->letter);
 }
 
-FakeEntry* FakeFileSystem::Lookup(const std::string& path, bool counted, NameMatching matching) {
+FakeEntry* FakeFileSystem::Machine::Lookup(const std::string& path, bool counted,
+                                           NameMatching matching) {
   const std::optional<DosPath> parsed = ParseDosPath(path);
   if (!parsed) {
     return nullptr;
   }
   if (counted) {
-    ++m_accessCounts[LetterIndex(parsed->letter)];
+    ++accessCounts[LetterIndex(parsed->letter)];
   }
   FakeVolume* volume = MountedVolume(parsed->letter);
   return volume != nullptr ? Resolve(volume->root, *parsed, matching) : nullptr;
 }
 
-FakeEntry& FakeFileSystem::Existing(const std::string& path) {
+FakeEntry& FakeFileSystem::Machine::Existing(const std::string& path) {
   FakeEntry* entry = Lookup(path, false, NameMatching::ExactOrSoleCaseVariant);
   if (entry == nullptr) {
     throw std::invalid_argument("No such file or folder: " + path);
@@ -515,8 +585,8 @@ FakeEntry& FakeFileSystem::Existing(const std::string& path) {
   return *entry;
 }
 
-void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t size,
-                           std::uint32_t attributes) {
+void FakeFileSystem::Machine::Build(const std::string& path, bool isFolder, std::uint64_t size,
+                                    std::uint32_t attributes) {
   const std::optional<DosPath> parsed = ParseDosPath(path);
   if (!parsed || parsed->components.empty()) {
     throw std::invalid_argument("Not a path below a drive root: " + path);
@@ -555,20 +625,21 @@ void FakeFileSystem::Build(const std::string& path, bool isFolder, std::uint64_t
   added.size = isFolder ? 0 : size;
 }
 
-void FakeFileSystem::GiveNewIdentity(FakeEntry& entry) {
-  entry.inode = m_nextInode++;
-  entry.birthTime = ++m_clock;
+void FakeFileSystem::Machine::GiveNewIdentity(FakeEntry& entry) {
+  entry.inode = nextInode++;
+  entry.birthTime = ++clock;
   entry.modificationTime = entry.birthTime;
 }
 
-DeleteResult FakeFileSystem::Remove(const std::string& path, bool honourReadOnly,
-                                    NameMatching matching, const platform::FileIdentity& identity) {
+DeleteResult FakeFileSystem::Machine::Remove(const std::string& path, bool honourReadOnly,
+                                             NameMatching matching,
+                                             const platform::FileIdentity& identity) {
   using Outcome = DeleteResult::Outcome;
   const std::optional<DosPath> parsed = ParseDosPath(path);
   if (!parsed) {
     return {Outcome::NotFound, 0};
   }
-  ++m_accessCounts[LetterIndex(parsed->letter)];
+  ++accessCounts[LetterIndex(parsed->letter)];
   FakeVolume* volume = MountedVolume(parsed->letter);
   if (volume == nullptr) {
     return {Outcome::NotFound, 0};
@@ -592,6 +663,9 @@ DeleteResult FakeFileSystem::Remove(const std::string& path, bool honourReadOnly
   }
   if (file->deletionFails) {
     return {Outcome::Refused, EACCES};
+  }
+  if (file->deletionRaises) {
+    throw std::runtime_error("the deletion of " + path + " raised");
   }
   if (honourReadOnly && (file->attributes & AttributeReadOnly) != 0) {
     return {Outcome::ReadOnly, 0};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +21,7 @@ struct FakeEntry {
   std::uint64_t size = 0;
   bool listingFails = false;
   bool deletionFails = false;
+  bool deletionRaises = false;
   // Listed, but its status cannot be read (it is renamed away while listed, or its folder may be
   // read but not searched): no size, no identity.
   bool statusFails = false;
@@ -59,6 +59,8 @@ class FakeFileSystem : public platform::FileSystem {
  public:
   FakeFileSystem();
   ~FakeFileSystem() override;
+  FakeFileSystem(const FakeFileSystem&) = delete;
+  FakeFileSystem& operator=(const FakeFileSystem&) = delete;
 
   // --- platform::FileSystem ---
   platform::DriveMask LogicalDrives() override;
@@ -84,6 +86,9 @@ class FakeFileSystem : public platform::FileSystem {
   using platform::FileSystem::FindFirst;
   using platform::FileSystem::GetFileAttributes;
   using platform::FileSystem::SetFileAttributes;
+  // Each folder listed as FindFirst lists it, on the walk's thread. The walk shares the fake's
+  // drives and files, and still lists them once the fake is gone.
+  std::unique_ptr<platform::WalkedFolder> OpenWalk(const std::string& folder) override;
   bool DirectoryExists(const std::string& path) override;
   std::optional<std::string> GetStoredName(const std::string& path) override;
   // True for the drives marked by MarkMayHang.
@@ -123,6 +128,9 @@ class FakeFileSystem : public platform::FileSystem {
   // --- Failures on demand; they throw std::invalid_argument for a missing path ---
   void FailListing(const std::string& folder);
   void FailDeletion(const std::string& file);
+  // Deleting the file, or moving it to the trash, raises a std::runtime_error instead of answering,
+  // as code short of memory would.
+  void RaiseOnDeletion(const std::string& file);
   void FailStatus(const std::string& file);
   // The folder's listing ends after `count` entries, as when the folder vanishes while read.
   void EndListingAfter(const std::string& folder, std::size_t count);
@@ -145,36 +153,10 @@ class FakeFileSystem : public platform::FileSystem {
   void ResetAccessCounts();
 
  private:
-  std::vector<std::pair<std::string, HangingCall>> m_hangingListings;
-  std::string m_lettersThatMayHang;
-  std::vector<std::pair<std::string, HangingCall>> m_hangingDeletions;
-  std::vector<std::pair<std::string, HangingCall>> m_hangingPathQueries;
-  static void HangIfListed(const std::vector<std::pair<std::string, HangingCall>>& hanging,
-                           const std::string& path);
-  struct Drive {
-    platform::DriveKind kind = platform::DriveNoRootDirectory;
-    bool present = false;
-    std::optional<FakeVolume> medium;
-  };
+  struct Machine;
+  class FolderOfWalk;
 
-  Drive& DriveAt(char letter);
-  const Drive& DriveAt(char letter) const;
-  FakeVolume* MountedVolume(char letter);
-  const FakeVolume* MountedVolume(char letter) const;
-  // The volume of a drive root, counting the access; null when it cannot be read.
-  const FakeVolume* CountedVolume(const std::string& root);
-  FakeEntry* Lookup(const std::string& path, bool counted, platform::NameMatching matching);
-  FakeEntry& Existing(const std::string& path);
-  void Build(const std::string& path, bool isFolder, std::uint64_t size, std::uint32_t attributes);
-  platform::DeleteResult Remove(const std::string& path, bool honourReadOnly,
-                                platform::NameMatching matching,
-                                const platform::FileIdentity& identity);
-  void GiveNewIdentity(FakeEntry& entry);
-
-  std::array<Drive, 26> m_drives;
-  std::uint64_t m_nextInode = 2;
-  std::int64_t m_clock = 1000;
-  std::array<int, 26> m_accessCounts{};
+  std::shared_ptr<Machine> m_machine;
 };
 
 }  // namespace test_support

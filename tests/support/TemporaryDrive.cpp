@@ -55,6 +55,11 @@ TemporaryDrive::~TemporaryDrive() {
   fs::remove_all(m_folder, ignored);
 }
 
+void TemporaryDrive::DestroyFileSystem() {
+  m_fileSystem.reset();
+  m_drives.reset();
+}
+
 fs::path TemporaryDrive::MakeFile(const std::string& relative, const std::string& content) {
   const fs::path path = m_volume / relative;
   fs::create_directories(path.parent_path());

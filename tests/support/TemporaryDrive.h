@@ -30,8 +30,11 @@ class TemporaryDrive {
   // The home trash the file system moves files to (made at the first file).
   std::filesystem::path Trash() const { return m_folder / "Trash"; }
 
+  // Both until DestroyFileSystem.
   platform::linux_fs::DriveTable& Drives() { return *m_drives; }
   platform::linux_fs::LinuxFileSystem& FileSystem() { return *m_fileSystem; }
+  // The file system and its drive table go; the folders stay until the drive goes.
+  void DestroyFileSystem();
 
   // Writes a file below the drive's root, making its folders.
   std::filesystem::path MakeFile(const std::string& relative, const std::string& content = "x");

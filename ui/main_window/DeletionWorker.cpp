@@ -1,6 +1,5 @@
 #include "ui/main_window/DeletionWorker.h"
 
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -107,22 +106,30 @@ class DeletionSending final : public WorkerProgress {
   std::string m_status;
 };
 
+// What left before the pass failed; without the memory to send it, the window keeps what it has.
+void SendAfterFailure(DeletionSending& sending) noexcept {
+  try {
+    sending.Send();
+  } catch (...) {
+  }
+}
+
 void RunDeletion(const DeletionRequest& request, const WorkerPlatform& platform,
                  DeletionReceiver& receiver, const WorkerChannel::Sender& sender) {
   WorkerList list(*request.entries);
   DeletionSending sending(receiver, sender, list, request.sendInterval, request.useRecycleBin);
-  // The entries are the worker's own copy, which no command can shorten, and the engine and the
-  // platform report each file's failure in its result: what can still be raised is a lack of
-  // memory. It ends the pass without a summary, as any error in the delete command does; what
-  // left before it is shown all the same.
+  // The engine and the platform make an error raised while a file is removed that file's
+  // reason to stay. Any other error, of any kind, ends the pass without a summary, as any error
+  // in the delete command does, and what left before it is shown all the same: nothing waits for
+  // this thread, and an error that left it would end the program.
   try {
     const std::int64_t removed =
         core::DeleteSelectedEntries(list, request.useRecycleBin, request.readOnlyFiles, sending,
                                     *platform.fileSystem, *platform.shell, sender.Stop());
     sending.Send();
     sender.Post([&receiver, removed] { receiver.DeletionEnded(removed); });
-  } catch (const std::bad_alloc&) {
-    sending.Send();
+  } catch (...) {
+    SendAfterFailure(sending);
   }
   sender.Finish();
 }

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -34,26 +36,28 @@ std::uint32_t ReadOnlyBit(bool readOnly) {
 // Drive D: of the fake, built through its own API.
 class FakeDrive {
  public:
-  FakeDrive() { m_fileSystem.AddDrive('D', DriveFixed); }
+  FakeDrive() { m_fileSystem->AddDrive('D', DriveFixed); }
 
-  FileSystem& Files() { return m_fileSystem; }
+  FileSystem& Files() { return *m_fileSystem; }
   void AddFolder(const std::string& path, bool readOnly) {
-    m_fileSystem.AddFolder(path, AttributeDirectory | ReadOnlyBit(readOnly));
+    m_fileSystem->AddFolder(path, AttributeDirectory | ReadOnlyBit(readOnly));
   }
   void AddFile(const std::string& path, std::uint64_t size, bool readOnly) {
-    m_fileSystem.AddFile(path, size, AttributeArchive | ReadOnlyBit(readOnly));
+    m_fileSystem->AddFile(path, size, AttributeArchive | ReadOnlyBit(readOnly));
   }
   void RewriteFile(const std::string& path, std::uint64_t size) {
-    m_fileSystem.RewriteFile(path, size);
+    m_fileSystem->RewriteFile(path, size);
   }
-  void RecreateFile(const std::string& path) { m_fileSystem.RecreateFile(path); }
+  void RecreateFile(const std::string& path) { m_fileSystem->RecreateFile(path); }
   std::optional<std::string> RefuseListing(const std::string& folder) {
-    m_fileSystem.FailListing(folder);
+    m_fileSystem->FailListing(folder);
     return std::nullopt;
   }
+  void DestroyFileSystem() { m_fileSystem.reset(); }
 
  private:
-  test_support::FakeFileSystem m_fileSystem;
+  std::unique_ptr<test_support::FakeFileSystem> m_fileSystem =
+      std::make_unique<test_support::FakeFileSystem>();
 };
 
 // Drive D: of the real layer: a temporary folder, the DOS names made into Unix names as the
@@ -93,6 +97,8 @@ class RealDrive {
     fs::remove(file);
     AddFile(path, size, false);
   }
+  // The file system and its drive table go; the folders stay.
+  void DestroyFileSystem() { m_drive.DestroyFileSystem(); }
   // Nothing, or why the folder cannot be made unreadable here.
   std::optional<std::string> RefuseListing(const std::string& folder) {
     if (::geteuid() == 0) {
@@ -646,6 +652,31 @@ TYPED_TEST(FileSystemContract, TellsWhichPathsAreFolders) {
   for (const Case& test : cases) {
     EXPECT_EQ(this->m_files.DirectoryExists(test.path), test.folder) << test.path;
   }
+}
+
+// A reader caught in a call that never returns may answer once the search that opened its walk is
+// over and the file system, with its drive table, is gone: the walk still lists the folders as they
+// are on the disk, its subfolders too.
+TYPED_TEST(FileSystemContract, AWalkListsItsFoldersOnceItsFileSystemIsGone) {
+  this->Make(
+      {{"D:\\w\\sub\\Thumbs.db", false, 3}, {"D:\\w\\sub\\inner", true}, {"D:\\w\\other", true}});
+  const std::unique_ptr<WalkedFolder> top = this->m_files.OpenWalk("D:\\w");
+  ASSERT_NE(top, nullptr);
+  this->m_drive.DestroyFileSystem();
+
+  const auto entries = [](WalkedFolder& folder) {
+    std::vector<std::pair<std::string, std::uint32_t>> listed;
+    const auto listing = folder.List();
+    while (listing && listing->Next()) {
+      listed.emplace_back(listing->Name(), listing->Attributes(AllAttributes));
+    }
+    return listed;
+  };
+  const std::unique_ptr<WalkedFolder> sub = top->Subfolder("sub");
+  EXPECT_EQ(entries(*sub), (std::vector<std::pair<std::string, std::uint32_t>>{
+                               {"inner", AttributeDirectory}, {"Thumbs.db", AttributeArchive}}));
+  EXPECT_EQ(entries(*top), (std::vector<std::pair<std::string, std::uint32_t>>{
+                               {"other", AttributeDirectory}, {"sub", AttributeDirectory}}));
 }
 
 TYPED_TEST(FileSystemContract, AFolderThatRefusesReadingListsNothingButStaysAFolder) {

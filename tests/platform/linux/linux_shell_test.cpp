@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -105,6 +107,30 @@ TEST_F(LinuxShellTest, StopsBeforeTheNextFileOnceAStopIsAsked) {
   EXPECT_TRUE(Exists(UnixPath("c/two.db")));
   EXPECT_TRUE(Exists(UnixPath("c/three.db")));
   EXPECT_FALSE(Exists(m_drive.Trash() / "info" / "two.db.trashinfo"));
+}
+
+// An error raised while one file is removed is that file's; the files after it still go.
+TEST(LinuxShellFailureTest, AFileWhoseRemovalRaisesAnErrorIsRefusedAndTheOthersGo) {
+  for (const std::uint32_t flags : {0x0014u, 0x0054u}) {
+    SCOPED_TRACE(flags);
+    test_support::FakeFileSystem files;
+    files.AddDrive('C', DriveFixed);
+    for (const char* path : {"C:\\one.db", "C:\\raising.db", "C:\\three.db"}) {
+      files.AddFile(path);
+    }
+    files.RaiseOnDeletion("C:\\raising.db");
+    LinuxShell shell(files, [](const std::string&) { return std::nullopt; });
+
+    const std::vector<std::string> paths = {"C:\\one.db", "C:\\raising.db", "C:\\three.db"};
+    const std::vector<DeleteResult> results = shell.DeleteWithUndo(paths, flags);
+
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].outcome, DeleteResult::Outcome::Removed);
+    EXPECT_EQ(results[1].outcome, DeleteResult::Outcome::Refused);
+    EXPECT_EQ(results[1].systemError, EIO);
+    EXPECT_EQ(results[2].outcome, DeleteResult::Outcome::Removed);
+    EXPECT_NE(files.Find("C:\\raising.db"), nullptr);
+  }
 }
 
 TEST_F(LinuxShellTest, TrashesLocalFilesOnlyWhenUndoIsAllowed) {

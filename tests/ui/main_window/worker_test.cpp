@@ -328,4 +328,26 @@ TEST(WindowWorkerTest, TheTrashPassShowsProgressAndStopsBetweenFiles) {
   EXPECT_EQ(window.StatusBar->Text(), "Opération terminée : 1 fichier supprimé");
 }
 
+// The shell raises an error at the second file, as code short of memory would: the pass ends
+// there without a summary, and the window shows what left before and is ready again.
+TEST(WindowWorkerTest, AnErrorRaisedInTheTrashPassEndsItAndTheWindowGoesOn) {
+  DeletionWindow deletion(true);
+  ui::TMainForm& window = *deletion.window;
+  deletion.machine.tree.fileSystem.RaiseOnDeletion("C:\\DATA\\2.db");
+  deletion.machine.messages.AnswerNextConfirm(true);
+
+  ChooseMenuItem(window, "mnDetruire");
+
+  std::vector<bool> enabled;
+  for (std::size_t index = 0; index < window.Results->Count(); ++index) {
+    enabled.push_back(window.Results->Enabled(index));
+  }
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, true}));
+  EXPECT_FALSE(deletion.Exists("1.db"));
+  EXPECT_TRUE(deletion.Exists("2.db"));
+  EXPECT_TRUE(deletion.Exists("3.db"));
+  EXPECT_EQ(window.Busy(), ui::BusyState::Idle);
+  EXPECT_EQ(window.StatusBar->Text().find("Opération terminée"), std::string::npos);
+}
+
 }  // namespace
