@@ -315,9 +315,12 @@ DeleteResult LinuxFileSystem::MoveToTrash(const std::string& path, NameMatching 
 std::unique_ptr<WalkedFolder> LinuxFileSystem::OpenWalk(const std::string& folder) {
   const CallScope call(*this);
   const auto path = ParseDosPath(folder);
+  errno = 0;
   auto start = path ? m_resolver.OpenWalkStart(*path) : std::nullopt;
   if (!start) {
-    return std::make_unique<UnreachableWalkedFolder>();
+    // Out of descriptors, the top is named with that cause, as the folders below it would be.
+    return std::make_unique<UnreachableWalkedFolder>(errno == EMFILE || errno == ENFILE ? errno
+                                                                                        : 0);
   }
   auto setting = std::make_shared<WalkSetting>(OpenFileLimit());
   setting->topDirectory = start->drive->mount.mountPoint;

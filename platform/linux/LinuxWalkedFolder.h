@@ -23,13 +23,20 @@ class LinuxWalkedFolder final : public WalkedFolder {
   std::shared_ptr<WalkNode> m_node;
 };
 
-// The top of a walk that could not be reached, and every folder below it: none can be listed.
+// The top of a walk that could not be reached, and every folder below it: none can be listed,
+// for the reason the top could not be reached (0 when none is known).
 class UnreachableWalkedFolder final : public WalkedFolder {
  public:
+  explicit UnreachableWalkedFolder(int error = 0) : m_error(error) {}
+
   std::unique_ptr<FolderEnumeration> List() override { return nullptr; }
+  int ListingError() const override { return m_error; }
   std::unique_ptr<WalkedFolder> Subfolder(const std::string&) override {
-    return std::make_unique<UnreachableWalkedFolder>();
+    return std::make_unique<UnreachableWalkedFolder>(m_error);
   }
+
+ private:
+  int m_error;
 };
 
 }  // namespace platform::linux_fs
