@@ -49,6 +49,8 @@ class SharedFd {
   template <typename Closed>
   SharedFd(UniqueFd fd, Closed closed) {
     struct ClosingFd {
+      ClosingFd(UniqueFd descriptor, Closed onClose)
+          : fd(std::move(descriptor)), closed(std::move(onClose)) {}
       ~ClosingFd() {
         fd.Reset();
         closed();
