@@ -284,6 +284,19 @@ TEST(EnginesShortOfDescriptorsTest, FoldersThatNoDescriptorIsLeftForAreNamedWith
     test_support::ScriptedProgress unlimitedProgress;
     const std::vector<std::string> unlimited = search(unlimitedProgress);
     ASSERT_EQ(unlimited.size(), 4u);
+    // A search of a folder that does not exist meets, while descriptors are still there, the
+    // kind of walked folder that a top no descriptor is left for gives: the undefined-behaviour
+    // sanitizer opens a pipe the first time it checks a type, and would take that type for an
+    // invalid one with none left.
+    {
+      test_support::ScriptedProgress missingProgress;
+      MemoryResultList results;
+      SearchState state;
+      SearchEngine engine(
+          {drive.FileSystem(), locale, results, missingProgress, state, options, filterEntries});
+      engine.SearchFolderTree(std::string(top) + "\\missing", "thumbs.db");
+      EXPECT_EQ(results.Count(), 0u);
+    }
 
     test_support::ScriptedProgress progress;
     std::vector<std::string> found;
