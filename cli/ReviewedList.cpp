@@ -11,27 +11,13 @@
 
 #include "cli/PrintingResultList.h"
 #include "core/SearchState.h"
+#include "platform/linux/WriteAll.h"
 
 namespace cli {
 namespace {
 
 std::runtime_error ListFailure(const std::string& path, const std::string& why) {
   return std::runtime_error("la liste « " + path + " » ne peut pas être écrite : " + why);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      return false;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
 }
 
 }  // namespace
@@ -77,8 +63,8 @@ void ReviewedListWriter::Write(const PrintingResultList& results,
   // A list is read by people and their scripts as any file they make: with their umask.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (!WriteAll(m_fd, text) || ::fchmod(m_fd, 0666 & ~mask) != 0 || ::fsync(m_fd) != 0 ||
-      ::close(m_fd) != 0) {
+  if (!platform::linux_fs::WriteAll(m_fd, text) || ::fchmod(m_fd, 0666 & ~mask) != 0 ||
+      ::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
     const int error = errno;
     m_fd = -1;
     throw ListFailure(m_path, std::strerror(error));

@@ -13,6 +13,7 @@
 
 #include "cli/WorkProcess.h"
 #include "platform/DisplayText.h"
+#include "platform/linux/WriteAll.h"
 
 namespace cli {
 namespace {
@@ -49,20 +50,6 @@ void WatchInterrupts() {
 }
 
 constexpr auto MinimumInterval = std::chrono::milliseconds(100);
-
-void WriteAll(int fd, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      return;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-}
 
 }  // namespace
 
@@ -137,7 +124,7 @@ Answer AskYesNo(const std::string& question) {
     return Answer::No;
   }
   const int interruptsBefore = interrupts;
-  WriteAll(terminal, question + " [o/N] ");
+  platform::linux_fs::WriteAll(terminal, question + " [o/N] ");
   std::string answer;
   while (interrupts == interruptsBefore) {
     pollfd waited[2] = {{terminal, POLLIN, 0}, {interruptSignal[0], POLLIN, 0}};
@@ -161,7 +148,7 @@ Answer AskYesNo(const std::string& question) {
   }
   const bool interrupted = interrupts != interruptsBefore;
   if (interrupted) {
-    WriteAll(terminal, "\n");
+    platform::linux_fs::WriteAll(terminal, "\n");
   }
   ::close(terminal);
   if (interrupted) {

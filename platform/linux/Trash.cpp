@@ -18,6 +18,7 @@
 #include "platform/linux/PathEscaping.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/UnixPath.h"
+#include "platform/linux/WriteAll.h"
 
 namespace platform::linux_fs {
 
@@ -166,21 +167,6 @@ std::string FormatDeletionDate(std::chrono::system_clock::time_point deleted) {
   char text[32] = {};
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
   return text;
-}
-
-bool WriteAll(int descriptor, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      return false;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
 }
 
 enum class InfoOutcome { Written, NameTaken, Failed };
