@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/DosNameCharacters.h"
 #include "platform/Locale.h"
 #include "platform/TextEncoding.h"
 
@@ -23,24 +24,6 @@ namespace {
 
 constexpr char32_t MappedBase = 0xF000;
 constexpr char32_t Dot = '.';
-
-// True for a character that a DOS name never holds as such: the platform shows it as
-// U+F000 plus its code.
-bool IsMappedAscii(char32_t character) {
-  switch (character) {
-    case '\\':
-    case ':':
-    case '*':
-    case '?':
-    case '"':
-    case '<':
-    case '>':
-    case '|':
-      return true;
-    default:
-      return character < 0x20 || character == 0x7F;
-  }
-}
 
 bool IsMappedRange(char32_t character) {
   return character >= MappedBase && character <= MappedBase + 0xFF;
@@ -169,13 +152,14 @@ class Alphabet {
     std::set<char32_t> characters;
     if (IsMappedRange(lower)) {
       const char32_t unix = lower - MappedBase;
-      if (unix != 0 && IsMappedAscii(unix)) {
+      if (unix != 0 && platform::IsForbiddenInDosName(unix)) {
         characters.insert(unix);
       }
       return characters;
     }
     for (const char32_t character : m_preimages.Of(lower)) {
-      if (!IsMappedAscii(character) && !IsMappedRange(character) && character != '/') {
+      if (!platform::IsForbiddenInDosName(character) && !IsMappedRange(character) &&
+          character != '/') {
         characters.insert(character);
       }
     }

@@ -3,28 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/DosNameCharacters.h"
 #include "platform/TextEncoding.h"
 
 namespace platform::linux_fs {
 namespace {
 
 constexpr char32_t MappedBase = 0xF000;
-
-constexpr bool IsForbiddenAscii(unsigned char c) {
-  switch (c) {
-    case '\\':
-    case ':':
-    case '*':
-    case '?':
-    case '"':
-    case '<':
-    case '>':
-    case '|':
-      return true;
-    default:
-      return c < 0x20 || c == 0x7F;
-  }
-}
 
 bool IsMappedRange(char32_t code) {
   return code >= MappedBase && code <= MappedBase + 0xFF;
@@ -36,7 +21,7 @@ std::string MapUnixName(const std::string& unixName) {
   for (std::size_t i = 0; i < unixName.size();) {
     char32_t code = 0;
     const std::size_t length = Utf8SequenceAt(unixName, i, code);
-    if (length == 1 && IsForbiddenAscii(static_cast<unsigned char>(code))) {
+    if (length == 1 && platform::IsForbiddenInDosName(static_cast<unsigned char>(code))) {
       AppendUtf8(dos, MappedBase + code);
     } else if (length == 0 || IsMappedRange(code)) {
       const std::size_t count = length == 0 ? 1 : length;
@@ -60,7 +45,8 @@ bool IsPlainName(std::string_view name) {
   static constexpr auto Plain = [] {
     std::array<bool, 256> table{};
     for (int c = 0; c < 0x80; ++c) {
-      table[static_cast<std::size_t>(c)] = !IsForbiddenAscii(static_cast<unsigned char>(c));
+      table[static_cast<std::size_t>(c)] =
+          !platform::IsForbiddenInDosName(static_cast<unsigned char>(c));
     }
     return table;
   }();
@@ -77,7 +63,7 @@ bool NeedsMapping(std::string_view unixName) {
     char32_t code = 0;
     const std::size_t length = Utf8SequenceAt(unixName, i, code);
     if (length == 0 || IsMappedRange(code) ||
-        (length == 1 && IsForbiddenAscii(static_cast<unsigned char>(code)))) {
+        (length == 1 && platform::IsForbiddenInDosName(static_cast<unsigned char>(code)))) {
       return true;
     }
     i += length;
@@ -103,7 +89,8 @@ std::optional<std::string> DosNameToUnix(const std::string& dosName) {
   for (std::size_t i = 0; i < dosName.size();) {
     char32_t code = 0;
     const std::size_t length = Utf8SequenceAt(dosName, i, code);
-    if (length == 0 || (length == 1 && IsForbiddenAscii(static_cast<unsigned char>(code)))) {
+    if (length == 0 ||
+        (length == 1 && platform::IsForbiddenInDosName(static_cast<unsigned char>(code)))) {
       return std::nullopt;
     }
     if (IsMappedRange(code)) {
