@@ -6,6 +6,7 @@ set(VIGNETRIX_APPLICATION_ID org.example.vignetrix)
 install(TARGETS vignetrix-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET vignetrix)
   install(TARGETS vignetrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vignetrix-volume-server RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vignetrix)
 endif()
 
 install(FILES resources/desktop/${VIGNETRIX_APPLICATION_ID}.desktop

@@ -40,6 +40,10 @@ class FolderEnumeration {
   // The entry's identity, read with its size (no further work for an entry whose size is read);
   // unknown when the entry cannot be read.
   virtual FileIdentity Identity() = 0;
+
+  // Goes back before the first entry, to read the entries again without listing the folder
+  // again; false where that cannot be done.
+  virtual bool Rewind() { return false; }
 };
 
 // A folder reached by a walk: listed once, its subfolders reached from it rather than from the

@@ -173,7 +173,16 @@ DriveTable::DriveTable(std::string mountInfoPath, DriveProbe probe)
   Refresh();
 }
 
+DriveTable::DriveTable(std::vector<Drive> drives, std::vector<std::string> mountPoints)
+    : m_probe(DriveProbe::MountTableText()),
+      m_drives(std::move(drives)),
+      m_mountPoints(std::move(mountPoints)),
+      m_hangingProbes(m_probe.hangingVolumeWait) {}
+
 bool DriveTable::Refresh() {
+  if (m_mountInfoPath.empty()) {
+    return false;
+  }
   std::optional<std::string> text = ReadMountInfo(m_mountInfoPath);
   // An unreadable table tells nothing new; a table read before stays as it was.
   if (!text || (!m_lastText.empty() && *text == m_lastText && !m_awaitsAnswers)) {

@@ -61,6 +61,10 @@ class DriveTable {
   explicit DriveTable(std::string mountInfoPath = "/proc/self/mountinfo",
                       DriveProbe probe = DriveProbe::System());
 
+  // The drives and mount points another table has, letters included; it reads no mount table
+  // and asks no volume, and a refresh changes nothing.
+  DriveTable(std::vector<Drive> drives, std::vector<std::string> mountPoints);
+
   // Reads the mount table again; true when the drives changed (added, removed or remounted). A
   // volume that may hang and did not answer in time has no root directory until a later refresh
   // finds its answer.

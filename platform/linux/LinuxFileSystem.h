@@ -52,6 +52,8 @@ class LinuxFileSystem : public FileSystem {
   // holds it.
   std::optional<std::string> ToDosPath(const std::string& unixPath) const;
 
+  const std::string& HomeTrashPath() const { return m_trash.HomeTrashPath(); }
+
   // Hears of each file MoveToTrash moves, with the Unix path it now has in the trash.
   void OnMovedToTrash(Trash::MovedListener listener) { m_trash.OnMoved(std::move(listener)); }
 

@@ -129,4 +129,9 @@ FileIdentity LinuxFolderEnumeration::Identity() {
   return ComputeIdentity(m_current);
 }
 
+bool LinuxFolderEnumeration::Rewind() {
+  m_next = 0;
+  return true;
+}
+
 }  // namespace platform::linux_fs

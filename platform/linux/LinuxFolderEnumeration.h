@@ -28,6 +28,7 @@ class LinuxFolderEnumeration : public FolderEnumeration {
   std::uint32_t Attributes(std::uint32_t wanted) override;
   std::uint64_t Size() override;
   FileIdentity Identity() override;
+  bool Rewind() override;
 
  private:
   // A folder holds many entries and is read on every visit, so the names live in one buffer,

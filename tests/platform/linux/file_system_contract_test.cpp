@@ -16,6 +16,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/linux/NameMapping.h"
+#include "platform/linux/ServedFileSystem.h"
 #include "tests/support/FakeFileSystem.h"
 #include "tests/support/TemporaryDrive.h"
 
@@ -71,6 +72,8 @@ class RealDrive {
   }
 
   FileSystem& Files() { return m_drive.FileSystem(); }
+  linux_fs::LinuxFileSystem& Direct() { return m_drive.FileSystem(); }
+  linux_fs::DriveTable& Drives() { return m_drive.Drives(); }
   void AddFolder(const std::string& path, bool readOnly) {
     const fs::path folder = UnixPath(path);
     fs::create_directories(folder);
@@ -126,6 +129,24 @@ class RealDrive {
 
   test_support::TemporaryDrive m_drive;
   std::vector<fs::path> m_refusing;
+};
+
+// The real layer's drive with every call made by a volume server, as the window makes the calls
+// into drives that may hang.
+class ServedDrive : public RealDrive {
+ public:
+  FileSystem& Files() { return *m_served; }
+  void DestroyFileSystem() {
+    m_served.reset();
+    RealDrive::DestroyFileSystem();
+  }
+
+ private:
+  std::unique_ptr<linux_fs::ServedFileSystem> m_served =
+      std::make_unique<linux_fs::ServedFileSystem>(
+          Drives(), Direct(),
+          std::make_shared<linux_fs::VolumeServers>(VIGNETRIX_VOLUME_SERVER_PATH,
+                                                    linux_fs::VolumeServers::Served::EveryDrive));
 };
 
 template <typename Drive>
@@ -218,12 +239,18 @@ class FileSystemContract : public testing::Test {
   FileSystem& m_files = m_drive.Files();
 };
 
-using Implementations = testing::Types<FakeDrive, RealDrive>;
+using Implementations = testing::Types<FakeDrive, RealDrive, ServedDrive>;
 class ImplementationNames {
  public:
   template <typename Drive>
   static std::string GetName(int) {
-    return std::is_same_v<Drive, FakeDrive> ? "Fake" : "Linux";
+    if constexpr (std::is_same_v<Drive, FakeDrive>) {
+      return "Fake";
+    } else if constexpr (std::is_same_v<Drive, RealDrive>) {
+      return "Linux";
+    } else {
+      return "Served";
+    }
   }
 };
 TYPED_TEST_SUITE(FileSystemContract, Implementations, ImplementationNames);

@@ -1,0 +1,175 @@
+#include "platform/linux/VolumeServerConnection.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/linux/UniqueFd.h"
+
+namespace platform::linux_fs {
+namespace {
+
+// The descriptor the server finds its socket at.
+constexpr int ServerSocket = 3;
+
+// Runs in the child of a process that may have other threads: system calls only. The server is
+// the child of this child, which ends at once: the server belongs to no one in the program, and
+// the system reaps it whenever it ends, however long a volume keeps it.
+[[noreturn]] void StartInChild(const char* program, int socket, int nothing) {
+  if (::fork() != 0) {
+    ::_exit(0);
+  }
+  // Nothing of the program's stays open in a server that may wait for ever: not its output (a
+  // pipe someone reads to the end), nor any other descriptor.
+  ::dup2(nothing, 0);
+  ::dup2(nothing, 1);
+  ::dup2(nothing, 2);
+  if (socket != ServerSocket) {
+    ::dup2(socket, ServerSocket);
+  } else {
+    ::fcntl(ServerSocket, F_SETFD, 0);
+  }
+  ::close_range(ServerSocket + 1, UINT_MAX, 0);
+  char* const arguments[] = {const_cast<char*>(program), nullptr};
+  ::execv(program, arguments);
+  ::_exit(127);
+}
+
+}  // namespace
+
+struct VolumeServerConnection::Shared {
+  explicit Shared(UniqueFd connected) : socket(std::move(connected)) {}
+
+  UniqueFd socket;
+  std::mutex writing;
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::uint64_t lastRequest = 0;
+  // The requests sent and not yet answered, and the answers not yet taken.
+  std::map<std::uint64_t, std::optional<std::string>> pending;
+  bool gone = false;
+};
+
+VolumeServerConnection::VolumeServerConnection(std::shared_ptr<Shared> shared)
+    : m_shared(std::move(shared)) {}
+
+std::shared_ptr<VolumeServerConnection> VolumeServerConnection::Start(const std::string& program,
+                                                                      const std::string& greeting) {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    return nullptr;
+  }
+  UniqueFd ours(ends[0]);
+  UniqueFd theirs(ends[1]);
+  const UniqueFd nothing(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (!nothing.IsValid()) {
+    return nullptr;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    StartInChild(program.c_str(), theirs.Get(), nothing.Get());
+  }
+  if (child < 0) {
+    return nullptr;
+  }
+  ::waitpid(child, nullptr, 0);
+  theirs.Reset();
+  auto shared = std::make_shared<Shared>(std::move(ours));
+  if (!WriteFrame(shared->socket.Get(), greeting)) {
+    return nullptr;
+  }
+  try {
+    std::thread(&VolumeServerConnection::ReadAnswers, shared).detach();
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return std::shared_ptr<VolumeServerConnection>(new VolumeServerConnection(std::move(shared)));
+}
+
+VolumeServerConnection::~VolumeServerConnection() {
+  // The reader sees the end of the stream and lets go of the socket; the server sees it too.
+  ::shutdown(m_shared->socket.Get(), SHUT_RDWR);
+}
+
+void VolumeServerConnection::ReadAnswers(std::shared_ptr<Shared> shared) {
+  FrameReader reader(shared->socket.Get());
+  for (;;) {
+    std::optional<std::string> answer = reader.Next();
+    std::uint64_t request = 0;
+    if (answer && answer->size() >= sizeof request) {
+      request = MessageReader(*answer).Number();
+    }
+    const std::lock_guard lock(shared->mutex);
+    if (!answer) {
+      shared->gone = true;
+      shared->answered.notify_all();
+      return;
+    }
+    const auto waiting = shared->pending.find(request);
+    if (waiting != shared->pending.end()) {
+      waiting->second = std::move(*answer);
+      shared->answered.notify_all();
+    }
+  }
+}
+
+std::optional<std::string> VolumeServerConnection::Call(const MessageWriter& request) {
+  Shared& shared = *m_shared;
+  std::uint64_t number = 0;
+  {
+    const std::lock_guard lock(shared.mutex);
+    if (shared.gone) {
+      return std::nullopt;
+    }
+    number = ++shared.lastRequest;
+    shared.pending.emplace(number, std::nullopt);
+  }
+  MessageWriter message;
+  message.Number(number);
+  std::string frame = message.Data() + request.Data();
+  bool sent = false;
+  {
+    const std::lock_guard lock(shared.writing);
+    sent = WriteFrame(shared.socket.Get(), frame);
+  }
+  std::unique_lock lock(shared.mutex);
+  const auto waiting = shared.pending.find(number);
+  if (sent) {
+    shared.answered.wait(lock, [&] { return waiting->second.has_value() || shared.gone; });
+  }
+  std::optional<std::string> answer = std::move(waiting->second);
+  shared.pending.erase(waiting);
+  lock.unlock();
+  if (!answer) {
+    return std::nullopt;
+  }
+  MessageReader reader(*answer);
+  reader.Number();
+  if (static_cast<AnswerStatus>(reader.Byte()) == AnswerStatus::Failed) {
+    throw std::runtime_error(reader.Text());
+  }
+  const std::size_t header = sizeof(std::uint64_t) + 1;
+  return answer->substr(header);
+}
+
+void VolumeServerConnection::Send(const MessageWriter& message) {
+  MessageWriter numbered;
+  numbered.Number(0);
+  const std::lock_guard lock(m_shared->writing);
+  WriteFrame(m_shared->socket.Get(), numbered.Data() + message.Data());
+}
+
+bool VolumeServerConnection::Gone() const {
+  const std::lock_guard lock(m_shared->mutex);
+  return m_shared->gone;
+}
+
+}  // namespace platform::linux_fs
