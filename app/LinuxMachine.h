@@ -7,6 +7,7 @@
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxShareQuery.h"
 #include "platform/linux/LinuxShell.h"
+#include "platform/linux/ServedFileSystem.h"
 #include "platform/linux/qt/LinuxLocale.h"
 #include "platform/linux/qt/MountTableNotifier.h"
 #include "ui/main_window/MainForm.h"
@@ -14,7 +15,9 @@
 namespace app {
 
 // The Linux machine as the main window sees it: the drives of the mount table, the trash of the
-// user running the program, the process's own arguments and folders.
+// user running the program, the process's own arguments and folders. Every call into a drive
+// that may hang is made by a volume server, so that the window's process ends when it is closed
+// whatever a volume does.
 class LinuxMachine {
  public:
   // The arguments as main receives them, the program's name first.
@@ -32,6 +35,8 @@ class LinuxMachine {
  private:
   platform::linux_fs::DriveTable m_drives;
   platform::linux_fs::LinuxFileSystem m_fileSystem;
+  std::shared_ptr<platform::linux_fs::VolumeServers> m_servers;
+  platform::linux_fs::ServedFileSystem m_served;
   platform::linux_fs::LinuxLocale m_locale;
   platform::linux_fs::LinuxProcess m_process;
   platform::linux_fs::LinuxShell m_shell;

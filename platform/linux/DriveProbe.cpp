@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/linux/DriveTable.h"
+#include "platform/linux/RootProbes.h"
 #include "platform/linux/VolumeIdentity.h"
 
 namespace platform::linux_fs {
@@ -51,6 +52,11 @@ DriveProbe DriveProbe::System() {
   DriveProbe probe = MountTableText();
   probe.totalSize = VolumeTotalSize;
   probe.isReachable = IsReachable;
+  // The thread that asks waits on the probe's process for as long as it takes: the late answer
+  // is kept for the next refresh, and a volume that never answers holds that process alone.
+  probe.hangingRoot = [](const std::string& mountPoint) {
+    return ProbeRoots({mountPoint}, std::chrono::hours(24 * 365)).front();
+  };
   return probe;
 }
 

@@ -233,10 +233,14 @@ std::optional<bool> DriveTable::Reachability(const MountEntry& mount, bool isRoo
     return true;
   }
   if (!isRoot && CanHang(mount)) {
-    const auto answer =
-        m_hangingProbes.Ask(MountKey(mount), [probe = m_probe, mountPoint = mount.mountPoint] {
-          return HangingVolumeAnswer{probe.totalSize(mountPoint), probe.isReachable(mountPoint)};
-        });
+    const auto answer = m_hangingProbes.Ask(MountKey(mount), [probe = m_probe,
+                                                              mountPoint = mount.mountPoint] {
+      if (probe.hangingRoot) {
+        const std::optional<RootAnswer> root = probe.hangingRoot(mountPoint);
+        return HangingVolumeAnswer{root ? root->totalSize : std::nullopt, root && root->reachable};
+      }
+      return HangingVolumeAnswer{probe.totalSize(mountPoint), probe.isReachable(mountPoint)};
+    });
     // Until it answers, a silent volume is shown but cannot be opened.
     awaitsAnswers = awaitsAnswers || !answer;
     if (answer && (!answer->size || *answer->size == 0)) {

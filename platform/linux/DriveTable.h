@@ -9,6 +9,7 @@
 
 #include "platform/DriveKind.h"
 #include "platform/linux/MountTable.h"
+#include "platform/linux/RootProbes.h"
 #include "platform/linux/TimeLimitedProbes.h"
 
 namespace platform::linux_fs {
@@ -29,6 +30,10 @@ struct DriveProbe {
   std::function<bool(const MountEntry& mount)> isRemovable;
   // False when the mount point cannot be reached.
   std::function<bool(const std::string& mountPoint)> isReachable;
+  // Asks a volume that may hang its size and whether its root can be reached, from where a call
+  // that never returns holds nothing of the program; without it, totalSize and isReachable are
+  // asked on a thread of the program.
+  std::function<std::optional<RootAnswer>(const std::string& mountPoint)> hangingRoot;
   // How long a refresh waits for the size and reachability of a volume that may hang.
   std::chrono::milliseconds hangingVolumeWait = HangingVolumeWait;
 

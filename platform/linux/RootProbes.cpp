@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace platform::linux_fs {
@@ -107,7 +108,8 @@ std::vector<std::optional<RootAnswer>> ProbeRoots(const std::vector<std::string>
         indexes.push_back(index);
       }
     }
-    if (::poll(watched.data(), watched.size(), static_cast<int>(left.count()) + 1) < 0) {
+    const auto timeout = std::min<std::chrono::milliseconds::rep>(left.count() + 1, INT_MAX);
+    if (::poll(watched.data(), watched.size(), static_cast<int>(timeout)) < 0) {
       continue;
     }
     for (std::size_t slot = 0; slot < watched.size(); ++slot) {

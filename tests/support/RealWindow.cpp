@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <functional>
@@ -124,6 +125,11 @@ ProgramCopy::ProgramCopy(const QString& builtProgram) {
   QDir(m_folder.path()).mkpath("home");
   QDir(m_folder.path()).mkpath("tmp");
   QFile::copy(builtProgram, Folder() + "/vignetrix");
+  // The process that makes the program's calls into drives that may hang lies beside it.
+  const QString server = QFileInfo(builtProgram).dir().filePath("vignetrix-volume-server");
+  if (QFileInfo::exists(server)) {
+    QFile::copy(server, Folder() + "/vignetrix-volume-server");
+  }
 }
 
 ProgramCopy::~ProgramCopy() {

@@ -18,8 +18,9 @@
 #include "tests/support/RealWindow.h"
 
 // The built program in a real X window, searching a share whose server stops answering inside one
-// folder: the window keeps answering the keys, and what it shows is read as a screen reader reads
-// it.
+// folder and, as sshfs and rclone do, leaves its callers waiting even when they are killed: the
+// window keeps answering the keys, its process ends when it is closed, and what it shows is read
+// as a screen reader reads it.
 namespace {
 
 using test_support::AccessibilityBus;
@@ -54,8 +55,41 @@ class HungShareWindowTest : public testing::Test {
       ASSERT_TRUE(thumbnails.open(QIODevice::WriteOnly));
       thumbnails.write("thumbnails");
     }
-    m_share.emplace(m_files.path().toStdString(), std::vector<std::string>{"--hang", "m/hang"});
+  }
+
+  // Mounts the share; its calls left without an answer stay so when their caller is killed.
+  void Mount(std::vector<std::string> options) {
+    options.push_back("--ignore-interrupts");
+    m_share.emplace(m_files.path().toStdString(), options);
     ASSERT_EQ(m_share->Failure(), "");
+  }
+
+  // Starts the program on the share's top folder, in a real window.
+  std::optional<QString> Start(ProgramCopy& program) {
+    m_bus.Enrol(program);
+    // A leak check at exit first stops every thread, and one caught on the share cannot be
+    // stopped: in a sanitized build the program would never end.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    program.AddToEnvironment(
+        "ASAN_OPTIONS",
+        QString(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0");
+    const QString mountPoint = QString::fromStdString(m_share->MountPoint().string());
+    if (!program.Start(m_server, mountPoint, {mountPoint})) {
+      return std::nullopt;
+    }
+    return m_server.WaitForWindow("Vignetrix");
+  }
+
+  // Presses Ctrl+F until the status bar shows `awaited` (a key sent while the window is still
+  // settling on a busy machine may be lost; one sent during the search does nothing); the
+  // reading that shows it, or the last one.
+  QString Search(const QString& window, const QString& awaited) const {
+    QString reading;
+    for (int attempt = 0; attempt < 4 && !StatusLine(reading).contains(awaited); ++attempt) {
+      EXPECT_TRUE(m_server.SendKeys(window, {"ctrl+f"}));
+      reading = m_bus.ReadUntil(Reader, awaited, 8000);
+    }
+    return reading;
   }
 
   QString Read(const QString& awaited) const { return m_bus.ReadUntil(Reader, awaited); }
@@ -107,7 +141,8 @@ class HungShareWindowTest : public testing::Test {
 
 // Escape asks while the search waits on a folder that never answers; "Non" leaves the search
 // waiting there, "Oui" ends it with its summary and the files found before that folder; the window
-// then closes as usual, by Ctrl+Q or by its close button, however the call is still caught.
+// then closes as usual, by Ctrl+Q or by its close button, however the call is still caught, and
+// its process ends at once, every thread of it.
 TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
   enum class Closing { CtrlQ, CloseButton };
   struct Case {
@@ -123,23 +158,14 @@ TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
       {.name = "Non, then Escape again and Oui", .firstAnswerNo = true, .closing = Closing::CtrlQ},
   };
   const QString hungFolder = "\\m\\hang|";
+  Mount({"--hang", "m/hang"});
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     ProgramCopy program(VIGNETRIX_WINDOW_PATH);
-    m_bus.Enrol(program);
-    // A leak check at exit first stops every thread, and one caught on the share cannot be
-    // stopped: in a sanitized build the program would never end.
-    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    program.AddToEnvironment(
-        "ASAN_OPTIONS",
-        QString(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0");
-    const QString mountPoint = QString::fromStdString(m_share->MountPoint().string());
-    ASSERT_TRUE(program.Start(m_server, mountPoint, {mountPoint}));
-    const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+    const std::optional<QString> window = Start(program);
     ASSERT_TRUE(window.has_value());
 
-    ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+f"}));
-    QString reading = Read(hungFolder);
+    QString reading = Search(*window, hungFolder);
     // The share's drive letter is the program's to give, as it reads the mounts when it starts.
     const QString hungStatus = StatusLine(reading);
     ASSERT_TRUE(hungStatus.endsWith(hungFolder)) << reading.toStdString();
@@ -176,7 +202,7 @@ TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
     const std::optional<QString> leave = m_server.WaitForWindow("Confirmation");
     ASSERT_TRUE(leave.has_value());
     ASSERT_TRUE(m_server.SendKeys(*leave, {"alt+o"}));
-    EXPECT_EQ(program.WaitForExit(10000), 0);
+    EXPECT_EQ(program.WaitForExit(2000), 0);
   }
 }
 
