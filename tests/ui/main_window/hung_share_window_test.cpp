@@ -206,4 +206,36 @@ TEST_F(HungShareWindowTest, EscapeAsksAndTheWindowClosesWhileACallHangs) {
   }
 }
 
+// A share whose server has gone, mounted beside the folder searched, even its status never
+// answered: the window starts, searches the local folder and, once closed, ends at once.
+TEST_F(HungShareWindowTest, ADeadShareElsewhereHoldsNeitherTheWindowNorItsEnd) {
+  Mount({"--hang", "."});
+  QTemporaryDir local;
+  ASSERT_TRUE(local.isValid());
+  QFile thumbnails(local.path() + "/Thumbs.db");
+  ASSERT_TRUE(thumbnails.open(QIODevice::WriteOnly));
+  thumbnails.write("thumbnails");
+  thumbnails.close();
+
+  ProgramCopy program(VIGNETRIX_WINDOW_PATH);
+  m_bus.Enrol(program);
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  program.AddToEnvironment(
+      "ASAN_OPTIONS",
+      QString(sanitizerOptions != nullptr ? sanitizerOptions : "") + ":detect_leaks=0");
+  ASSERT_TRUE(program.Start(m_server, local.path(), {local.path()}));
+  const std::optional<QString> window = m_server.WaitForWindow("Vignetrix");
+  ASSERT_TRUE(window.has_value());
+
+  const QString summary = "Opération terminée : 1 fichier dans 10 octets";
+  const QString reading = Search(*window, summary);
+  EXPECT_TRUE(StatusLine(reading).contains(summary)) << reading.toStdString();
+
+  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
+  const std::optional<QString> leave = m_server.WaitForWindow("Confirmation");
+  ASSERT_TRUE(leave.has_value());
+  ASSERT_TRUE(m_server.SendKeys(*leave, {"alt+o"}));
+  EXPECT_EQ(program.WaitForExit(2000), 0);
+}
+
 }  // namespace
