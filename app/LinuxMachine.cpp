@@ -27,9 +27,9 @@ LinuxShell ShellOver(ServedFileSystem& files, LinuxShell::UrlOpener openUrl = {}
 
 }  // namespace
 
-LinuxMachine::LinuxMachine(int argc, char** argv)
+LinuxMachine::LinuxMachine(int argc, char** argv, std::string volumeServer)
     : m_fileSystem(m_drives),
-      m_servers(std::make_shared<VolumeServers>(VolumeServers::InstalledProgram())),
+      m_servers(std::make_shared<VolumeServers>(std::move(volumeServer))),
       m_served(m_drives, m_fileSystem, m_servers),
       m_process(
           argc, argv, [this](const std::string& path) { return m_fileSystem.ToDosPath(path); },

@@ -20,8 +20,10 @@ namespace app {
 // whatever a volume does.
 class LinuxMachine {
  public:
-  // The arguments as main receives them, the program's name first.
-  LinuxMachine(int argc, char** argv);
+  // The arguments as main receives them, the program's name first; the volume server's
+  // executable, by default the one beside the program.
+  LinuxMachine(int argc, char** argv,
+               std::string volumeServer = platform::linux_fs::VolumeServers::InstalledProgram());
 
   LinuxMachine(const LinuxMachine&) = delete;
   LinuxMachine& operator=(const LinuxMachine&) = delete;

@@ -45,9 +45,9 @@ for delay in 500 2000; do
 done
 
 echo "== share, 2000 µs per call, \"Album 00/Event 00\" never answers"
-mount_share 2000 --hang "Album 00/Event 00"
+mount_share 2000 --hang "Album 00/Event 00" --ignore-interrupts
 mkdir "$work/program"
-cp "$build_dir/app/vignetrix" "$work/program/"
+cp "$build_dir/app/vignetrix" "$build_dir/app/vignetrix-volume-server" "$work/program/"
 if ! xvfb-run -a dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
   /usr/bin/python3 "$@"; status=$?

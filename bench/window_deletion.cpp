@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   char* programArguments[] = {argv[0]};
-  app::LinuxMachine linuxMachine(1, programArguments);
+  app::LinuxMachine linuxMachine(1, programArguments, VIGNETRIX_VOLUME_SERVER_PATH);
   const std::optional<std::string> folder = linuxMachine.FileSystem().ToDosPath(argv[1]);
   if (!folder) {
     std::fprintf(stderr, "no drive holds %s\n", argv[1]);

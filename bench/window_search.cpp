@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   char* programArguments[] = {argv[0]};
-  app::LinuxMachine linuxMachine(1, programArguments);
+  app::LinuxMachine linuxMachine(1, programArguments, VIGNETRIX_VOLUME_SERVER_PATH);
   const std::optional<std::string> folder =
       linuxMachine.FileSystem().ToDosPath(arguments.folder.toStdString());
   if (!folder) {

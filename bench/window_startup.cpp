@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<QMainWindow> window;
   if (full) {
     char* programArguments[] = {argv[0]};
-    machine = std::make_unique<app::LinuxMachine>(1, programArguments);
+    machine =
+        std::make_unique<app::LinuxMachine>(1, programArguments, VIGNETRIX_VOLUME_SERVER_PATH);
     window = std::make_unique<ui::TMainForm>(machine->Machine(), options);
   } else {
     window = std::make_unique<QMainWindow>();
