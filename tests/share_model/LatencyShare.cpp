@@ -316,6 +316,10 @@ void LatencyShare::Unlink(fuse_req_t request, fuse_ino_t parent, const char* nam
   if (!folder) {
     return;
   }
+  if (share.m_settings.hangRemovals) {
+    share.m_hung.Hold(request);
+    return;
+  }
   if (!share.m_settings.writable) {
     fuse_reply_err(request, EROFS);
     return;

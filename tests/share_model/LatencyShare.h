@@ -40,6 +40,8 @@ struct ShareSettings {
   bool renumber = false;
   // Files may be deleted.
   bool writable = false;
+  // Removals never answer, as a server that goes away as the first file is deleted.
+  bool hangRemovals = false;
   // Whether a call left without an answer is answered when its caller is interrupted.
   bool answersInterrupts = true;
 };

@@ -4,7 +4,8 @@
 // it is ended by a signal (SIGINT, SIGTERM) or the process that started it ends.
 //
 //   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--ignore-interrupts]
-//                 [--type TYPE] [--count-file PATH] [--renumber] [--writable] SOURCE MOUNTPOINT
+//                 [--type TYPE] [--count-file PATH] [--renumber] [--writable] [--hang-removals]
+//                 SOURCE MOUNTPOINT
 //
 // --hang: the listings and lookups inside that folder ("." for the whole share, its status
 // included) never answer, as a server that went away; the mount's teardown answers them with
@@ -17,6 +18,7 @@
 // --renumber: a file gets a new inode number at every lookup and none in listings, as sshfs gives
 // them (libfuse numbering files itself, without use_ino).
 // --writable: the mount is not read-only, and its files can be removed.
+// --hang-removals: the removal of a file never answers, while everything else does.
 //
 // SIGUSR1 makes the server go away in the middle of a walk: from then on every call hangs as in a
 // --hang folder.
@@ -91,6 +93,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.settings.renumber = true;
     } else if (argument == "--writable") {
       arguments.settings.writable = true;
+    } else if (argument == "--hang-removals") {
+      arguments.settings.hangRemovals = true;
     } else if (argument.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -153,7 +157,7 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
                  "[--ignore-interrupts] [--type TYPE] [--count-file PATH] [--renumber] "
-                 "[--writable] SOURCE MOUNTPOINT\n";
+                 "[--writable] [--hang-removals] SOURCE MOUNTPOINT\n";
     return 2;
   }
   // A test that ends, however it ends, takes its share with it: the calls left waiting on the

@@ -238,4 +238,46 @@ TEST_F(HungShareWindowTest, ADeadShareElsewhereHoldsNeitherTheWindowNorItsEnd) {
   EXPECT_EQ(program.WaitForExit(2000), 0);
 }
 
+// A deletion for good on a share whose server never answers the removal of the first file:
+// Ctrl+N and "Oui" give the window back at once, a new search lists every file again, none of
+// them removed, and the window closes and its process ends at once.
+TEST_F(HungShareWindowTest, ADeletionCaughtOnItsFirstFileIsGivenUpByANewList) {
+  Mount({"--writable", "--hang-removals"});
+  ProgramCopy program(VIGNETRIX_WINDOW_PATH);
+  program.WriteOptions("[OPTIONS]\nUseRecycleBin=0\n");
+  const std::optional<QString> window = Start(program);
+  ASSERT_TRUE(window.has_value());
+  const QString summary = "Opération terminée : 4 fichiers dans 40 octets";
+  QString reading = Search(*window, summary);
+  ASSERT_TRUE(StatusLine(reading).contains(summary)) << reading.toStdString();
+
+  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+Delete"}));
+  std::optional<QString> question = m_server.WaitForWindow("Confirmation");
+  ASSERT_TRUE(question.has_value());
+  ASSERT_TRUE(m_server.SendKeys(*question, {"alt+o"}));
+  ASSERT_TRUE(QuestionGone());
+
+  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+n"}));
+  question = m_server.WaitForWindow("Confirmation");
+  ASSERT_TRUE(question.has_value());
+  const QString clearQuestion = "Voulez-vous effacer la liste ?";
+  reading = Read(clearQuestion);
+  EXPECT_TRUE(reading.contains("La liste contient 4 fichiers non détruits"))
+      << reading.toStdString();
+  ASSERT_TRUE(m_server.SendKeys(*question, {"alt+o"}));
+  ASSERT_TRUE(QuestionGone());
+
+  reading = Search(*window, summary);
+  EXPECT_TRUE(StatusLine(reading).contains(summary)) << reading.toStdString();
+  for (const char* file : {"a/Thumbs.db", "b/c/Thumbs.db", "m/hang/Thumbs.db", "z/Thumbs.db"}) {
+    EXPECT_TRUE(QFileInfo::exists(m_files.path() + "/" + file)) << file;
+  }
+
+  ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
+  const std::optional<QString> leave = m_server.WaitForWindow("Confirmation");
+  ASSERT_TRUE(leave.has_value());
+  ASSERT_TRUE(m_server.SendKeys(*leave, {"alt+o"}));
+  EXPECT_EQ(program.WaitForExit(2000), 0);
+}
+
 }  // namespace
