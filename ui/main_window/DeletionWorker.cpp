@@ -1,5 +1,6 @@
 #include "ui/main_window/DeletionWorker.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -114,25 +115,44 @@ void SendAfterFailure(DeletionSending& sending) noexcept {
   }
 }
 
-void RunDeletion(const DeletionRequest& request, const WorkerPlatform& platform,
-                 DeletionReceiver& receiver, const WorkerChannel::Sender& sender) {
-  WorkerList list(*request.entries);
-  DeletionSending sending(receiver, sender, list, request.sendInterval, request.useRecycleBin);
-  // The engine and the platform make an error raised while a file is removed that file's
-  // reason to stay. Any other error, of any kind, ends the pass without a summary, as any error
-  // in the delete command does, and what left before it is shown all the same: nothing waits for
-  // this thread, and an error that left it would end the program.
-  try {
-    const std::int64_t removed =
-        core::DeleteSelectedEntries(list, request.useRecycleBin, request.readOnlyFiles, sending,
-                                    *platform.fileSystem, *platform.shell, sender.Stop());
-    sending.Send();
-    sender.Post([&receiver, removed] { receiver.DeletionEnded(removed); });
-  } catch (...) {
-    SendAfterFailure(sending);
+// One deletion, owned by the thread that runs it: everything it reads and changes is its own or
+// shared with it, since a pass the window gave up may wake after the window has gone.
+class DeletionRun {
+ public:
+  DeletionRun(DeletionRequest request, const WorkerPlatformSource& platforms,
+              DeletionReceiver& receiver, WorkerChannel::Sender sender)
+      : m_request(std::move(request)),
+        m_platform(platforms()),
+        m_receiver(receiver),
+        m_sender(std::move(sender)),
+        m_list(*m_request.entries),
+        m_sending(m_receiver, m_sender, m_list, m_request.sendInterval, m_request.useRecycleBin) {}
+
+  // The engine and the platform make an error raised while a file is removed that file's reason
+  // to stay. Any other error, of any kind, ends the pass without a summary, as any error in the
+  // delete command does, and what left before it is shown all the same: nothing waits for this
+  // thread, and an error that left it would end the program.
+  void Run() {
+    try {
+      const std::int64_t removed = core::DeleteSelectedEntries(
+          m_list, m_request.useRecycleBin, m_request.readOnlyFiles, m_sending,
+          *m_platform.fileSystem, *m_platform.shell, m_sender.Stop());
+      m_sending.Send();
+      m_sender.Post([&receiver = m_receiver, removed] { receiver.DeletionEnded(removed); });
+    } catch (...) {
+      SendAfterFailure(m_sending);
+    }
+    m_sender.Finish();
   }
-  sender.Finish();
-}
+
+ private:
+  DeletionRequest m_request;
+  WorkerPlatform m_platform;
+  DeletionReceiver& m_receiver;
+  WorkerChannel::Sender m_sender;
+  WorkerList m_list;
+  DeletionSending m_sending;
+};
 
 }  // namespace
 
@@ -148,10 +168,9 @@ DeletionEntries::DeletionEntries(const core::ResultList& list)
 
 void StartDeletion(DeletionRequest request, WorkerPlatformSource platforms,
                    DeletionReceiver& receiver, WorkerChannel::Sender sender) {
-  std::thread([request = std::move(request), platform = platforms(), &receiver,
-               sender = std::move(sender)] {
-    RunDeletion(request, platform, receiver, sender);
-  }).detach();
+  auto run =
+      std::make_shared<DeletionRun>(std::move(request), platforms, receiver, std::move(sender));
+  std::thread([run] { run->Run(); }).detach();
 }
 
 }  // namespace ui
