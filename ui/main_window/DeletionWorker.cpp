@@ -51,6 +51,7 @@ class WorkerList final : public core::ResultList {
     return m_notRemoved.at(At(index));
   }
   void Clear() override { throw std::logic_error("a deletion removes no entry"); }
+  // The worker's copy is never emptied: the window gives a deletion up before it empties its list.
   std::uint64_t Generation() const override { return 0; }
   void SuspendPainting() override {}
   void ResumePainting() override {}
@@ -91,13 +92,17 @@ class DeletionSending final : public WorkerProgress {
     }
   }
 
+  void FileRemoved(const std::string&, const platform::DeleteResult&) override { ++m_removedCount; }
+
   void Send() override {
-    std::vector<std::size_t> removed = m_list.TakeRemoved();
-    if (m_showRemoved && !removed.empty()) {
-      m_status = m_list.Text(removed.back());
+    RemovedFiles removed{m_list.TakeRemoved(), m_list.TakeLeft(), {}, m_removedCount};
+    if (m_showRemoved && !removed.entries.empty()) {
+      m_status = m_list.Text(removed.entries.back());
     }
-    Sender().Post([&receiver = m_receiver, removed = std::move(removed), left = m_list.TakeLeft(),
-                   status = m_status] { receiver.EntriesRemoved(removed, left, status); });
+    removed.status = m_status;
+    Sender().Post([&receiver = m_receiver, removed = std::move(removed)] {
+      receiver.EntriesRemoved(removed);
+    });
   }
 
  private:
@@ -105,6 +110,7 @@ class DeletionSending final : public WorkerProgress {
   WorkerList& m_list;
   bool m_showRemoved;
   std::string m_status;
+  std::int64_t m_removedCount = 0;
 };
 
 // What left before the pass failed; without the memory to send it, the window keeps what it has.
