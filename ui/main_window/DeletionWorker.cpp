@@ -1,5 +1,6 @@
 #include "ui/main_window/DeletionWorker.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -50,6 +51,7 @@ class WorkerList final : public core::ResultList {
     return m_notRemoved.at(At(index));
   }
   void Clear() override { throw std::logic_error("a deletion removes no entry"); }
+  // The worker's copy is never emptied: the window gives a deletion up before it empties its list.
   std::uint64_t Generation() const override { return 0; }
   void SuspendPainting() override {}
   void ResumePainting() override {}
@@ -90,13 +92,17 @@ class DeletionSending final : public WorkerProgress {
     }
   }
 
+  void FileRemoved(const std::string&, const platform::DeleteResult&) override { ++m_removedCount; }
+
   void Send() override {
-    std::vector<std::size_t> removed = m_list.TakeRemoved();
-    if (m_showRemoved && !removed.empty()) {
-      m_status = m_list.Text(removed.back());
+    RemovedFiles removed{m_list.TakeRemoved(), m_list.TakeLeft(), {}, m_removedCount};
+    if (m_showRemoved && !removed.entries.empty()) {
+      m_status = m_list.Text(removed.entries.back());
     }
-    Sender().Post([&receiver = m_receiver, removed = std::move(removed), left = m_list.TakeLeft(),
-                   status = m_status] { receiver.EntriesRemoved(removed, left, status); });
+    removed.status = m_status;
+    Sender().Post([&receiver = m_receiver, removed = std::move(removed)] {
+      receiver.EntriesRemoved(removed);
+    });
   }
 
  private:
@@ -104,6 +110,7 @@ class DeletionSending final : public WorkerProgress {
   WorkerList& m_list;
   bool m_showRemoved;
   std::string m_status;
+  std::int64_t m_removedCount = 0;
 };
 
 // What left before the pass failed; without the memory to send it, the window keeps what it has.
@@ -114,25 +121,44 @@ void SendAfterFailure(DeletionSending& sending) noexcept {
   }
 }
 
-void RunDeletion(const DeletionRequest& request, const WorkerPlatform& platform,
-                 DeletionReceiver& receiver, const WorkerChannel::Sender& sender) {
-  WorkerList list(*request.entries);
-  DeletionSending sending(receiver, sender, list, request.sendInterval, request.useRecycleBin);
-  // The engine and the platform make an error raised while a file is removed that file's
-  // reason to stay. Any other error, of any kind, ends the pass without a summary, as any error
-  // in the delete command does, and what left before it is shown all the same: nothing waits for
-  // this thread, and an error that left it would end the program.
-  try {
-    const std::int64_t removed =
-        core::DeleteSelectedEntries(list, request.useRecycleBin, request.readOnlyFiles, sending,
-                                    *platform.fileSystem, *platform.shell, sender.Stop());
-    sending.Send();
-    sender.Post([&receiver, removed] { receiver.DeletionEnded(removed); });
-  } catch (...) {
-    SendAfterFailure(sending);
+// One deletion, owned by the thread that runs it: everything it reads and changes is its own or
+// shared with it, since a pass the window gave up may wake after the window has gone.
+class DeletionRun {
+ public:
+  DeletionRun(DeletionRequest request, const WorkerPlatformSource& platforms,
+              DeletionReceiver& receiver, WorkerChannel::Sender sender)
+      : m_request(std::move(request)),
+        m_platform(platforms()),
+        m_receiver(receiver),
+        m_sender(std::move(sender)),
+        m_list(*m_request.entries),
+        m_sending(m_receiver, m_sender, m_list, m_request.sendInterval, m_request.useRecycleBin) {}
+
+  // The engine and the platform make an error raised while a file is removed that file's reason
+  // to stay. Any other error, of any kind, ends the pass without a summary, as any error in the
+  // delete command does, and what left before it is shown all the same: nothing waits for this
+  // thread, and an error that left it would end the program.
+  void Run() {
+    try {
+      const std::int64_t removed = core::DeleteSelectedEntries(
+          m_list, m_request.useRecycleBin, m_request.readOnlyFiles, m_sending,
+          *m_platform.fileSystem, *m_platform.shell, m_sender.Stop());
+      m_sending.Send();
+      m_sender.Post([&receiver = m_receiver, removed] { receiver.DeletionEnded(removed); });
+    } catch (...) {
+      SendAfterFailure(m_sending);
+    }
+    m_sender.Finish();
   }
-  sender.Finish();
-}
+
+ private:
+  DeletionRequest m_request;
+  WorkerPlatform m_platform;
+  DeletionReceiver& m_receiver;
+  WorkerChannel::Sender m_sender;
+  WorkerList m_list;
+  DeletionSending m_sending;
+};
 
 }  // namespace
 
@@ -148,10 +174,9 @@ DeletionEntries::DeletionEntries(const core::ResultList& list)
 
 void StartDeletion(DeletionRequest request, WorkerPlatformSource platforms,
                    DeletionReceiver& receiver, WorkerChannel::Sender sender) {
-  std::thread([request = std::move(request), platform = platforms(), &receiver,
-               sender = std::move(sender)] {
-    RunDeletion(request, platform, receiver, sender);
-  }).detach();
+  auto run =
+      std::make_shared<DeletionRun>(std::move(request), platforms, receiver, std::move(sender));
+  std::thread([run] { run->Run(); }).detach();
 }
 
 }  // namespace ui

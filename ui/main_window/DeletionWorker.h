@@ -57,27 +57,36 @@ struct DeletionRequest {
   std::chrono::microseconds sendInterval{1000};
 };
 
-// What the window does with a deletion's news, on its own thread and in the order it happened.
 // An entry whose file a deletion left in place, and why.
 struct LeftEntry {
   std::size_t entry = 0;
   platform::DeleteResult why;
 };
 
+// What a deletion did since the last sending: the entries whose files have left, those whose files
+// stayed in place for the reason given, the file the pass is at, and how many files have left since
+// the pass began.
+struct RemovedFiles {
+  std::vector<std::size_t> entries;
+  std::vector<LeftEntry> left;
+  std::string status;
+  std::int64_t removedCount = 0;
+};
+
+// What the window does with a deletion's news, on its own thread and in the order it happened.
 class DeletionReceiver {
  public:
   virtual ~DeletionReceiver() = default;
-  // The files of these entries have left, those of `left` stayed in place for the reason given;
-  // `status` is the file the pass is at.
-  virtual void EntriesRemoved(const std::vector<std::size_t>& entries,
-                              const std::vector<LeftEntry>& left, const std::string& status) = 0;
+  virtual void EntriesRemoved(const RemovedFiles& removed) = 0;
   // The pass ended with that many files removed.
   virtual void DeletionEnded(std::int64_t removed) = 0;
 };
 
 // Runs the deletion engine on a thread of its own over the entries, and posts its progress to the
 // receiver through the channel, ending with WorkerChannel::Sender::Finish. The pass stops between
-// files once the channel's stop is requested.
+// files once the channel's stop is requested, or the channel abandoned. What the thread reads and
+// changes is its own or shared with it: the entries, and the file system and shell of its platform.
+// A deletion left in a call that never returns may wake after the window has gone.
 void StartDeletion(DeletionRequest request, WorkerPlatformSource platforms,
                    DeletionReceiver& receiver, WorkerChannel::Sender sender);
 

@@ -35,7 +35,7 @@ void TMainForm::mnDetruireClick() {
     request.readOnlyFiles = m_options.ReadOnlyFiles;
     request.sendInterval = m_machine.minimumEventPassInterval;
     m_deletionEntries = request.entries;
-    m_deletionGeneration = Results->Generation();
+    m_deletionRemovedSoFar = 0;
     m_deletionRemoved.reset();
     WorkerChannel channel(*this, m_machine.minimumEventPassInterval.count() == 0);
     StartDeletion(std::move(request), m_machine.workerPlatform, *this, channel.ForWorker());
@@ -51,20 +51,17 @@ void TMainForm::mnDetruireClick() {
   SetListCommandsEnabled(Results->HasEnabledUnchecked());
 }
 
-void TMainForm::EntriesRemoved(const std::vector<std::size_t>& entries,
-                               const std::vector<LeftEntry>& left, const std::string& status) {
-  // Entries of a list replaced since the deletion began are not these files' any more.
-  if (Results->Generation() == m_deletionGeneration) {
-    for (const std::size_t entry : entries) {
-      Results->Disable(entry);
-    }
-    for (const LeftEntry& stayed : left) {
-      Results->SetNotRemoved(stayed.entry, stayed.why);
-    }
-    if (!status.empty()) {
-      m_progress->ShowStatus(status);
-    }
+void TMainForm::EntriesRemoved(const RemovedFiles& removed) {
+  for (const std::size_t entry : removed.entries) {
+    Results->Disable(entry);
   }
+  for (const LeftEntry& stayed : removed.left) {
+    Results->SetNotRemoved(stayed.entry, stayed.why);
+  }
+  if (!removed.status.empty()) {
+    m_progress->ShowStatus(removed.status);
+  }
+  m_deletionRemovedSoFar = removed.removedCount;
 }
 
 void TMainForm::DeletionEnded(std::int64_t removed) {
@@ -72,7 +69,7 @@ void TMainForm::DeletionEnded(std::int64_t removed) {
 }
 
 void TMainForm::FollowCheckMarks(int firstRow, int lastRow) {
-  if (!m_deletionEntries || Results->Generation() != m_deletionGeneration) {
+  if (!m_deletionEntries) {
     return;
   }
   const std::size_t count = m_deletionEntries->Count();
@@ -90,32 +87,39 @@ void TMainForm::mnInvertClick() {
   Results->InvertAllEnabled();
 }
 
-std::string TMainForm::UndeletedQuestion(const std::string& question) {
-  return window_texts::UndeletedQuestion(Results->CountEnabled(), question);
+bool TMainForm::ConfirmLeavingUndeleted(const std::string& question) {
+  WorkerChannel* deletion = m_busy == BusyState::Deleting ? m_worker : nullptr;
+  if (deletion != nullptr) {
+    deletion->Hold();
+  }
+  const std::int64_t undeleted = Results->CountEnabled();
+  const bool confirmed =
+      undeleted == 0 || m_messages->Confirm(window_texts::UndeletedQuestion(undeleted, question));
+  if (deletion != nullptr && m_worker == deletion) {
+    if (confirmed) {
+      AbandonDeletion();
+    } else {
+      deletion->Release();
+    }
+  }
+  return confirmed;
+}
+
+void TMainForm::AbandonDeletion() {
+  // The summary counts the files the window saw leave; whatever the file in hand becomes, its
+  // entry is gone with the list.
+  m_deletionRemoved = m_deletionRemovedSoFar;
+  m_deletionEntries.reset();
+  m_worker->Abandon();
 }
 
 void TMainForm::mnNouveauClick() {
   // Emptying the list under a running search would leave the search filling a list the user
-  // just cleared; during a deletion it is allowed, and stops the deletion at the next file.
+  // just cleared; during a deletion it is allowed, and gives the deletion up.
   if (m_busy == BusyState::Searching) {
     return;
   }
-  // A deletion waits at its next file while the question is up, so that the count asked about
-  // stays true.
-  WorkerChannel* deletion = m_worker;
-  if (deletion != nullptr) {
-    deletion->Hold();
-  }
-  const bool confirmed = Results->CountEnabled() == 0 ||
-                         m_messages->Confirm(UndeletedQuestion(window_texts::ClearListQuestion));
-  if (deletion != nullptr && m_worker == deletion) {
-    if (confirmed) {
-      // The pass ends after the file it is at; its summary counts exactly the files that left.
-      deletion->RequestStop();
-    }
-    deletion->Release();
-  }
-  if (!confirmed) {
+  if (!ConfirmLeavingUndeleted(window_texts::ClearListQuestion)) {
     return;
   }
   ResetResults();
@@ -123,14 +127,11 @@ void TMainForm::mnNouveauClick() {
 }
 
 bool TMainForm::FormCloseQuery() {
-  // The window runs inside the search or the deletion: it cannot go away under it.
-  if (m_busy != BusyState::Idle) {
+  // The window runs inside the search: it cannot go away under it. A deletion is given up.
+  if (m_busy == BusyState::Searching) {
     return false;
   }
-  if (Results->CountEnabled() == 0) {
-    return true;
-  }
-  return m_messages->Confirm(UndeletedQuestion(window_texts::QuitQuestion));
+  return ConfirmLeavingUndeleted(window_texts::QuitQuestion);
 }
 
 }  // namespace ui

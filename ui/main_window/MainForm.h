@@ -217,13 +217,19 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   void SearchBegins() override;
   void SearchFound(const FoundFiles& found) override;
   void SearchFailed(const std::string& message) override;
-  void EntriesRemoved(const std::vector<std::size_t>& entries, const std::vector<LeftEntry>& left,
-                      const std::string& status) override;
+  void EntriesRemoved(const RemovedFiles& removed) override;
   void DeletionEnded(std::int64_t removed) override;
   void FollowCheckMarks(int firstRow, int lastRow);
   void WriteSearchSummary();
   void SetListCommandsEnabled(bool enabled);
-  std::string UndeletedQuestion(const std::string& question);
+  // Asks `question` when undeleted entries remain, after the count of them; true when the list may
+  // go (no question, or "Oui"). A running deletion waits at its next file while the question is up,
+  // so that the count stays true, and the list's going gives it up.
+  bool ConfirmLeavingUndeleted(const std::string& question);
+  // Ends the window's wait for the running deletion at once: the deletion may be inside a call
+  // that never returns. It goes no further than the file in hand, and nothing it sends afterwards
+  // reaches the window.
+  void AbandonDeletion();
 
   platform::TIniFile OpenIniFile(const std::string& dosPath) const;
   // The options file; one that is not trusted reads as empty and cannot be written.
@@ -243,9 +249,10 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   std::int64_t m_foundCount = 0;
   std::int64_t m_foundTotal = 0;
   std::optional<std::string> m_searchError;
-  // The running deletion's entries, the list's generation it began on, and its count.
+  // The running deletion's entries, whose check marks the window keeps up to date; the files the
+  // window has seen it remove; and its summary's count, once it has ended or been given up.
   std::shared_ptr<DeletionEntries> m_deletionEntries;
-  std::uint64_t m_deletionGeneration = 0;
+  std::int64_t m_deletionRemovedSoFar = 0;
   std::optional<std::int64_t> m_deletionRemoved;
   std::vector<std::string> m_filterEntries;
   // AllFilters, FilesChecked and the filter entries as a running search reads them.

@@ -39,6 +39,8 @@ struct CommandStates {
 // A shown main window on a fake machine, with helpers to fill its result list.
 struct ListWindow {
   ListWindow() : m_window(m_machine.CreateWindow()) { m_window->show(); }
+  // A deletion the window gave up may still be on its way out: it ends before the fakes go.
+  ~ListWindow() { m_machine.AwaitWorkers(); }
 
   // Entries for files that exist on the fake C: drive, named 1.db, 2.db, ...; a deleted entry's
   // file is gone and the entry disabled, as after an earlier deletion.
@@ -411,7 +413,7 @@ TEST_F(ListCommandsTest, NewListAndCloseAskOnlyWhileUndeletedEntriesRemain) {
   }
 }
 
-TEST_F(ListCommandsTest, DuringADeletionOnlyANewListMayStopIt) {
+TEST_F(ListCommandsTest, DuringADeletionOnlyANewListOrACloseMayStopIt) {
   AddEntries({Checked, Checked, Checked});
   SetCommandStates(true);
   m_machine.messages.AnswerNextConfirm(true);
@@ -425,6 +427,7 @@ TEST_F(ListCommandsTest, DuringADeletionOnlyANewListMayStopIt) {
     if (m_window->StatusBar->Text() == "C:\\DATA\\2.db") {
       ChooseMenuItem(*m_window, "mnDetruire");
       ChooseMenuItem(*m_window, "mnRecherche");
+      m_machine.messages.AnswerNextConfirm(false);
       closed = m_window->close();
       messagesDuring = Messages().size();
       m_machine.messages.AnswerNextConfirm(true);
@@ -438,8 +441,12 @@ TEST_F(ListCommandsTest, DuringADeletionOnlyANewListMayStopIt) {
   ChooseMenuItem(*m_window, "mnDetruire");
 
   EXPECT_FALSE(closed);
-  EXPECT_EQ(messagesDuring, 1u);
-  // The new list's question counted what the deletion had not yet removed.
+  EXPECT_EQ(messagesDuring, 2u);
+  // The close and the new list asked their questions while the deletion waited: both counted what
+  // it had not yet removed.
+  EXPECT_EQ(Messages().at(1), (Message{Kind::Confirm,
+                                       "La liste contient 2 fichiers non détruits\n\rVoulez-vous "
+                                       "quittez le programme ?"}));
   EXPECT_EQ(Messages().back(), (Message{Kind::Confirm,
                                         "La liste contient 2 fichiers non détruits\n\rVoulez-vous "
                                         "effacer la liste ?"}));

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +22,8 @@
 #include "ui/main_window/DriveRootProbe.h"
 
 // The window while its search or deletion waits on a drive that stopped answering: it keeps
-// running its events, answers Escape, refuses to close, and never takes a late answer.
+// running its events, gives the search up on Escape and the deletion for a new list or at close,
+// and never takes a late answer.
 namespace {
 
 using test_support::ChooseMenuItem;
@@ -251,6 +254,9 @@ struct DeletionWindow {
     window->mnDetruire->setEnabled(true);
   }
 
+  // A deletion the window gave up may still be on its way out: it ends before the fakes go.
+  ~DeletionWindow() { machine.AwaitWorkers(); }
+
   bool Exists(const char* name) {
     return machine.tree.fileSystem.Find(std::string("C:\\DATA\\") + name) != nullptr;
   }
@@ -263,40 +269,172 @@ const Message NewListQuestion{Kind::Confirm,
                               "La liste contient 3 fichiers non détruits\n\rVoulez-vous effacer "
                               "la liste ?"};
 
-// "Nouveau" while a file's deletion hangs: the window asks, empties the list, and the pass ends
-// after that file; the summary counts the two files that left.
-TEST(WindowWorkerTest, ANewListDuringAHungDeletionEndsThePassAfterThatFile) {
+// Chooses "Détruire les fichiers sélectionnés", and once `hang` holds a call, runs `whileHung`
+// among the window's events. A window still deleting at its next pass waits for the hung call: the
+// call is then let go, so that the test ends, and the answer is true.
+bool DeletionWaitsForTheHungCall(ui::TMainForm& window, const HangingCall& hang,
+                                 const std::function<void()>& whileHung) {
+  bool acted = false;
+  bool waited = false;
+  WhileWindowRuns afterTheCallHung([&] {
+    if (!acted) {
+      if (hang.Calls() > 0) {
+        whileHung();
+        acted = true;
+      }
+      return false;
+    }
+    waited = window.Busy() == ui::BusyState::Deleting;
+    hang.Release();
+    return true;
+  });
+  ChooseMenuItem(window, "mnDetruire");
+  return waited;
+}
+
+// "Nouveau" while a file's deletion hangs: the window asks, empties the list and is ready at once;
+// the summary counts the file it saw leave, not the one whose call has not answered. That call
+// answers later and nothing after it is touched.
+TEST(WindowWorkerTest, ANewListDuringAHungDeletionEndsItAtOnce) {
   DeletionWindow deletion(false);
   ui::TMainForm& window = *deletion.window;
   const HangingCall hang;
   deletion.machine.tree.fileSystem.HangDeletion("C:\\DATA\\2.db", hang);
   deletion.machine.messages.AnswerNextConfirm(true);
-  bool closed = true;
   std::string statusWhileHung;
-  WhileWindowRuns whileHung([&] {
-    if (hang.Calls() == 0) {
-      return false;
-    }
-    closed = window.close();
+
+  const bool waited = DeletionWaitsForTheHungCall(window, hang, [&] {
     statusWhileHung = window.StatusBar->Text();
     deletion.machine.messages.AnswerNextConfirm(true);
     ChooseMenuItem(window, "mnNouveau");
-    hang.Release();
-    return true;
   });
 
-  ChooseMenuItem(window, "mnDetruire");
-
-  EXPECT_FALSE(closed);
+  EXPECT_FALSE(waited);
   EXPECT_EQ(statusWhileHung, "C:\\DATA\\2.db");
   EXPECT_EQ(deletion.machine.messages.Messages().back(), NewListQuestion);
   EXPECT_EQ(window.Results->Count(), 0u);
+  EXPECT_EQ(window.StatusBar->Text(), "Opération terminée : 1 fichier supprimé");
+  EXPECT_EQ(window.Busy(), ui::BusyState::Idle);
+  hang.Release();
+  deletion.machine.AwaitWorkers();
   EXPECT_FALSE(deletion.Exists("1.db"));
   EXPECT_FALSE(deletion.Exists("2.db"));
   EXPECT_TRUE(deletion.Exists("3.db"));
   EXPECT_TRUE(deletion.Exists("4.db"));
-  EXPECT_EQ(window.StatusBar->Text(), "Opération terminée : 2 fichiers supprimés");
-  EXPECT_EQ(window.Busy(), ui::BusyState::Idle);
+}
+
+// A search has listed three files, and the call that deletes the first one, or moves it to the
+// trash, never answers until the test lets it, as on a share whose server took the request and
+// went silent.
+struct StuckDeletion {
+  explicit StuckDeletion(bool recycle) {
+    for (const char* folder : {"A", "B", "C"}) {
+      machine.tree.fileSystem.AddFile(FilePath(folder), 10);
+    }
+    machine.options.UseRecycleBin = recycle;
+    window = machine.CreateWindow();
+    window->show();
+    window->DirTree->SelectPath("C:\\DATA\\");
+    window->mnRecherche->trigger();
+    machine.tree.fileSystem.HangDeletion(FilePath("A"), hang);
+    machine.messages.AnswerNextConfirm(true);
+  }
+
+  // The call answers at last, before the fakes go.
+  ~StuckDeletion() {
+    hang.Release();
+    machine.AwaitWorkers();
+  }
+
+  static std::string FilePath(const char* folder) {
+    return std::string("C:\\DATA\\") + folder + "\\thumbs.db";
+  }
+  bool Exists(const char* folder) {
+    return machine.tree.fileSystem.Find(FilePath(folder)) != nullptr;
+  }
+  // The window takes the keys: its menu's shortcuts work.
+  bool Activate() {
+    QApplication::setActiveWindow(window.get());
+    return QTest::qWaitForWindowActive(window.get());
+  }
+  void PressControl(Qt::Key key) { QTest::keyClick(window.get(), key, Qt::ControlModifier); }
+
+  HangingCall hang;
+  MainFormMachine machine;
+  std::unique_ptr<ui::TMainForm> window;
+  const std::vector<std::string> listed{FilePath("A"), FilePath("B"), FilePath("C")};
+};
+
+// Ctrl+N and "Oui" while the first file's call hangs: the window empties the list and is ready at
+// once, and a new search lists the files again. When the call answers at last, the deletion goes
+// no further and leaves the new list as it is.
+TEST(WindowWorkerTest, ANewListGivesUpADeletionStuckInACall) {
+  for (const bool recycle : {false, true}) {
+    SCOPED_TRACE(recycle ? "trash" : "permanent");
+    StuckDeletion deletion(recycle);
+    ui::TMainForm& window = *deletion.window;
+    ASSERT_EQ(EntryTexts(*window.Results), deletion.listed);
+    ASSERT_TRUE(deletion.Activate());
+
+    const bool waited = DeletionWaitsForTheHungCall(window, deletion.hang, [&] {
+      deletion.machine.messages.AnswerNextConfirm(true);
+      deletion.PressControl(Qt::Key_N);
+    });
+
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(deletion.machine.messages.Messages().back(), NewListQuestion);
+    EXPECT_EQ(window.Results->Count(), 0u);
+    EXPECT_EQ(window.Busy(), ui::BusyState::Idle);
+    EXPECT_EQ(window.Cursors().Current(), 0);
+    deletion.PressControl(Qt::Key_F);
+    EXPECT_EQ(EntryTexts(*window.Results), deletion.listed);
+    const std::string summary = "Opération terminée : 3 fichiers dans 30 octets";
+    EXPECT_EQ(window.StatusBar->Text(), summary);
+
+    deletion.hang.Release();
+    deletion.machine.AwaitWorkers();
+    QTest::qWait(50);
+    EXPECT_FALSE(deletion.Exists("A"));
+    EXPECT_TRUE(deletion.Exists("B"));
+    EXPECT_TRUE(deletion.Exists("C"));
+    EXPECT_EQ(EntryTexts(*window.Results), deletion.listed);
+    for (std::size_t index = 0; index < window.Results->Count(); ++index) {
+      EXPECT_TRUE(window.Results->Enabled(index)) << index;
+      EXPECT_FALSE(window.Results->NotRemoved(index)) << index;
+    }
+    EXPECT_EQ(window.StatusBar->Text(), summary);
+  }
+}
+
+// Ctrl+Q and "Oui" while the first file's call hangs: the window closes at once. It goes, and when
+// the call answers at last, the deletion goes no further.
+TEST(WindowWorkerTest, ClosingGivesUpADeletionStuckInACall) {
+  for (const bool recycle : {false, true}) {
+    SCOPED_TRACE(recycle ? "trash" : "permanent");
+    StuckDeletion deletion(recycle);
+    ui::TMainForm& window = *deletion.window;
+    ASSERT_TRUE(deletion.Activate());
+
+    const bool waited = DeletionWaitsForTheHungCall(window, deletion.hang, [&] {
+      deletion.machine.messages.AnswerNextConfirm(true);
+      deletion.PressControl(Qt::Key_Q);
+    });
+
+    EXPECT_FALSE(waited);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(deletion.machine.messages.Messages().back(),
+              (Message{Kind::Confirm,
+                       "La liste contient 3 fichiers non détruits\n\rVoulez-vous quittez le "
+                       "programme ?"}));
+    EXPECT_EQ(window.Busy(), ui::BusyState::Idle);
+
+    deletion.window.reset();
+    deletion.hang.Release();
+    deletion.machine.AwaitWorkers();
+    EXPECT_FALSE(deletion.Exists("A"));
+    EXPECT_TRUE(deletion.Exists("B"));
+    EXPECT_TRUE(deletion.Exists("C"));
+  }
 }
 
 // The recycle bin's pass greys each entry as its file leaves, shows that file, and stops between
