@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/DriveTable.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -60,6 +61,63 @@ class Workers {
   std::size_t m_idle = 0;
 };
 
+// The server's file systems: a call takes one no other call uses, so that a call caught in the
+// volume holds its own and no other. The last one given back is the next taken, so that calls
+// made one after another (a deletion of many files) find the folders the previous call kept.
+class FileSystems {
+ public:
+  struct Lent {
+    std::unique_ptr<LinuxFileSystem> fileSystem;
+    int passes = 0;  // begun on it
+  };
+
+  FileSystems(DriveTable& drives, std::string homeTrash)
+      : m_drives(drives), m_homeTrash(std::move(homeTrash)) {}
+
+  Lent Take() {
+    {
+      const std::lock_guard lock(m_mutex);
+      if (!m_free.empty()) {
+        Lent lent = std::move(m_free.back());
+        m_free.pop_back();
+        return lent;
+      }
+    }
+    return {std::make_unique<LinuxFileSystem>(m_drives, VolumeProbe::System(),
+                                              Trash(m_homeTrash, ::getuid()))};
+  }
+
+  void GiveBack(Lent lent) {
+    const std::lock_guard lock(m_mutex);
+    m_free.push_back(std::move(lent));
+  }
+
+  // Brings the file system to the passes wanted, so that one that keeps folders open for a pass
+  // lets go of them when the pass ends.
+  static void Settle(Lent& lent, int wanted) {
+    for (; lent.passes < wanted; ++lent.passes) {
+      lent.fileSystem->BeginPass();
+    }
+    for (; lent.passes > wanted && lent.passes > 0; --lent.passes) {
+      lent.fileSystem->EndPass();
+    }
+  }
+
+  // Settles the file systems that no call uses.
+  void SettleFree(int wanted) {
+    const std::lock_guard lock(m_mutex);
+    for (Lent& lent : m_free) {
+      Settle(lent, wanted);
+    }
+  }
+
+ private:
+  DriveTable& m_drives;  // read only, by every file system at once
+  const std::string m_homeTrash;
+  std::mutex m_mutex;
+  std::vector<Lent> m_free;
+};
+
 // A listing kept for the later questions on its entries, which the program asks in order.
 struct KeptListing {
   std::unique_ptr<FolderEnumeration> listing;
@@ -89,7 +147,7 @@ class Server {
   Server(int socket, Greeting greeting)
       : m_socket(socket),
         m_drives(std::move(greeting.drives)),
-        m_fileSystem(m_drives, VolumeProbe::System(), Trash(greeting.homeTrash, ::getuid())) {}
+        m_fileSystems(m_drives, std::move(greeting.homeTrash)) {}
 
   void Serve(FrameReader& reader) {
     while (std::optional<std::string> request = reader.Next()) {
@@ -139,10 +197,10 @@ class Server {
         Release(arguments.Number());
         return false;
       case VolumeCall::BeginPass:
-        ++m_passesWanted;
+        m_fileSystems.SettleFree(++m_passesWanted);
         return false;
       case VolumeCall::EndPass:
-        --m_passesWanted;
+        m_fileSystems.SettleFree(--m_passesWanted);
         return false;
       default:
         CallFileSystem(call, arguments, results);
@@ -151,16 +209,18 @@ class Server {
   }
 
   void CallFileSystem(VolumeCall call, MessageReader& arguments, MessageWriter& results) {
-    const std::lock_guard lock(m_fileSystemMutex);
-    for (; m_passes < m_passesWanted; ++m_passes) {
-      m_fileSystem.BeginPass();
-    }
-    for (; m_passes > m_passesWanted && m_passes > 0; --m_passes) {
-      m_fileSystem.EndPass();
-    }
+    FileSystems::Lent lent = m_fileSystems.Take();
+    FileSystems::Settle(lent, m_passesWanted);
+    // Given back however the call ends; a call that never returns keeps it.
+    struct GivenBack {
+      FileSystems& fileSystems;
+      FileSystems::Lent& lent;
+      ~GivenBack() { fileSystems.GiveBack(std::move(lent)); }
+    } givenBack{m_fileSystems, lent};
+    LinuxFileSystem& fileSystem = *lent.fileSystem;
     switch (call) {
       case VolumeCall::VolumeInformation: {
-        const auto information = m_fileSystem.GetVolumeInformation(arguments.Text());
+        const auto information = fileSystem.GetVolumeInformation(arguments.Text());
         results.Byte(information ? 1 : 0);
         if (information) {
           results.Text(information->label).Number(information->serial);
@@ -168,20 +228,20 @@ class Server {
         break;
       }
       case VolumeCall::TotalSize: {
-        const auto size = m_fileSystem.GetTotalSize(arguments.Text());
+        const auto size = fileSystem.GetTotalSize(arguments.Text());
         results.Byte(size ? 1 : 0).Number(size.value_or(0));
         break;
       }
       case VolumeCall::FindFirst: {
         const std::string pattern = arguments.Text();
         const auto matching = static_cast<NameMatching>(arguments.Byte());
-        KeepListing(m_fileSystem.FindFirst(pattern, matching), results);
+        KeepListing(fileSystem.FindFirst(pattern, matching), results);
         break;
       }
       case VolumeCall::GetFileAttributes: {
         const std::string path = arguments.Text();
         results.Number(
-            m_fileSystem.GetFileAttributes(path, static_cast<NameMatching>(arguments.Byte())));
+            fileSystem.GetFileAttributes(path, static_cast<NameMatching>(arguments.Byte())));
         break;
       }
       case VolumeCall::SetFileAttributes: {
@@ -189,8 +249,7 @@ class Server {
         const auto attributes = static_cast<std::uint32_t>(arguments.Number());
         const auto matching = static_cast<NameMatching>(arguments.Byte());
         results.Byte(
-            m_fileSystem.SetFileAttributes(path, attributes, matching, arguments.Identity()) ? 1
-                                                                                             : 0);
+            fileSystem.SetFileAttributes(path, attributes, matching, arguments.Identity()) ? 1 : 0);
         break;
       }
       case VolumeCall::DeleteFile:
@@ -201,8 +260,8 @@ class Server {
         DeleteResult result;
         try {
           result = call == VolumeCall::DeleteFile
-                       ? m_fileSystem.DeleteFile(path, matching, identity)
-                       : m_fileSystem.MoveToTrash(path, matching, identity);
+                       ? fileSystem.DeleteFile(path, matching, identity)
+                       : fileSystem.MoveToTrash(path, matching, identity);
         } catch (...) {
           result = FailedDeletion();
         }
@@ -211,21 +270,21 @@ class Server {
         break;
       }
       case VolumeCall::OpenWalk: {
-        std::shared_ptr<WalkedFolder> folder = m_fileSystem.OpenWalk(arguments.Text());
+        std::shared_ptr<WalkedFolder> folder = fileSystem.OpenWalk(arguments.Text());
         results.Number(folder->ParallelListings()).Byte(folder->MayHang() ? 1 : 0);
         results.Number(Keep(std::move(folder), {}));
         break;
       }
       case VolumeCall::DirectoryExists:
-        results.Byte(m_fileSystem.DirectoryExists(arguments.Text()) ? 1 : 0);
+        results.Byte(fileSystem.DirectoryExists(arguments.Text()) ? 1 : 0);
         break;
       case VolumeCall::StoredName:
-        WriteOptionalText(m_fileSystem.GetStoredName(arguments.Text()), results);
+        WriteOptionalText(fileSystem.GetStoredName(arguments.Text()), results);
         break;
       case VolumeCall::UnixPath: {
         const std::string path = arguments.Text();
-        WriteOptionalText(
-            m_fileSystem.ToUnixPath(path, static_cast<NameMatching>(arguments.Byte())), results);
+        WriteOptionalText(fileSystem.ToUnixPath(path, static_cast<NameMatching>(arguments.Byte())),
+                          results);
         break;
       }
       default:
@@ -316,9 +375,7 @@ class Server {
 
   const int m_socket;
   DriveTable m_drives;
-  std::mutex m_fileSystemMutex;
-  LinuxFileSystem m_fileSystem;
-  int m_passes = 0;  // begun on the file system
+  FileSystems m_fileSystems;
   std::atomic<int> m_passesWanted = 0;
   std::mutex m_writing;
   std::mutex m_keptMutex;

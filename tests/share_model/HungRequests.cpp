@@ -38,6 +38,11 @@ void HungRequests::TearDown(int error) {
   }
 }
 
+int HungRequests::TeardownError() {
+  const std::lock_guard lock(m_mutex);
+  return m_teardownError;
+}
+
 void HungRequests::Interrupted(fuse_req_t request, void* self) {
   // Whoever takes the request out of the set answers it, so it is answered once.
   if (static_cast<HungRequests*>(self)->Take(request)) {

@@ -19,6 +19,8 @@ class HungRequests {
   void Hold(fuse_req_t request);
   // Answers every held request and every later one with the error.
   void TearDown(int error);
+  // The error of the teardown; 0 before it.
+  int TeardownError();
 
  private:
   static void Interrupted(fuse_req_t request, void* self);

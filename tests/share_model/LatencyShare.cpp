@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -316,15 +318,23 @@ void LatencyShare::Unlink(fuse_req_t request, fuse_ino_t parent, const char* nam
   if (!folder) {
     return;
   }
-  if (share.m_settings.hangRemovals) {
-    share.m_hung.Hold(request);
-    return;
+  const std::string path = Child(*folder, name);
+  if (!share.m_settings.removalsWaitingFile.empty() && !share.m_removalsResumed.load()) {
+    std::ofstream(share.m_settings.removalsWaitingFile, std::ios::app) << path << '\n';
+    // This thread waits as the server would, its caller held meanwhile; the mount's teardown
+    // ends the wait.
+    while (!share.m_removalsResumed.load() && share.m_hung.TeardownError() == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (const int error = share.m_hung.TeardownError(); error != 0) {
+      fuse_reply_err(request, error);
+      return;
+    }
   }
   if (!share.m_settings.writable) {
     fuse_reply_err(request, EROFS);
     return;
   }
-  const std::string path = Child(*folder, name);
   fuse_reply_err(request, unlinkat(share.m_source, path.c_str(), 0) == 0 ? 0 : errno);
 }
 

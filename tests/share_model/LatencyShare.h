@@ -40,8 +40,9 @@ struct ShareSettings {
   bool renumber = false;
   // Files may be deleted.
   bool writable = false;
-  // Removals never answer, as a server that goes away as the first file is deleted.
-  bool hangRemovals = false;
+  // When set, removals wait until the server comes back (ResumeRemovals), as a server that goes
+  // away as the first file is deleted, and each one that waits appends its path to this file.
+  std::string removalsWaitingFile;
   // Whether a call left without an answer is answered when its caller is interrupted.
   bool answersInterrupts = true;
 };
@@ -59,6 +60,8 @@ class LatencyShare {
   // From now on every call that --hang could hold is held, wherever it goes: a server that went
   // away in the middle of a walk. Safe to call from a signal handler.
   void GoAway() { m_gone.store(true); }
+  // The removals waiting, and every later one, go ahead. Safe in a signal handler.
+  void ResumeRemovals() { m_removalsResumed.store(true); }
   // "kind count" lines, one per kind of call.
   std::string CountsText() const;
 
@@ -102,6 +105,7 @@ class LatencyShare {
   ShareNodes m_nodes;
   HungRequests m_hung;
   std::atomic<bool> m_gone{false};
+  std::atomic<bool> m_removalsResumed{false};
   static_assert(std::atomic<bool>::is_always_lock_free);
   std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(CallKind::Count)> m_counts{};
 };

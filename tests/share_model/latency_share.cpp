@@ -4,8 +4,8 @@
 // it is ended by a signal (SIGINT, SIGTERM) or the process that started it ends.
 //
 //   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--ignore-interrupts]
-//                 [--type TYPE] [--count-file PATH] [--renumber] [--writable] [--hang-removals]
-//                 SOURCE MOUNTPOINT
+//                 [--type TYPE] [--count-file PATH] [--renumber] [--writable]
+//                 [--hang-removals WAITING_FILE] SOURCE MOUNTPOINT
 //
 // --hang: the listings and lookups inside that folder ("." for the whole share, its status
 // included) never answer, as a server that went away; the mount's teardown answers them with
@@ -18,7 +18,8 @@
 // --renumber: a file gets a new inode number at every lookup and none in listings, as sshfs gives
 // them (libfuse numbering files itself, without use_ino).
 // --writable: the mount is not read-only, and its files can be removed.
-// --hang-removals: the removal of a file never answers, while everything else does.
+// --hang-removals: the removal of a file waits, while everything else answers, until SIGUSR2 (the
+// server comes back); each removal that waits appends its path to WAITING_FILE.
 //
 // SIGUSR1 makes the server go away in the middle of a walk: from then on every call hangs as in a
 // --hang folder.
@@ -93,8 +94,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.settings.renumber = true;
     } else if (argument == "--writable") {
       arguments.settings.writable = true;
-    } else if (argument == "--hang-removals") {
-      arguments.settings.hangRemovals = true;
+    } else if (argument == "--hang-removals" && hasValue) {
+      arguments.settings.removalsWaitingFile = argv[++index];
     } else if (argument.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -150,6 +151,10 @@ void GoAway(int) {
   goneOnSignal->GoAway();
 }
 
+void ComeBack(int) {
+  goneOnSignal->ResumeRemovals();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,7 +162,7 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
                  "[--ignore-interrupts] [--type TYPE] [--count-file PATH] [--renumber] "
-                 "[--writable] [--hang-removals] SOURCE MOUNTPOINT\n";
+                 "[--writable] [--hang-removals WAITING_FILE] SOURCE MOUNTPOINT\n";
     return 2;
   }
   // A test that ends, however it ends, takes its share with it: the calls left waiting on the
@@ -181,6 +186,10 @@ int main(int argc, char** argv) {
   goAway.sa_handler = GoAway;
   sigemptyset(&goAway.sa_mask);
   sigaction(SIGUSR1, &goAway, nullptr);
+  struct sigaction comeBack {};
+  comeBack.sa_handler = ComeBack;
+  sigemptyset(&comeBack.sa_mask);
+  sigaction(SIGUSR2, &comeBack, nullptr);
   const std::string fileSystemName = "latency-share-" + std::to_string(getpid());
   const std::string subtype =
       arguments->type == "fuse" ? std::string() : ",subtype=" + arguments->type.substr(5);

@@ -88,6 +88,12 @@ void LatencyShareMount::GoAway() {
   }
 }
 
+void LatencyShareMount::ResumeRemovals() {
+  if (m_daemon > 0) {
+    ::kill(m_daemon, SIGUSR2);
+  }
+}
+
 void LatencyShareMount::Unmount() {
   if (m_daemon < 0) {
     return;

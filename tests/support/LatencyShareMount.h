@@ -30,6 +30,8 @@ class LatencyShareMount {
   void Unmount();
   // From now on every call hangs: the server goes away in the middle of what it serves.
   void GoAway();
+  // The removals that wait (latency_share's --hang-removals) go ahead, and so do later ones.
+  void ResumeRemovals();
 
  private:
   std::filesystem::path m_mountPoint;

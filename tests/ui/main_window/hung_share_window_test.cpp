@@ -238,40 +238,56 @@ TEST_F(HungShareWindowTest, ADeadShareElsewhereHoldsNeitherTheWindowNorItsEnd) {
   EXPECT_EQ(program.WaitForExit(2000), 0);
 }
 
-// A deletion for good on a share whose server never answers the removal of the first file:
-// Ctrl+N and "Oui" give the window back at once, a new search lists every file again, none of
-// them removed, and the window closes and its process ends at once.
+// A deletion for good on a share whose server stops answering as the first file is removed:
+// Ctrl+N and "Oui" give the window back at once and a new search starts. When the server comes
+// back, the file in hand is removed and nothing after it: the new search ends listing the three
+// others, and the window closes and its process ends at once.
 TEST_F(HungShareWindowTest, ADeletionCaughtOnItsFirstFileIsGivenUpByANewList) {
-  Mount({"--writable", "--hang-removals"});
+  QTemporaryDir records;
+  ASSERT_TRUE(records.isValid());
+  const QString waiting = records.filePath("removals");
+  Mount({"--writable", "--hang-removals", waiting.toStdString()});
   ProgramCopy program(VIGNETRIX_WINDOW_PATH);
   program.WriteOptions("[OPTIONS]\nUseRecycleBin=0\n");
   const std::optional<QString> window = Start(program);
   ASSERT_TRUE(window.has_value());
-  const QString summary = "Opération terminée : 4 fichiers dans 40 octets";
-  QString reading = Search(*window, summary);
-  ASSERT_TRUE(StatusLine(reading).contains(summary)) << reading.toStdString();
+  QString reading = Search(*window, "Opération terminée : 4 fichiers dans 40 octets");
+  ASSERT_TRUE(StatusLine(reading).contains("4 fichiers")) << reading.toStdString();
 
   ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+Delete"}));
   std::optional<QString> question = m_server.WaitForWindow("Confirmation");
   ASSERT_TRUE(question.has_value());
   ASSERT_TRUE(m_server.SendKeys(*question, {"alt+o"}));
-  ASSERT_TRUE(QuestionGone());
+  const auto removalWaits = [&] {
+    QFile file(waiting);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == "a/Thumbs.db\n";
+  };
+  ASSERT_TRUE(test_support::WaitUntil(removalWaits));
 
   ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+n"}));
   question = m_server.WaitForWindow("Confirmation");
   ASSERT_TRUE(question.has_value());
-  const QString clearQuestion = "Voulez-vous effacer la liste ?";
-  reading = Read(clearQuestion);
+  reading = Read("Voulez-vous effacer la liste ?");
   EXPECT_TRUE(reading.contains("La liste contient 4 fichiers non détruits"))
       << reading.toStdString();
   ASSERT_TRUE(m_server.SendKeys(*question, {"alt+o"}));
   ASSERT_TRUE(QuestionGone());
 
-  reading = Search(*window, summary);
+  // The folder of the file in hand stays locked by the system while its removal waits: the new
+  // search waits there.
+  reading = Search(*window, "\\a|");
+  ASSERT_TRUE(StatusLine(reading).endsWith("\\a|")) << reading.toStdString();
+  m_share->ResumeRemovals();
+  const QString summary = "Opération terminée : 3 fichiers dans 30 octets";
+  reading = Read(summary);
   EXPECT_TRUE(StatusLine(reading).contains(summary)) << reading.toStdString();
-  for (const char* file : {"a/Thumbs.db", "b/c/Thumbs.db", "m/hang/Thumbs.db", "z/Thumbs.db"}) {
+  EXPECT_FALSE(QFileInfo::exists(m_files.path() + "/a/Thumbs.db"));
+  for (const char* file : {"b/c/Thumbs.db", "m/hang/Thumbs.db", "z/Thumbs.db"}) {
     EXPECT_TRUE(QFileInfo::exists(m_files.path() + "/" + file)) << file;
   }
+  QFile removals(waiting);
+  ASSERT_TRUE(removals.open(QIODevice::ReadOnly));
+  EXPECT_EQ(removals.readAll(), "a/Thumbs.db\n");
 
   ASSERT_TRUE(m_server.SendKeys(*window, {"ctrl+q"}));
   const std::optional<QString> leave = m_server.WaitForWindow("Confirmation");
