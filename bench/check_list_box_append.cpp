@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ui/components/CheckListBox.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string EntryPath(long entry) {
          std::to_string(entry / EntriesPerFolder) + "\\Thumbs" + std::to_string(entry % 7) + ".db";
 }
 
-void AppendFolder(ui::ResultList& results, long first, long count) {
+void AppendFolder(ui::ResultListModel& results, long first, long count) {
   core::PaintingSuspension suspension(results);
   for (long entry = first; entry < first + count; ++entry) {
     results.Append(EntryPath(entry), true);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const long entries = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
 
-  ui::ResultList results(nullptr);
+  ui::ResultListModel results(nullptr);
   ui::CheckListBox list(nullptr);
   list.setModel(&results);
   list.resize(600, 400);

@@ -12,7 +12,7 @@
 #include "core/Options.h"
 #include "platform/FileSystem.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/StatusBar.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "platform/DosPathText.h"
 #include "platform/FileSystem.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 
 namespace {
 

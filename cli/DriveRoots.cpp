@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/DosPathText.h"
+#include "platform/TimeLimitedCalls.h"
 #include "platform/linux/RootProbes.h"
 
 namespace cli {
@@ -17,7 +18,7 @@ std::vector<std::optional<RootAnswer>> ProbeRootsOf(const std::vector<const Driv
   for (const Drive* drive : drives) {
     mountPoints.push_back(drive->mount.mountPoint);
   }
-  return platform::linux_fs::ProbeRoots(mountPoints, platform::linux_fs::HangingVolumeWait);
+  return platform::linux_fs::ProbeRoots(mountPoints, platform::HangingCallWait);
 }
 
 bool SearchedByAllDrives(platform::DriveKind kind, const CommandLine& line) {

@@ -1,10 +1,6 @@
 #include "dirtree/DriveCalls.h"
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,18 +66,9 @@ std::uint32_t EntryAttributes(platform::FolderEnumeration& listing,
   return listing.Attributes(platform::AttributeDirectory | folderAttributes);
 }
 
-struct DriveCalls::Shared {
-  std::mutex mutex;
-  std::condition_variable ended;
-  std::set<std::string> running;
-};
-
 DriveCalls::DriveCalls(platform::FileSystem& fileSystem, ThreadFileSystem forThread,
                        std::chrono::milliseconds wait)
-    : m_fileSystem(fileSystem),
-      m_forThread(std::move(forThread)),
-      m_wait(wait),
-      m_shared(std::make_shared<Shared>()) {}
+    : m_fileSystem(fileSystem), m_forThread(std::move(forThread)), m_calls(wait) {}
 
 std::optional<std::unique_ptr<platform::FolderEnumeration>> DriveCalls::List(
     const std::string& mask, std::uint32_t folderAttributes) {
@@ -128,37 +115,10 @@ std::optional<Answer> DriveCalls::Ask(const std::string& key, const std::string&
   if (!m_fileSystem.MayHang(root)) {
     return question(m_fileSystem);
   }
-  auto answer = std::make_shared<std::optional<Answer>>();
-  const bool ended =
-      RunLimited(key, [answer, question = std::move(question)](platform::FileSystem& fileSystem) {
-        *answer = question(fileSystem);
-      });
-  if (!ended) {
-    return std::nullopt;
-  }
-  return std::move(*answer);
-}
-
-bool DriveCalls::RunLimited(const std::string& key,
-                            std::function<void(platform::FileSystem&)> question) {
-  std::unique_lock lock(m_shared->mutex);
-  if (!m_shared->running.insert(key).second) {
-    return false;
-  }
-  auto ended = std::make_shared<bool>(false);
-  std::thread([shared = m_shared, fileSystem = FileSystemForThread(), key,
-               question = std::move(question), ended] {
-    try {
-      question(*fileSystem);
-    } catch (const std::exception&) {
-      // A question that failed has no answer; it is asked again at the next call.
-    }
-    const std::lock_guard ending(shared->mutex);
-    shared->running.erase(key);
-    *ended = true;
-    shared->ended.notify_all();
-  }).detach();
-  return m_shared->ended.wait_for(lock, m_wait, [&] { return *ended; });
+  return m_calls.Ask<Answer>(key,
+                             [fileSystem = FileSystemForThread(), question = std::move(question)] {
+                               return question(*fileSystem);
+                             });
 }
 
 std::shared_ptr<platform::FileSystem> DriveCalls::FileSystemForThread() {

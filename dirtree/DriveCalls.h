@@ -8,20 +8,17 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/TimeLimitedCalls.h"
 
 namespace dirtree {
-
-// How long the tree waits for a drive that may hang: the limit the volume probes use.
-inline constexpr std::chrono::milliseconds HangingDriveWait{1500};
 
 // The entry's attributes as the tree reads them: the directory bit alone for a file, and for a
 // folder the bits of `folderAttributes` too.
 std::uint32_t EntryAttributes(platform::FolderEnumeration& listing, std::uint32_t folderAttributes);
 
 // Everything the tree asks of a drive's files, the one way it asks. A drive that cannot hang is
-// asked directly. A drive that may hang (a share whose server went away) is asked on a thread of
-// its own, for a limited time: nothing means no answer in time. A question still running is not
-// asked again: it has no answer, at once, until it ends, and its late answer is dropped.
+// asked directly. A drive that may hang (a share whose server went away) is asked through
+// platform::TimeLimitedCalls: nothing means no answer in time.
 class DriveCalls {
  public:
   // A file system of the same drives for a thread of its own; without one, threads use the one
@@ -29,7 +26,7 @@ class DriveCalls {
   using ThreadFileSystem = std::function<std::shared_ptr<platform::FileSystem>()>;
 
   DriveCalls(platform::FileSystem& fileSystem, ThreadFileSystem forThread,
-             std::chrono::milliseconds wait = HangingDriveWait);
+             std::chrono::milliseconds wait = platform::HangingCallWait);
 
   // The entries of the folder of the mask ("D:\DATA\*.*"), each name taken exactly, their
   // attributes read by EntryAttributes; null when the folder cannot be listed.
@@ -44,15 +41,11 @@ class DriveCalls {
   template <typename Answer>
   std::optional<Answer> Ask(const std::string& key, const std::string& path,
                             std::function<Answer(platform::FileSystem&)> question);
-  // Runs the question on a thread of its own; true when it ended within the wait.
-  bool RunLimited(const std::string& key, std::function<void(platform::FileSystem&)> question);
   std::shared_ptr<platform::FileSystem> FileSystemForThread();
 
-  struct Shared;
   platform::FileSystem& m_fileSystem;
   ThreadFileSystem m_forThread;
-  std::chrono::milliseconds m_wait;
-  std::shared_ptr<Shared> m_shared;
+  platform::TimeLimitedCalls m_calls;
 };
 
 }  // namespace dirtree

@@ -169,7 +169,7 @@ bool CanHang(const MountEntry& mount) {
 DriveTable::DriveTable(std::string mountInfoPath, DriveProbe probe)
     : m_mountInfoPath(std::move(mountInfoPath)),
       m_probe(std::move(probe)),
-      m_hangingProbes(m_probe.hangingVolumeWait) {
+      m_hangingCalls(m_probe.hangingVolumeWait) {
   Refresh();
 }
 
@@ -177,7 +177,7 @@ DriveTable::DriveTable(std::vector<Drive> drives, std::vector<std::string> mount
     : m_probe(DriveProbe::MountTableText()),
       m_drives(std::move(drives)),
       m_mountPoints(std::move(mountPoints)),
-      m_hangingProbes(m_probe.hangingVolumeWait) {}
+      m_hangingCalls(m_probe.hangingVolumeWait) {}
 
 bool DriveTable::Refresh() {
   if (m_mountInfoPath.empty()) {
@@ -233,8 +233,8 @@ std::optional<bool> DriveTable::Reachability(const MountEntry& mount, bool isRoo
     return true;
   }
   if (!isRoot && CanHang(mount)) {
-    const auto answer = m_hangingProbes.Ask(MountKey(mount), [probe = m_probe,
-                                                              mountPoint = mount.mountPoint] {
+    const auto answer = m_hangingCalls.Ask<
+        HangingVolumeAnswer>(MountKey(mount), [probe = m_probe, mountPoint = mount.mountPoint] {
       if (probe.hangingRoot) {
         const std::optional<RootAnswer> root = probe.hangingRoot(mountPoint);
         return HangingVolumeAnswer{root ? root->totalSize : std::nullopt, root && root->reachable};

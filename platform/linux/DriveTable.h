@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/DriveKind.h"
+#include "platform/TimeLimitedCalls.h"
 #include "platform/linux/MountTable.h"
 #include "platform/linux/RootProbes.h"
-#include "platform/linux/TimeLimitedProbes.h"
 
 namespace platform::linux_fs {
 
@@ -35,7 +35,7 @@ struct DriveProbe {
   // asked on a thread of the program.
   std::function<std::optional<RootAnswer>(const std::string& mountPoint)> hangingRoot;
   // How long a refresh waits for the size and reachability of a volume that may hang.
-  std::chrono::milliseconds hangingVolumeWait = HangingVolumeWait;
+  std::chrono::milliseconds hangingVolumeWait = HangingCallWait;
 
   // Asks each volume its size and whether its root can be reached.
   static DriveProbe System();
@@ -122,7 +122,7 @@ class DriveTable {
   std::string m_lastText;
   std::uint64_t m_generation = 0;
   bool m_awaitsAnswers = false;
-  TimeLimitedProbes<HangingVolumeAnswer> m_hangingProbes;
+  TimeLimitedCalls m_hangingCalls;
 };
 
 }  // namespace platform::linux_fs

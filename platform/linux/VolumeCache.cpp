@@ -34,7 +34,7 @@ VolumeCache::VolumeCache(const DriveTable& drives, VolumeProbe probe)
     : m_drives(drives),
       m_probe(std::move(probe)),
       m_generation(drives.Generation()),
-      m_hangingProbes(m_probe.hangingVolumeWait) {}
+      m_hangingCalls(m_probe.hangingVolumeWait) {}
 
 std::optional<VolumeFacts> VolumeCache::FactsOf(const Drive& drive) {
   // The drive table is read again only once a burst of changes has settled; the mount table is
@@ -51,7 +51,7 @@ std::optional<VolumeFacts> VolumeCache::FactsOf(const Drive& drive) {
   }
   std::optional<VolumeFacts> facts;
   if (CanHang(drive.mount)) {
-    facts = m_hangingProbes.Ask(
+    facts = m_hangingCalls.Ask<VolumeFacts>(
         MountKey(drive.mount), [read = m_probe.facts, mount = drive.mount] { return read(mount); });
   } else {
     facts = m_probe.facts(drive.mount);

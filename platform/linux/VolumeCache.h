@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/TimeLimitedCalls.h"
 #include "platform/linux/DriveTable.h"
-#include "platform/linux/TimeLimitedProbes.h"
 
 namespace platform::linux_fs {
 
@@ -28,7 +28,7 @@ struct VolumeProbe {
   // True when the mount table changed since the last call.
   std::function<bool()> mountTableChanged;
   // How long a caller waits for the facts of a volume that may hang.
-  std::chrono::milliseconds hangingVolumeWait = HangingVolumeWait;
+  std::chrono::milliseconds hangingVolumeWait = HangingCallWait;
 
   // Watches the mount table given.
   static VolumeProbe System(const std::string& mountInfoPath = "/proc/self/mountinfo");
@@ -55,7 +55,7 @@ class VolumeCache {
   std::uint64_t m_generation;
   // Found by the whole mount entry, so that another mount on the same letter is read afresh.
   std::vector<Known> m_known;
-  TimeLimitedProbes<VolumeFacts> m_hangingProbes;
+  TimeLimitedCalls m_hangingCalls;
 };
 
 }  // namespace platform::linux_fs

@@ -24,11 +24,13 @@ expected=(
 for size in 16 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x$size/apps/$application_id.png")
 done
-[ ! -e "$build_dir/app/vignetrix" ] || expected+=(bin/vignetrix share/man/man1/vignetrix.1.gz)
+# The window finds its volume server in ../libexec/vignetrix from its own folder.
+[ ! -e "$build_dir/app/vignetrix" ] ||
+  expected+=(bin/vignetrix libexec/vignetrix/vignetrix-volume-server share/man/man1/vignetrix.1.gz)
 for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
-for program in bin/vignetrix-cli bin/vignetrix; do
+for program in bin/vignetrix-cli bin/vignetrix libexec/vignetrix/vignetrix-volume-server; do
   [ ! -e "$prefix/$program" ] || [ -x "$prefix/$program" ] || fail "not executable: $program"
 done
 for size in 16 32 48 64 128 256; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs from a build folder that holds nothing but what run.sh makes: the configuration run.sh
-# writes, then the two programs (copied from BUILD_DIR rather than compiled again). The install
-# must find all it needs, and end with the installation's marker.
+# writes, then the two programs and the window's volume server (copied from BUILD_DIR rather than
+# compiled again). The install must find all it needs, and end with the installation's marker.
 # Usage: programs_only_install_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -16,7 +16,7 @@ cmake -S "$source_dir" -B "$work/build" "${build_flags[@]}" -DBUILD_TESTING=OFF 
   cat "$work/configure.log" >&2
   exit 1
 }
-for program in app/vignetrix cli/vignetrix-cli; do
+for program in app/vignetrix app/vignetrix-volume-server cli/vignetrix-cli; do
   mkdir -p "$work/build/$(dirname "$program")"
   cp -p "$built/$program" "$work/build/$program"
 done
@@ -29,8 +29,8 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 missing=()
-for file in bin/vignetrix bin/vignetrix-cli share/man/man1/vignetrix.1.gz \
-  share/man/man1/vignetrix-cli.1.gz share/doc/vignetrix/changelog.gz \
+for file in bin/vignetrix bin/vignetrix-cli libexec/vignetrix/vignetrix-volume-server \
+  share/man/man1/vignetrix.1.gz share/man/man1/vignetrix-cli.1.gz share/doc/vignetrix/changelog.gz \
   share/doc/vignetrix/examples/vignetrix-clean@.service share/vignetrix/installed; do
   [ -s "$work/prefix/$file" ] || missing+=("$file")
 done

@@ -85,7 +85,10 @@ QString AccessibilityBus::ReadUntil(const QString& reader, const QString& awaite
     reading.kill();
     reading.waitForFinished();
   }
-  return QString::fromUtf8(reading.readAllStandardOutput());
+  const QString output = QString::fromUtf8(reading.readAllStandardOutput());
+  // A reader that read nothing says why, for the test's failure message.
+  return output.isEmpty() ? "reader failed: " + QString::fromUtf8(reading.readAllStandardError())
+                          : output;
 }
 
 }  // namespace test_support

@@ -25,8 +25,8 @@ class AccessibilityBus {
   void Enrol(ProgramCopy& program) const;
 
   // Reads the program's window with `reader` (read_window.py, given `readerOptions` too) until a
-  // line holds `awaited`: the last reading, one line per object (empty when the window could not
-  // be read).
+  // line holds `awaited`: the last reading, one line per object ("reader failed: " and why, when
+  // the window could not be read).
   QString ReadUntil(const QString& reader, const QString& awaited, int timeoutMs = 15000,
                     const QStringList& readerOptions = {}) const;
 

@@ -6,9 +6,9 @@ namespace ui {
 
 class CheckListDelegate;
 
-// The view of the result list (ResultList), one line per entry with a check box. Disabled entries
-// are drawn greyed with a disabled check box whose mark the user cannot change; Space toggles the
-// current entry and a click on the box toggles it.
+// The view of the result list (ResultListModel), one line per entry with a check box. Disabled
+// entries are drawn greyed with a disabled check box whose mark the user cannot change; Space
+// toggles the current entry and a click on the box toggles it.
 class CheckListBox : public QListView {
   Q_OBJECT
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "ui/components/EntryTexts.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 
 namespace ui {
 
@@ -48,7 +48,7 @@ void CheckListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   QStyleOptionViewItem entry = option;
   initStyleOption(&entry, index);
   entry.text = ShownText(option, index);
-  if (index.data(ResultList::DisabledRole).toBool()) {
+  if (index.data(ResultListModel::DisabledRole).toBool()) {
     entry.state &= ~QStyle::State_Enabled;
     entry.palette.setCurrentColorGroup(QPalette::Disabled);
   }

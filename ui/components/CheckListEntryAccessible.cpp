@@ -2,15 +2,15 @@
 
 #include "ui/components/CheckListBox.h"
 #include "ui/components/EntryTexts.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 
 namespace ui {
 
 CheckListEntryAccessible::CheckListEntryAccessible(CheckListBox* list, int row)
     : m_list(list), m_row(row) {}
 
-ResultList* CheckListEntryAccessible::Entries() const {
-  return m_list ? qobject_cast<ResultList*>(m_list->model()) : nullptr;
+ResultListModel* CheckListEntryAccessible::Entries() const {
+  return m_list ? qobject_cast<ResultListModel*>(m_list->model()) : nullptr;
 }
 
 bool CheckListEntryAccessible::isValid() const {

@@ -6,7 +6,7 @@
 namespace ui {
 
 class CheckListBox;
-class ResultList;
+class ResultListModel;
 
 // One entry of the result list: its path as name, the path as drawn and why a deletion left the
 // file as description; checkable, checked, disabled once deleted; the toggle action works on
@@ -46,7 +46,7 @@ class CheckListEntryAccessible : public QAccessibleInterface,
 
  private:
   // The entries the list shows; null when it shows none.
-  ResultList* Entries() const;
+  ResultListModel* Entries() const;
 
   QPointer<CheckListBox> m_list;
   int m_row;

@@ -6,7 +6,7 @@
 #include "core/StatusTexts.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowProgress.h"

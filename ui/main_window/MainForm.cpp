@@ -17,7 +17,7 @@
 #include "ui/components/MenuSkin.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/Pictures.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"

@@ -35,7 +35,7 @@ class Registry;
 namespace ui {
 
 class CheckListBox;
-class ResultList;
+class ResultListModel;
 class FormPlacement;
 class MenuSkin;
 class MessageBoxes;
@@ -91,7 +91,7 @@ class TMainForm : public QMainWindow, private SearchReceiver, private DeletionRe
   QFrame* PanelInfo = nullptr;
   CheckListBox* ListBox = nullptr;
   // What ListBox shows: the found files with their marks.
-  ResultList* Results = nullptr;
+  ResultListModel* Results = nullptr;
   ui::StatusBar* StatusBar = nullptr;
   FormPlacement* Placement = nullptr;
   MenuSkin* XPMenu = nullptr;

@@ -8,7 +8,7 @@
 #include "core/Options.h"
 #include "dirtree/MainWindowSetting.h"
 #include "ui/components/CheckListBox.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MainForm.h"
 #include "ui/main_window/WindowTexts.h"
@@ -98,7 +98,7 @@ void TMainForm::CreateListPanel() {
   PanelInfo->setLineWidth(1);
   PanelInfo->setFixedHeight(InfoPanelHeight);
   listColumn->addWidget(PanelInfo);
-  Results = new ResultList(this);
+  Results = new ResultListModel(this);
   Results->setObjectName("Results");
   ListBox = new CheckListBox(PanelListBox);
   ListBox->setModel(Results);

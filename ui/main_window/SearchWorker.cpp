@@ -259,7 +259,8 @@ class SearchRun {
       }
       // A local disk is waited for however long it takes (one waking from standby); only a drive
       // that may never answer is given a time.
-      if (fileSystem.MayHang(root) && !DriveRootAnswers(std::move(m_rootProbes[index]), root)) {
+      if (fileSystem.MayHang(root) &&
+          !DriveRootAnswers(m_rootCalls, std::move(m_rootProbes[index]), root)) {
         continue;
       }
       if (!fileSystem.DirectoryExists(root)) {
@@ -274,6 +275,7 @@ class SearchRun {
   SearchRequest m_request;
   WorkerPlatform m_platform;
   std::array<WorkerPlatform, 26> m_rootProbes;
+  platform::TimeLimitedCalls m_rootCalls;
   const std::shared_ptr<platform::Locale> m_locale;
   SearchReceiver& m_receiver;
   WorkerChannel::Sender m_sender;

@@ -64,8 +64,9 @@ class SearchReceiver {
 // channel, ending with WorkerChannel::Sender::Finish. The checks of the drive and the folder run
 // there too, since on a drive that hangs they may hang as well. In the every-drive search, a drive
 // that may hang (a share, a file system served by a process) whose root does not answer within
-// DriveRootWait is left out, and a remote drive is searched only with the network option on. The
-// locale is lent: a search left in a call that never returns may wake after the window has gone.
+// platform::HangingCallWait is left out, and a remote drive is searched only with the network
+// option on. The locale is lent: a search left in a call that never returns may wake after the
+// window has gone.
 void StartSearch(SearchRequest request, WorkerPlatformSource platforms,
                  std::shared_ptr<platform::Locale> locale, SearchReceiver& receiver,
                  WorkerChannel::Sender sender);

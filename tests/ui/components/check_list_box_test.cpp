@@ -11,7 +11,7 @@
 
 #include "tests/support/ResultListTexts.h"
 #include "ui/components/CheckListBox.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class CheckListBoxTest : public testing::Test {
     return marks;
   }
 
-  ui::ResultList results;
+  ui::ResultListModel results;
   ui::CheckListBox list;
 };
 

@@ -14,7 +14,7 @@
 #include "tests/support/DirTreeMachine.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/EntryTexts.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/StatusBar.h"
 
 // Names built to mislead, drawn by the real widgets: each must look exactly like the same widget
@@ -35,7 +35,7 @@ std::string Mapped(const std::string& unixName) {
 }
 
 QImage ListImage(const std::string& path, int width = 500) {
-  ui::ResultList results(nullptr);
+  ui::ResultListModel results(nullptr);
   ui::CheckListBox list(nullptr);
   list.setModel(&results);
   list.resize(width, 60);
@@ -128,7 +128,7 @@ class LongEntryTest : public testing::Test {
     list.resize(400, 60);
     list.show();
   }
-  ui::ResultList results;
+  ui::ResultListModel results;
   ui::CheckListBox list;
 };
 

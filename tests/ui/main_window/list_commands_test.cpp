@@ -15,7 +15,7 @@
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/WindowDriving.h"
 #include "ui/components/CheckListBox.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 
@@ -95,7 +95,7 @@ struct ListWindow {
     ChooseMenuItem(*m_window, "mnDetruire");
   }
 
-  ui::ResultList& List() { return *m_window->Results; }
+  ui::ResultListModel& List() { return *m_window->Results; }
   const std::vector<Message>& Messages() { return m_machine.messages.Messages(); }
 
   MainFormMachine m_machine;
@@ -485,7 +485,7 @@ TEST(ListCommandsChangedFilesTest, AFileChangedSinceTheSearchIsNotDeleted) {
 
     ChooseMenuItem(*window, "mnDetruire");
 
-    const ui::ResultList& list = *window->Results;
+    const ui::ResultListModel& list = *window->Results;
     EXPECT_EQ(
         test_support::EntryTexts(list),
         (std::vector<std::string>{"C:\\DATA\\folder\\Thumbs.db", "C:\\DATA\\made again\\Thumbs.db",

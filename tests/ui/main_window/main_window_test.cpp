@@ -20,7 +20,7 @@
 #include "tests/support/MainFormMachine.h"
 #include "ui/components/CheckListBox.h"
 #include "ui/components/MenuSkin.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/MenuImages.h"

@@ -17,11 +17,15 @@ import pyatspi
 def find_application(timeout_seconds):
     deadline = time.time() + timeout_seconds
     while time.time() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            application = desktop.getChildAtIndex(index)
-            if application is not None and application.name == "Vignetrix":
-                return application
+        # An application that is still registering, or already leaving, may fail to answer.
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                application = desktop.getChildAtIndex(index)
+                if application is not None and application.name == "Vignetrix":
+                    return application
+        except Exception:
+            pass
         time.sleep(0.2)
     return None
 
@@ -60,8 +64,8 @@ def read_tree(node, lines, focus, depth=0):
 
 def read_fresh(application, focus):
     # What a reading keeps of the window would otherwise hide what changed since.
-    application.clear_cache()
     try:
+        application.clear_cache()
         return read_tree(application, [], focus)
     except Exception:
         # A dialog that closes while it is being read.

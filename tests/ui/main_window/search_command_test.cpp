@@ -10,7 +10,7 @@
 #include "tests/support/MainFormMachine.h"
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/WindowDriving.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 

@@ -16,7 +16,7 @@
 #include "tests/support/MainFormMachine.h"
 #include "tests/support/ResultListTexts.h"
 #include "tests/support/WindowDriving.h"
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 #include "ui/components/ScreenCursors.h"
 #include "ui/components/StatusBar.h"
 #include "ui/main_window/DriveRootProbe.h"
@@ -176,7 +176,7 @@ TEST(WindowWorkerTest, TheEveryDriveSearchWaitsForALocalDriveHoweverSlow) {
       listing.start();
     }
     // Well past the time a drive that may hang is given.
-    if (listing.elapsed() < 2 * ui::DriveRootWait.count()) {
+    if (listing.elapsed() < 2 * platform::HangingCallWait.count()) {
       return false;
     }
     slowRoot.Release();

@@ -1,4 +1,4 @@
-#include "ui/components/ResultList.h"
+#include "ui/components/ResultListModel.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,9 +12,9 @@ namespace {
 constexpr std::size_t BlockSize = std::size_t{1} << 20;
 }
 
-ResultList::ResultList(QObject* parent) : QAbstractListModel(parent) {}
+ResultListModel::ResultListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-std::size_t ResultList::ValidIndex(std::size_t index, const char* operation) const {
+std::size_t ResultListModel::ValidIndex(std::size_t index, const char* operation) const {
   if (index >= m_flags.size()) {
     throw std::out_of_range(std::string("Result list ") + operation + ": index " +
                             std::to_string(index) + " out of bounds (" +
@@ -23,31 +23,31 @@ std::size_t ResultList::ValidIndex(std::size_t index, const char* operation) con
   return index;
 }
 
-std::string ResultList::Text(std::size_t index) const {
+std::string ResultListModel::Text(std::size_t index) const {
   return std::string(StoredText(index));
 }
 
-std::string_view ResultList::StoredText(std::size_t index) const {
+std::string_view ResultListModel::StoredText(std::size_t index) const {
   const std::uint64_t position = m_positions[ValidIndex(index, "text")];
   return {m_blocks[position >> 32].get() + (position & 0xFFFFFFFFu), m_lengths[index]};
 }
 
-bool ResultList::Checked(std::size_t index) const {
+bool ResultListModel::Checked(std::size_t index) const {
   return (m_flags[ValidIndex(index, "check mark")] & CheckedFlag) != 0;
 }
 
-bool ResultList::Enabled(std::size_t index) const {
+bool ResultListModel::Enabled(std::size_t index) const {
   return (m_flags[ValidIndex(index, "enabled flag")] & EnabledFlag) != 0;
 }
 
-platform::FileIdentity ResultList::Identity(std::size_t index) const {
+platform::FileIdentity ResultListModel::Identity(std::size_t index) const {
   const StoredIdentity& stored = m_identities[ValidIndex(index, "identity")];
   return {stored.basis, m_devices[stored.device], stored.inode,
           stored.size,  stored.seconds,           stored.nanoseconds};
 }
 
-void ResultList::Append(const std::string& text, bool checked,
-                        const platform::FileIdentity& identity) {
+void ResultListModel::Append(const std::string& text, bool checked,
+                             const platform::FileIdentity& identity) {
   // Rows are ints to the views; an entry they could never show is refused.
   if (m_flags.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
       text.size() > std::numeric_limits<std::uint32_t>::max()) {
@@ -65,7 +65,7 @@ void ResultList::Append(const std::string& text, bool checked,
   }
 }
 
-char* ResultList::Reserve(std::size_t length) {
+char* ResultListModel::Reserve(std::size_t length) {
   if (m_blocks.empty() || m_blockSize - m_blockUsed < length) {
     // A text longer than a block gets a block of its own.
     m_blockSize = std::max(BlockSize, length);
@@ -79,7 +79,7 @@ char* ResultList::Reserve(std::size_t length) {
   return place;
 }
 
-std::uint16_t ResultList::DeviceIndex(std::uint64_t device) {
+std::uint16_t ResultListModel::DeviceIndex(std::uint64_t device) {
   // A list holds few volumes, and the newest is the likeliest: the search goes volume by volume.
   for (std::size_t index = m_devices.size(); index > 0; --index) {
     if (m_devices[index - 1] == device) {
@@ -93,7 +93,7 @@ std::uint16_t ResultList::DeviceIndex(std::uint64_t device) {
   return static_cast<std::uint16_t>(m_devices.size() - 1);
 }
 
-void ResultList::SetChecked(std::size_t index, bool checked) {
+void ResultListModel::SetChecked(std::size_t index, bool checked) {
   std::uint8_t& flags = m_flags[ValidIndex(index, "check mark")];
   const auto changed =
       static_cast<std::uint8_t>(checked ? flags | CheckedFlag : flags & ~CheckedFlag);
@@ -107,7 +107,7 @@ void ResultList::SetChecked(std::size_t index, bool checked) {
   }
 }
 
-void ResultList::Disable(std::size_t index) {
+void ResultListModel::Disable(std::size_t index) {
   std::uint8_t& flags = m_flags[ValidIndex(index, "disable")];
   if ((flags & EnabledFlag) == 0) {
     return;
@@ -122,7 +122,7 @@ void ResultList::Disable(std::size_t index) {
   }
 }
 
-void ResultList::SetNotRemoved(std::size_t index, const platform::DeleteResult& why) {
+void ResultListModel::SetNotRemoved(std::size_t index, const platform::DeleteResult& why) {
   m_notRemoved[ValidIndex(index, "reason")] = why;
   if (index < static_cast<std::size_t>(m_shownCount)) {
     const QModelIndex row = createIndex(static_cast<int>(index), 0);
@@ -130,7 +130,7 @@ void ResultList::SetNotRemoved(std::size_t index, const platform::DeleteResult& 
   }
 }
 
-std::optional<platform::DeleteResult> ResultList::NotRemoved(std::size_t index) const {
+std::optional<platform::DeleteResult> ResultListModel::NotRemoved(std::size_t index) const {
   const auto found = m_notRemoved.find(ValidIndex(index, "reason"));
   if (found == m_notRemoved.end()) {
     return std::nullopt;
@@ -138,7 +138,7 @@ std::optional<platform::DeleteResult> ResultList::NotRemoved(std::size_t index) 
   return found->second;
 }
 
-void ResultList::Clear() {
+void ResultListModel::Clear() {
   beginResetModel();
   m_blocks.clear();
   m_blocks.shrink_to_fit();
@@ -159,11 +159,11 @@ void ResultList::Clear() {
   endResetModel();
 }
 
-void ResultList::SuspendPainting() {
+void ResultListModel::SuspendPainting() {
   ++m_suspensions;
 }
 
-void ResultList::ResumePainting() {
+void ResultListModel::ResumePainting() {
   if (m_suspensions == 0) {
     return;
   }
@@ -172,7 +172,7 @@ void ResultList::ResumePainting() {
   }
 }
 
-void ResultList::ShowPendingEntries() {
+void ResultListModel::ShowPendingEntries() {
   const int count = static_cast<int>(m_flags.size());
   if (count == m_shownCount) {
     return;
@@ -182,13 +182,13 @@ void ResultList::ShowPendingEntries() {
   endInsertRows();
 }
 
-void ResultList::AnnounceChangedMarks() {
+void ResultListModel::AnnounceChangedMarks() {
   if (m_shownCount > 0) {
     emit dataChanged(createIndex(0, 0), createIndex(m_shownCount - 1, 0), {Qt::CheckStateRole});
   }
 }
 
-void ResultList::CheckAllEnabled() {
+void ResultListModel::CheckAllEnabled() {
   for (std::uint8_t& flags : m_flags) {
     if ((flags & EnabledFlag) != 0) {
       flags |= CheckedFlag;
@@ -197,7 +197,7 @@ void ResultList::CheckAllEnabled() {
   AnnounceChangedMarks();
 }
 
-void ResultList::InvertAllEnabled() {
+void ResultListModel::InvertAllEnabled() {
   for (std::uint8_t& flags : m_flags) {
     if ((flags & EnabledFlag) != 0) {
       flags ^= CheckedFlag;
@@ -206,26 +206,26 @@ void ResultList::InvertAllEnabled() {
   AnnounceChangedMarks();
 }
 
-std::int64_t ResultList::CountEnabled() const {
+std::int64_t ResultListModel::CountEnabled() const {
   return std::count_if(m_flags.begin(), m_flags.end(),
                        [](std::uint8_t flags) { return (flags & EnabledFlag) != 0; });
 }
 
-bool ResultList::HasEnabledChecked() const {
+bool ResultListModel::HasEnabledChecked() const {
   return std::any_of(m_flags.begin(), m_flags.end(),
                      [](std::uint8_t flags) { return flags == (EnabledFlag | CheckedFlag); });
 }
 
-bool ResultList::HasEnabledUnchecked() const {
+bool ResultListModel::HasEnabledUnchecked() const {
   return std::any_of(m_flags.begin(), m_flags.end(),
                      [](std::uint8_t flags) { return flags == EnabledFlag; });
 }
 
-int ResultList::rowCount(const QModelIndex& parent) const {
+int ResultListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : m_shownCount;
 }
 
-QVariant ResultList::data(const QModelIndex& index, int role) const {
+QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_shownCount) {
     return {};
   }
@@ -247,7 +247,7 @@ QVariant ResultList::data(const QModelIndex& index, int role) const {
   }
 }
 
-bool ResultList::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool ResultListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_shownCount) {
     return false;
   }
@@ -259,7 +259,7 @@ bool ResultList::setData(const QModelIndex& index, const QVariant& value, int ro
   return true;
 }
 
-Qt::ItemFlags ResultList::flags(const QModelIndex& index) const {
+Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= m_shownCount) {
     return Qt::NoItemFlags;
   }

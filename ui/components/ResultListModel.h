@@ -24,11 +24,11 @@ namespace ui {
 //
 // While painting is suspended, appended entries are stored but the views hear of them only when
 // the last suspension ends, all in one insertion.
-class ResultList : public QAbstractListModel, public core::ResultList {
+class ResultListModel : public QAbstractListModel, public core::ResultList {
   Q_OBJECT
 
  public:
-  explicit ResultList(QObject* parent);
+  explicit ResultListModel(QObject* parent);
 
   std::size_t Count() const override { return m_flags.size(); }
   std::string Text(std::size_t index) const override;
