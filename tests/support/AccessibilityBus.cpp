@@ -41,9 +41,7 @@ AccessibilityBus::AccessibilityBus() {
     m_problem = "the session bus did not start";
     return;
   }
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
-  m_launcher.setProcessEnvironment(environment);
+  m_launcher.setProcessEnvironment(Environment());
   m_launcher.start(Launcher, {"--launch-immediately"});
   if (!m_launcher.waitForStarted()) {
     m_problem = "the accessibility bus launcher did not start";
@@ -66,6 +64,17 @@ void AccessibilityBus::Stop() {
   }
 }
 
+QProcessEnvironment AccessibilityBus::Environment() const {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
+  // The launcher makes its bus's socket in the runtime folder, named after the display: tests
+  // running side by side would otherwise share one, and read each other's windows, or a bus that
+  // is gone. Without a display, it announces its bus on no display's root window either.
+  environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
+  environment.remove("DISPLAY");
+  return environment;
+}
+
 void AccessibilityBus::Enrol(ProgramCopy& program) const {
   program.AddToEnvironment("DBUS_SESSION_BUS_ADDRESS", m_address);
   program.AddToEnvironment("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -74,9 +83,7 @@ void AccessibilityBus::Enrol(ProgramCopy& program) const {
 QString AccessibilityBus::ReadUntil(const QString& reader, const QString& awaited, int timeoutMs,
                                     const QStringList& readerOptions) const {
   QProcess reading;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
-  reading.setProcessEnvironment(environment);
+  reading.setProcessEnvironment(Environment());
   reading.start(Python, QStringList{reader, "--until", awaited, "--seconds",
                                     QString::number(timeoutMs / 1000.0)} +
                             readerOptions);
@@ -87,8 +94,13 @@ QString AccessibilityBus::ReadUntil(const QString& reader, const QString& awaite
   }
   const QString output = QString::fromUtf8(reading.readAllStandardOutput());
   // A reader that read nothing says why, for the test's failure message.
-  return output.isEmpty() ? "reader failed: " + QString::fromUtf8(reading.readAllStandardError())
-                          : output;
+  if (!output.isEmpty()) {
+    return output;
+  }
+  return QStringLiteral("reader failed (%1, exit code %2): %3")
+      .arg(reading.exitStatus() == QProcess::CrashExit ? "crashed" : "ended")
+      .arg(reading.exitCode())
+      .arg(QString::fromUtf8(reading.readAllStandardError()) + reading.errorString());
 }
 
 }  // namespace test_support

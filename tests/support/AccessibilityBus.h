@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace test_support {
 
@@ -32,7 +34,10 @@ class AccessibilityBus {
 
  private:
   void Stop();
+  // The environment of the bus's own programs, the launcher and the reader.
+  QProcessEnvironment Environment() const;
 
+  QTemporaryDir m_runtime;
   QProcess m_bus;
   QProcess m_launcher;
   QString m_address;
