@@ -305,27 +305,38 @@ TEST_F(FolderReadAheadTest, AFolderReadAheadWithOtherFiltersIsSearchedWithTheNew
 }
 
 // A folder that fails as the walk comes to it ends there, with its subfolders, which the readers
-// had begun to read, more of them than may be read ahead: the walk still goes on to B.
+// had read while the walk waited in A\A2, more of them than may be read ahead: the walk still goes
+// on to C, and the readers with it, reading C\C2 while the walk waits for C\C1.
 TEST_F(FolderReadAheadTest, AFolderThatFailsWithManySubfoldersReadAheadLeavesTheWalkGoingOn) {
   std::vector<std::string> many;
   for (int folder = 0; folder < 600; ++folder) {
     many.push_back("f" + std::to_string(1000 + folder));
   }
-  m_tree->SetSubfolders("A", many);
-  m_progress.RefuseStatus("C:\\A");
+  m_tree->SetSubfolders("", {"A", "B", "C"});
+  m_tree->SetSubfolders("B", many);
+  m_tree->SetSubfolders("C", {"C1", "C2"});
+  m_progress.RefuseStatus("C:\\B");
   StartSearch();
-  m_tree->Release("");
-  m_tree->Release("A");
-  ASSERT_TRUE(m_tree->AwaitStarted("A/f1000"));
+  for (const char* folder : {"", "A", "A/A1", "B", "C"}) {
+    m_tree->Release(folder);
+  }
+  for (const std::string& folder : many) {
+    m_tree->Release("B/" + folder);
+  }
+  ASSERT_TRUE(m_tree->AwaitStarted("B/f1400"));
+  m_tree->Release("A/A2");
+  EXPECT_TRUE(m_tree->AwaitStarted("C/C2"));
   EXPECT_EQ(FinishSearch(), (std::vector<std::string>{
                                 "C:\\Thumbs.db",
-                                "C:\\B\\Thumbs.db",
-                                "C:\\B\\B1\\Thumbs.db",
-                                "C:\\B\\B1\\B1a\\Thumbs.db",
-                                "C:\\B\\B2\\Thumbs.db",
+                                "C:\\A\\Thumbs.db",
+                                "C:\\A\\A1\\Thumbs.db",
+                                "C:\\A\\A2\\Thumbs.db",
+                                "C:\\C\\Thumbs.db",
+                                "C:\\C\\C1\\Thumbs.db",
+                                "C:\\C\\C2\\Thumbs.db",
                             }));
   ASSERT_EQ(m_progress.FailedFolders().size(), 1u);
-  EXPECT_EQ(m_progress.FailedFolders()[0].first, "C:\\A\\");
+  EXPECT_EQ(m_progress.FailedFolders()[0].first, "C:\\B\\");
 }
 
 // A reader cannot reach A\A2 from A, which it has just listed: A fails with that error, what was
