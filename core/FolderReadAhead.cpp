@@ -62,8 +62,11 @@ struct FolderReadAhead::Queue {
   std::vector<std::shared_ptr<Folder>> asked;  // in the walk's order
   std::vector<std::shared_ptr<Folder>> scanned;
   const Folder* awaited = nullptr;
-  // By a reader whose scan the visitor waits for, or that leaves no folder asked for.
+  // By a reader whose scan the visitor waits for or places, or that leaves no folder asked for.
   bool visitorCalled = false;
+  // The visitor's rounds of placing and asking, and the readers waiting for the next one.
+  std::size_t rounds = 0;
+  std::size_t readersPlacing = 0;
   bool stopping = false;
 };
 
@@ -90,7 +93,7 @@ std::shared_ptr<FolderReadAhead::Folder> FolderReadAhead::Top(
   return folder;
 }
 
-void FolderReadAhead::Read(std::shared_ptr<Queue> queue) {
+void FolderReadAhead::Read(std::shared_ptr<Queue> queue, bool mayHang) {
   std::optional<FolderScanner> scanner;
   std::unique_lock lock(queue->mutex);
   const auto callVisitor = [&] {
@@ -113,10 +116,19 @@ void FolderReadAhead::Read(std::shared_ptr<Queue> queue) {
     if (queue->stopping) {
       return;
     }
-    if (folder.get() == queue->awaited || queue->asked.empty()) {
+    const bool placing = mayHang && !folder->filesOnly && !folder->subfolders.empty();
+    if (placing || folder.get() == queue->awaited || queue->asked.empty()) {
       callVisitor();
     }
     queue->scanned.push_back(std::move(folder));
+    // On a drive that may hang, the subfolders it made known may come before what is queued: a
+    // reader caught in a folder the walk comes to after them would hold the walk up.
+    if (placing) {
+      const std::size_t round = queue->rounds;
+      ++queue->readersPlacing;
+      queue->readersWake.wait(lock, [&] { return queue->stopping || queue->rounds != round; });
+      --queue->readersPlacing;
+    }
   }
 }
 
@@ -162,7 +174,7 @@ void FolderReadAhead::StartReaders() {
   while (m_readers < WantedReaders()) {
     // A reader may be caught for ever in a call that never returns: nothing waits for it.
     try {
-      std::thread(&FolderReadAhead::Read, m_queue).detach();
+      std::thread(&FolderReadAhead::Read, m_queue, m_mayHang).detach();
     } catch (const std::exception&) {
       // The system has no thread to spare: the walk makes do with the readers it has, and with
       // none, the visitor scans every folder itself.
@@ -191,17 +203,15 @@ void FolderReadAhead::DropBefore(const Folder& folder) {
 }
 
 // The scans handed back take their places, and the first folders of the walk not asked for yet
-// are asked for, among those still queued in its order; the awaited one whatever the bound. On a
-// drive that may hang no more are out than readers, so that no reader takes a folder ahead of the
-// subfolders made known since: it could be caught there. On a disk twice as many, so that readers
-// seldom wait for the visitor.
+// are asked for, among those still queued in its order, twice as many as the readers wanted, so
+// that readers seldom wait for the visitor; the awaited one whatever the bound.
 void FolderReadAhead::Schedule(bool awaiting) {
   const std::size_t wanted = WantedReaders();
   if (m_asked == 0 && wanted == 0) {
     return;
   }
-  const std::size_t bound = m_mayHang ? wanted : 2 * wanted;
   std::size_t added = 0;
+  bool readersPlacing = false;
   {
     const std::lock_guard lock(m_queue->mutex);
     for (const std::shared_ptr<Folder>& folder : m_queue->scanned) {
@@ -215,7 +225,7 @@ void FolderReadAhead::Schedule(bool awaiting) {
     std::size_t queued = 0;
     auto next = m_unvisited.begin();
     for (std::size_t ahead = 0; next != m_unvisited.end() && ahead < FoldersAhead &&
-                                (m_asked < bound || (awaiting && ahead == 0));
+                                (m_asked < 2 * wanted || (awaiting && ahead == 0));
          ++next, ++ahead) {
       if (queued < asked.size() && asked[queued] == *next) {
         ++queued;
@@ -229,8 +239,13 @@ void FolderReadAhead::Schedule(bool awaiting) {
     }
     m_queue->awaited = awaiting ? m_unvisited.front().get() : nullptr;
     m_queue->visitorCalled = false;
+    ++m_queue->rounds;
+    readersPlacing = m_queue->readersPlacing > 0;
   }
-  for (; added > 0; --added) {
+  if (readersPlacing) {
+    m_queue->readersWake.notify_all();
+  }
+  for (; added > 0 && !readersPlacing; --added) {
     m_queue->readersWake.notify_one();
   }
 }
@@ -271,6 +286,7 @@ bool FolderReadAhead::Await(const std::shared_ptr<Folder>& awaited,
       folder.filesOnly = true;
     }
     StartReaders();
+    // Without readers, wanted or to be had, the visitor scans the folder itself.
     if (folder.state == Folder::State::Waiting &&
         (m_maximumReaders == 0 || (!m_mayHang && WantedReaders() == 0))) {
       folder.patterns = m_patterns;

@@ -60,7 +60,7 @@ class FolderReadAhead {
 
  private:
   struct Queue;
-  static void Read(std::shared_ptr<Queue> queue);
+  static void Read(std::shared_ptr<Queue> queue, bool mayHang);
   // The calls to the system. Whatever fails becomes the folder's error: a reader runs on a
   // thread that nothing waits for, and no error may leave it.
   static void Scan(std::optional<FolderScanner>& scanner, platform::Locale& locale,

@@ -145,6 +145,34 @@ class GatedFolder : public platform::WalkedFolder {
   std::string m_path;
 };
 
+// A folder of a local drive whose every listing waits 2 ms for the disk, as a cold one does, with
+// the threads that listed them noted.
+class WaitingFolder : public platform::WalkedFolder {
+ public:
+  struct Listers {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+  };
+
+  WaitingFolder(std::shared_ptr<Listers> listers, std::vector<std::string> subfolders)
+      : m_listers(std::move(listers)), m_subfolders(std::move(subfolders)) {}
+
+  std::unique_ptr<platform::FolderEnumeration> List() override {
+    std::this_thread::sleep_for(2ms);
+    const std::lock_guard lock(m_listers->mutex);
+    m_listers->threads.push_back(std::this_thread::get_id());
+    return std::make_unique<GatedListing>(m_subfolders);
+  }
+  std::unique_ptr<platform::WalkedFolder> Subfolder(const std::string&) override {
+    return std::make_unique<WaitingFolder>(m_listers, std::vector<std::string>{});
+  }
+  std::size_t ParallelListings() const override { return 4; }
+
+ private:
+  std::shared_ptr<Listers> m_listers;
+  std::vector<std::string> m_subfolders;
+};
+
 class GatedFileSystem : public test_support::FakeFileSystem {
  public:
   explicit GatedFileSystem(std::shared_ptr<GatedTree> tree) : m_tree(std::move(tree)) {}
@@ -401,6 +429,35 @@ TEST_F(FolderReadAheadTest, ReadersThatAnswerAfterTheSearchEndedLeaveItsLocaleAl
   }
   EXPECT_EQ(m_tree.use_count(), 2);
   EXPECT_EQ(m_locale.CallsOnceRetired(), 0);
+}
+
+// On a local drive whose listings wait, readers list most folders ahead of the walk, on threads
+// of their own.
+TEST(FolderReadAheadOnADiskTest, ListingsThatWaitAreReadAheadOnOtherThreads) {
+  std::vector<std::string> names;
+  for (int folder = 0; folder < 40; ++folder) {
+    names.push_back("f" + std::to_string(folder));
+  }
+  auto listers = std::make_shared<WaitingFolder::Listers>();
+  auto top = std::make_unique<WaitingFolder>(listers, names);
+  test_support::RetiringLocale locale;
+  FolderReadAhead readAhead(locale, *top);
+  const std::vector<std::string> patterns{"thumbs.db"};
+  const auto keepWaiting = [] { return true; };
+  const std::shared_ptr<FolderReadAhead::Folder> topFolder =
+      readAhead.Top(std::move(top), patterns);
+  ASSERT_TRUE(readAhead.Await(topFolder, patterns, keepWaiting));
+  ASSERT_EQ(topFolder->subfolders.size(), names.size());
+  for (const std::shared_ptr<FolderReadAhead::Folder>& folder : topFolder->subfolders) {
+    ASSERT_TRUE(readAhead.Await(folder, patterns, keepWaiting));
+    EXPECT_EQ(folder->scan.matches.size(), 1u);
+  }
+  const std::lock_guard lock(listers->mutex);
+  ASSERT_EQ(listers->threads.size(), names.size() + 1);
+  EXPECT_GT(
+      std::count_if(listers->threads.begin(), listers->threads.end(),
+                    [](std::thread::id lister) { return lister != std::this_thread::get_id(); }),
+      static_cast<std::ptrdiff_t>(names.size() / 2));
 }
 
 }  // namespace
