@@ -203,15 +203,12 @@ void FolderReadAhead::DropBefore(const Folder& folder) {
 }
 
 // The scans handed back take their places, and the first folders of the walk not asked for yet
-// are asked for, among those still queued in its order, twice as many as the readers wanted, so
+// are asked for, among those still queued in its order, twice as many as there are readers, so
 // that readers seldom wait for the visitor; the awaited one whatever the bound.
 void FolderReadAhead::Schedule(bool awaiting) {
-  const std::size_t wanted = WantedReaders();
-  if (m_asked == 0 && wanted == 0) {
+  if (m_asked == 0 && WantedReaders() == 0) {
     return;
   }
-  std::size_t added = 0;
-  bool readersPlacing = false;
   {
     const std::lock_guard lock(m_queue->mutex);
     for (const std::shared_ptr<Folder>& folder : m_queue->scanned) {
@@ -221,11 +218,19 @@ void FolderReadAhead::Schedule(bool awaiting) {
       }
     }
     m_queue->scanned.clear();
+  }
+  // The scans just placed may call for more readers; no folder is asked for that none could take.
+  StartReaders();
+  const std::size_t readers = std::min(WantedReaders(), m_readers);
+  std::size_t added = 0;
+  bool readersPlacing = false;
+  {
+    const std::lock_guard lock(m_queue->mutex);
     std::vector<std::shared_ptr<Folder>>& asked = m_queue->asked;
     std::size_t queued = 0;
     auto next = m_unvisited.begin();
     for (std::size_t ahead = 0; next != m_unvisited.end() && ahead < FoldersAhead &&
-                                (m_asked < 2 * wanted || (awaiting && ahead == 0));
+                                (m_asked < 2 * readers || (awaiting && ahead == 0));
          ++next, ++ahead) {
       if (queued < asked.size() && asked[queued] == *next) {
         ++queued;

@@ -431,33 +431,62 @@ TEST_F(FolderReadAheadTest, ReadersThatAnswerAfterTheSearchEndedLeaveItsLocaleAl
   EXPECT_EQ(m_locale.CallsOnceRetired(), 0);
 }
 
-// On a local drive whose listings wait, readers list most folders ahead of the walk, on threads
-// of their own.
-TEST(FolderReadAheadOnADiskTest, ListingsThatWaitAreReadAheadOnOtherThreads) {
-  std::vector<std::string> names;
-  for (int folder = 0; folder < 40; ++folder) {
-    names.push_back("f" + std::to_string(folder));
+// A walk of a local drive whose 41 listings each wait, on a thread of its own that may start no
+// other: which threads listed the folders, and whether the walk went to its end within 20 s.
+struct DiskWalk {
+  std::thread::id walker;
+  std::vector<std::thread::id> listers;
+  bool threadsRefused = false;
+  bool ended = true;
+};
+
+DiskWalk WalkADiskThatWaits(bool refuseThreads) {
+  DiskWalk walk;
+  std::thread([&walk, refuseThreads] {
+    walk.walker = std::this_thread::get_id();
+    if (refuseThreads) {
+      walk.threadsRefused =
+          test_support::SystemCallRefusal({SYS_clone, SYS_clone3}, EAGAIN).Install();
+    }
+    std::vector<std::string> names;
+    for (int folder = 0; folder < 40; ++folder) {
+      names.push_back("f" + std::to_string(folder));
+    }
+    auto listers = std::make_shared<WaitingFolder::Listers>();
+    auto top = std::make_unique<WaitingFolder>(listers, names);
+    test_support::RetiringLocale locale;
+    FolderReadAhead readAhead(locale, *top);
+    const std::vector<std::string> patterns{"thumbs.db"};
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto keepWaiting = [&] { return std::chrono::steady_clock::now() < deadline; };
+    const std::shared_ptr<FolderReadAhead::Folder> topFolder =
+        readAhead.Top(std::move(top), patterns);
+    walk.ended = readAhead.Await(topFolder, patterns, keepWaiting);
+    for (const std::shared_ptr<FolderReadAhead::Folder>& folder : topFolder->subfolders) {
+      walk.ended = walk.ended && readAhead.Await(folder, patterns, keepWaiting) &&
+                   folder->scan.matches.size() == 1;
+    }
+    const std::lock_guard lock(listers->mutex);
+    walk.listers = listers->threads;
+  }).join();
+  return walk;
+}
+
+// On a local drive whose listings wait, readers list most folders ahead of the walk; where the
+// system has no thread for them, the walk lists every folder itself.
+TEST(FolderReadAheadOnADiskTest, ListingsThatWaitAreReadAheadOnOtherThreadsWhenThereAreAny) {
+  const DiskWalk ahead = WalkADiskThatWaits(false);
+  ASSERT_TRUE(ahead.ended);
+  ASSERT_EQ(ahead.listers.size(), 41u);
+  EXPECT_GT(std::count_if(ahead.listers.begin(), ahead.listers.end(),
+                          [&](std::thread::id lister) { return lister != ahead.walker; }),
+            20);
+  const DiskWalk alone = WalkADiskThatWaits(true);
+  if (!alone.threadsRefused) {
+    GTEST_SKIP() << "this kernel does not take seccomp filters here";
   }
-  auto listers = std::make_shared<WaitingFolder::Listers>();
-  auto top = std::make_unique<WaitingFolder>(listers, names);
-  test_support::RetiringLocale locale;
-  FolderReadAhead readAhead(locale, *top);
-  const std::vector<std::string> patterns{"thumbs.db"};
-  const auto keepWaiting = [] { return true; };
-  const std::shared_ptr<FolderReadAhead::Folder> topFolder =
-      readAhead.Top(std::move(top), patterns);
-  ASSERT_TRUE(readAhead.Await(topFolder, patterns, keepWaiting));
-  ASSERT_EQ(topFolder->subfolders.size(), names.size());
-  for (const std::shared_ptr<FolderReadAhead::Folder>& folder : topFolder->subfolders) {
-    ASSERT_TRUE(readAhead.Await(folder, patterns, keepWaiting));
-    EXPECT_EQ(folder->scan.matches.size(), 1u);
-  }
-  const std::lock_guard lock(listers->mutex);
-  ASSERT_EQ(listers->threads.size(), names.size() + 1);
-  EXPECT_GT(
-      std::count_if(listers->threads.begin(), listers->threads.end(),
-                    [](std::thread::id lister) { return lister != std::this_thread::get_id(); }),
-      static_cast<std::ptrdiff_t>(names.size() / 2));
+  ASSERT_TRUE(alone.ended);
+  EXPECT_EQ(alone.listers, std::vector<std::thread::id>(41, alone.walker));
 }
 
 }  // namespace
