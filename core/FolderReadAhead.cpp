@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstddef>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
-#include <string>
+#include <iterator>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -13,14 +15,16 @@
 namespace core {
 namespace {
 
-// The share of recent scans that waited for the system beyond which readers work ahead: a warm
-// disk answers from memory and never waits.
+using Clock = std::chrono::steady_clock;
+
+// A scan that took longer waited for the system: a folder of a few dozen entries listed from
+// memory takes a few tens of microseconds, a disk's read or a server's round trip more.
+constexpr auto WaitingScan = std::chrono::microseconds(100);
+// The share of recent scans that waited beyond which readers work ahead.
 constexpr double WaitingShare = 0.25;
-// How many scanned folders the readers may keep ahead of the visitor.
+// How far ahead of the visitor readers may go, in folders of the walk.
 constexpr std::size_t FoldersAhead = 512;
-// Readers held back by that bound go on once the visitor has caught up by this many: woken one
-// visit at a time, they would each wake to read a single folder.
-constexpr std::size_t FoldersCaughtUp = FoldersAhead / 8;
+// How often the visitor asks whether to keep waiting.
 constexpr auto WaitSlice = std::chrono::milliseconds(20);
 
 // The scan ends with the error being handled. Without the memory to tell it, the folder is one
@@ -42,309 +46,275 @@ void Fail(FolderScan& scan) noexcept {
 
 }  // namespace
 
-struct FolderReadAhead::Shared {
-  Shared(std::shared_ptr<platform::Locale> locale, std::size_t maximumReaders, bool mayHang)
-      : locale(std::move(locale)), maximumReaders(maximumReaders), mayHang(mayHang) {}
-
-  // With the mutex held, as everything below.
-  std::size_t WantedReaders() const {
-    if (waitingShare > WaitingShare) {
-      return maximumReaders;
-    }
-    return mayHang ? std::min<std::size_t>(maximumReaders, 2) : 0;
-  }
-  bool VisitorScans() const { return maximumReaders == 0 || (!mayHang && WantedReaders() == 0); }
-
-  void Measure(bool waited) { waitingShare += ((waited ? 1.0 : 0.0) - waitingShare) / 8.0; }
-
-  // The first unread folder no one reads yet, the one the visitor comes to first: those before it
-  // are being read, one per reader at most.
-  Folder* FirstUnread() const {
-    for (const std::shared_ptr<Folder>& folder : unread) {
-      if (folder->state == Folder::State::Unread) {
-        return folder.get();
-      }
-    }
-    return nullptr;
+// What the visitor shares with its readers, which may outlive the walk. No more folders are out
+// than twice the readers, and the awaited one besides: a reader hands a folder back without
+// allocating.
+struct FolderReadAhead::Queue {
+  Queue(std::shared_ptr<platform::Locale> locale, std::size_t capacity)
+      : locale(std::move(locale)) {
+    scanned.reserve(capacity);
   }
 
-  // The folder a reader is to read, if any. What the visitor waits for goes first: it is the
-  // first unread folder, unless the walk left folders unvisited before it (a folder that failed
-  // leaves its subfolders).
-  std::shared_ptr<Folder> Take(std::size_t reader) {
-    const bool urgent = hurried != nullptr;
-    Folder* next = urgent ? hurried : FirstUnread();
-    heldBack = !urgent && next != nullptr && ahead >= FoldersAhead;
-    // Past the readers wanted, the first one alone reads, and only what the visitor waits for.
-    const bool mayRead = reader < WantedReaders() || (reader == 0 && urgent);
-    if (next == nullptr || heldBack || !mayRead) {
-      return nullptr;
-    }
-    hurried = nullptr;
-    next->state = Folder::State::Running;
-    return *next->place;
-  }
-
-  // The folder's subfolders take its place among the unread folders, in their order: the visitor
-  // comes to them right after it. Returns how many there are.
-  std::size_t Replace(Folder& folder) {
-    folder.subfoldersMade = true;
-    const std::size_t added = folder.subfolderPlaces.size();
-    for (auto place = folder.subfolderPlaces.begin(); place != folder.subfolderPlaces.end();
-         ++place) {
-      (*place)->place = place;
-    }
-    unread.splice(folder.place, folder.subfolderPlaces);
-    unread.erase(folder.place);
-    return added;
-  }
-
-  // A folder scanned by a reader leaves the folders ahead as the visitor comes to it.
-  void Uncount(Folder& folder) {
-    if (!folder.counted) {
-      return;
-    }
-    folder.counted = false;
-    if (--ahead <= FoldersAhead - FoldersCaughtUp && heldBack) {
-      heldBack = false;
-      readersWake.notify_all();
-    }
-  }
-
-  // The visitor waits for a folder no reader has taken yet: it goes first.
-  void Hurry(Folder& folder, const std::shared_ptr<Shared>& self) {
-    hurried = &folder;
-    StartReaders(self);
-    // Any reader may take it when all of them work; else only the first one may.
-    if (WantedReaders() == maximumReaders) {
-      readersWake.notify_one();
-    } else {
-      readersWake.notify_all();
-    }
-  }
-
-  // The visitor reads it itself, or waits no more.
-  void Unhurry(const Folder& folder) {
-    if (hurried == &folder) {
-      hurried = nullptr;
-    }
-  }
-
-  // Without the mutex.
-  void WakeReaders(std::size_t count) {
-    for (; count > 0; --count) {
-      readersWake.notify_one();
-    }
-  }
-
-  void StartReaders(const std::shared_ptr<Shared>& self) {
-    while (readers < WantedReaders()) {
-      // A reader may be caught for ever in a call that never returns: nothing waits for it.
-      try {
-        std::thread(&FolderReadAhead::Read, self, readers).detach();
-      } catch (const std::exception&) {
-        // The system has no thread to spare: the walk makes do with the readers it has, and with
-        // none, the visitor scans every folder itself.
-        maximumReaders = readers;
-        return;
-      }
-      ++readers;
-    }
-  }
-
-  // Lent by the walk: a reader may go on after it, one that was only starting or one that
-  // answered late.
-  const std::shared_ptr<platform::Locale> locale;
-  std::size_t maximumReaders;
-  const bool mayHang;
+  const std::shared_ptr<platform::Locale> locale;  // lent by the walk
   std::mutex mutex;
-  std::condition_variable readersWake;  // work to read, or stopping
-  std::condition_variable visitorWake;  // a folder scanned
-  // Every folder known and not yet scanned, in the order the visitor comes to them.
-  std::list<std::shared_ptr<Folder>> unread;
-  std::size_t readers = 0;
-  std::size_t ahead = 0;  // scanned by readers, not yet visited
-  std::size_t idleReaders = 0;
-  bool heldBack = false;            // by the bound on the folders ahead
-  const Folder* awaited = nullptr;  // by the visitor
-  Folder* hurried = nullptr;        // awaited, and unread
-  double waitingShare = 0;          // of recent scans
+  std::condition_variable readersWake;
+  std::condition_variable visitorWake;
+  std::vector<std::shared_ptr<Folder>> asked;  // in the walk's order
+  std::vector<std::shared_ptr<Folder>> scanned;
+  const Folder* awaited = nullptr;
+  // By a reader whose scan the visitor waits for or places, or that leaves no folder asked for.
+  bool visitorCalled = false;
+  // The visitor's rounds of placing and asking, and the readers waiting for the next one.
+  std::size_t rounds = 0;
+  std::size_t readersPlacing = 0;
   bool stopping = false;
 };
 
 FolderReadAhead::FolderReadAhead(platform::Locale& locale, const platform::WalkedFolder& top)
     : m_locale(locale),
       m_readersLocale(locale),
-      m_shared(std::make_shared<Shared>(m_readersLocale.Lent(), top.ParallelListings(),
-                                        top.MayHang())) {}
+      m_queue(std::make_shared<Queue>(m_readersLocale.Lent(), 2 * top.ParallelListings() + 1)),
+      m_maximumReaders(top.ParallelListings()),
+      m_mayHang(top.MayHang()) {}
 
 FolderReadAhead::~FolderReadAhead() {
-  const std::lock_guard lock(m_shared->mutex);
-  m_shared->stopping = true;
-  m_shared->unread.clear();
-  m_shared->readersWake.notify_all();
+  const std::lock_guard lock(m_queue->mutex);
+  m_queue->stopping = true;
+  m_queue->asked.clear();
+  m_queue->readersWake.notify_all();
 }
 
 std::shared_ptr<FolderReadAhead::Folder> FolderReadAhead::Top(
     std::unique_ptr<platform::WalkedFolder> top, std::vector<std::string> patterns) {
   auto folder = std::make_shared<Folder>();
   folder->folder = std::move(top);
-  folder->patterns = std::make_shared<const std::vector<std::string>>(std::move(patterns));
-  const std::lock_guard lock(m_shared->mutex);
-  folder->place = m_shared->unread.insert(m_shared->unread.end(), folder);
+  m_patterns = std::make_shared<const std::vector<std::string>>(std::move(patterns));
+  folder->place = m_unvisited.insert(m_unvisited.end(), folder);
   return folder;
 }
 
-bool FolderReadAhead::ScanFolder(std::optional<FolderScanner>& scanner, platform::Locale& locale,
-                                 Folder& folder, std::uint64_t& waits) {
-  // Scanned again for other patterns, a folder keeps the subfolders it has made.
-  const bool rescan = folder.subfoldersMade;
-  std::vector<std::string> names;
-  if (rescan) {
-    names = std::move(folder.scan.subfolders);
+void FolderReadAhead::Read(std::shared_ptr<Queue> queue, bool mayHang) {
+  std::optional<FolderScanner> scanner;
+  std::unique_lock lock(queue->mutex);
+  const auto callVisitor = [&] {
+    queue->visitorCalled = true;
+    queue->visitorWake.notify_one();
+  };
+  for (;;) {
+    queue->readersWake.wait(lock, [&] { return queue->stopping || !queue->asked.empty(); });
+    if (queue->stopping) {
+      return;
+    }
+    std::shared_ptr<Folder> folder = std::move(queue->asked.front());
+    queue->asked.erase(queue->asked.begin());
+    if (queue->asked.empty()) {
+      callVisitor();
+    }
+    lock.unlock();
+    Scan(scanner, *queue->locale, *folder);
+    lock.lock();
+    if (queue->stopping) {
+      return;
+    }
+    const bool placing = mayHang && !folder->filesOnly && !folder->subfolders.empty();
+    if (placing || folder.get() == queue->awaited || queue->asked.empty()) {
+      callVisitor();
+    }
+    queue->scanned.push_back(std::move(folder));
+    // On a drive that may hang, the subfolders it made known may come before what is queued: a
+    // reader caught in a folder the walk comes to after them would hold the walk up.
+    if (placing) {
+      const std::size_t round = queue->rounds;
+      ++queue->readersPlacing;
+      queue->readersWake.wait(lock, [&] { return queue->stopping || queue->rounds != round; });
+      --queue->readersPlacing;
+    }
   }
-  bool waited = false;
+}
+
+// Timed by the clock, which costs next to nothing: a scan slowed by a busy processor counts as one
+// that waited, which makes readers only of a machine kept busy for much of the walk.
+void FolderReadAhead::Scan(std::optional<FolderScanner>& scanner, platform::Locale& locale,
+                           Folder& folder) noexcept {
+  const bool withSubfolders = !folder.filesOnly;
+  FolderScan scan;
+  const Clock::time_point start = Clock::now();
   try {
     if (!scanner) {
       scanner.emplace(locale);
     }
-    scanner->Scan(*folder.folder, *folder.patterns, !rescan, folder.scan);
-    if (!rescan) {
-      MakeSubfolders(folder);
+    scanner->Scan(*folder.folder, *folder.patterns, withSubfolders, scan);
+    for (std::size_t index = 0; withSubfolders && index < scan.subfolders.size(); ++index) {
+      auto subfolder = std::make_shared<Folder>();
+      subfolder->folder = folder.folder->Subfolder(scan.subfolders[index]);
+      folder.subfolders.push_back(std::move(subfolder));
     }
-    // The thread's waits are read once per scan: between two scans it waits on nothing but work.
-    const std::uint64_t waitsNow = folder.folder->ThreadWaits();
-    waited = waitsNow != std::exchange(waits, waitsNow);
   } catch (...) {
-    Fail(folder.scan);
-    // The folder ends there: the subfolders made before stand.
-    std::vector<std::string>& listed = folder.scan.subfolders;
-    if (!rescan && listed.size() > folder.subfolders.size()) {
-      listed.erase(listed.begin() + static_cast<std::ptrdiff_t>(folder.subfolders.size()),
-                   listed.end());
-    }
+    Fail(scan);
   }
-  if (rescan) {
-    folder.scan.subfolders = std::move(names);
+  folder.waited = Clock::now() - start > WaitingScan;
+  // Scanned again, it keeps its subfolders; failed, those made before.
+  if (withSubfolders) {
+    scan.subfolders.resize(folder.subfolders.size());
+  } else {
+    scan.subfolders = std::move(folder.scan.subfolders);
   }
-  return waited;
+  folder.scan = std::move(scan);
 }
 
-// Each subfolder is made with its place, so that a failure leaves as many of one as of the other.
-void FolderReadAhead::MakeSubfolders(Folder& folder) {
-  folder.subfolders.clear();
-  folder.subfolderPlaces.clear();
-  folder.subfolders.reserve(folder.scan.subfolders.size());
-  for (const std::string& name : folder.scan.subfolders) {
-    auto subfolder = std::make_shared<Folder>();
-    subfolder->folder = folder.folder->Subfolder(name);
-    subfolder->patterns = folder.patterns;
-    folder.subfolderPlaces.push_back(subfolder);
-    folder.subfolders.push_back(std::move(subfolder));
+// A drive that may hang always has readers, so that the visitor can give up waiting.
+std::size_t FolderReadAhead::WantedReaders() const {
+  if (m_waitingShare > WaitingShare) {
+    return m_maximumReaders;
   }
+  return m_mayHang ? std::min<std::size_t>(m_maximumReaders, 2) : 0;
 }
 
-std::size_t FolderReadAhead::Scanned(Shared& shared, Folder& folder, bool waited,
-                                     std::size_t readingOn, std::unique_lock<std::mutex>&) {
-  shared.Measure(waited);
-  folder.state = Folder::State::Scanned;
-  if (&folder == shared.awaited) {
-    shared.visitorWake.notify_one();
-  }
-  const std::size_t added = shared.Replace(folder);
-  if (shared.WantedReaders() == 0) {
-    return 0;
-  }
-  const std::size_t room = FoldersAhead - std::min(FoldersAhead, shared.ahead);
-  return std::min(
-      {shared.idleReaders, added - std::min(added, readingOn), room - std::min(room, readingOn)});
-}
-
-void FolderReadAhead::Read(std::shared_ptr<Shared> shared, std::size_t index) {
-  std::optional<FolderScanner> scanner;
-  std::uint64_t waits = 0;
-  std::size_t wake = 0;
-  std::unique_lock lock(shared->mutex);
-  while (!shared->stopping) {
-    std::shared_ptr<Folder> next = shared->Take(index);
-    if (!next && wake > 0) {
-      lock.unlock();
-      shared->WakeReaders(std::exchange(wake, 0));
-      lock.lock();
-      continue;
-    }
-    if (!next) {
-      ++shared->idleReaders;
-      shared->readersWake.wait(lock);
-      --shared->idleReaders;
-      continue;
-    }
-    lock.unlock();
-    shared->WakeReaders(std::exchange(wake, 0));
-    const bool waited = ScanFolder(scanner, *shared->locale, *next, waits);
-    lock.lock();
-    if (shared->stopping) {
+void FolderReadAhead::StartReaders() {
+  while (m_readers < WantedReaders()) {
+    // A reader may be caught for ever in a call that never returns: nothing waits for it.
+    try {
+      std::thread(&FolderReadAhead::Read, m_queue, m_mayHang).detach();
+    } catch (const std::exception&) {
+      // The system has no thread to spare: the walk makes do with the readers it has, and with
+      // none, the visitor scans every folder itself.
+      m_maximumReaders = m_readers;
       return;
     }
-    shared->ahead += 1;
-    next->counted = true;
-    // This reader goes on with one of the folders it made unread itself.
-    wake = Scanned(*shared, *next, waited, 1, lock);
-    shared->StartReaders(shared);
+    ++m_readers;
   }
 }
 
-bool FolderReadAhead::Await(const std::shared_ptr<Folder>& waited,
+// The walk goes on in order: the folders before this one that it has not visited, it never will
+// (a folder that failed ends there, with its subfolders). Those asked for are taken back, or
+// their scans dropped.
+void FolderReadAhead::DropBefore(const Folder& folder) {
+  bool asked = false;
+  for (; m_unvisited.front().get() != &folder; m_unvisited.pop_front()) {
+    asked = asked || m_unvisited.front()->state == Folder::State::Asked;
+    m_unvisited.front()->state = Folder::State::Gone;
+  }
+  if (asked) {
+    const std::lock_guard lock(m_queue->mutex);
+    m_asked -= std::erase_if(m_queue->asked, [](const std::shared_ptr<Folder>& queued) {
+      return queued->state == Folder::State::Gone;
+    });
+  }
+}
+
+// The scans handed back take their places, and the first folders of the walk not asked for yet
+// are asked for, among those still queued in its order, twice as many as there are readers, so
+// that readers seldom wait for the visitor; the awaited one whatever the bound.
+void FolderReadAhead::Schedule(bool awaiting) {
+  if (m_asked == 0 && WantedReaders() == 0) {
+    return;
+  }
+  {
+    const std::lock_guard lock(m_queue->mutex);
+    for (const std::shared_ptr<Folder>& folder : m_queue->scanned) {
+      --m_asked;
+      if (folder->state != Folder::State::Gone) {
+        Scanned(*folder);
+      }
+    }
+    m_queue->scanned.clear();
+  }
+  // The scans just placed may call for more readers; no folder is asked for that none could take.
+  StartReaders();
+  const std::size_t readers = std::min(WantedReaders(), m_readers);
+  std::size_t added = 0;
+  bool readersPlacing = false;
+  {
+    const std::lock_guard lock(m_queue->mutex);
+    std::vector<std::shared_ptr<Folder>>& asked = m_queue->asked;
+    std::size_t queued = 0;
+    auto next = m_unvisited.begin();
+    for (std::size_t ahead = 0; next != m_unvisited.end() && ahead < FoldersAhead &&
+                                (m_asked < 2 * readers || (awaiting && ahead == 0));
+         ++next, ++ahead) {
+      if (queued < asked.size() && asked[queued] == *next) {
+        ++queued;
+      } else if ((*next)->state == Folder::State::Waiting) {
+        asked.insert(asked.begin() + static_cast<std::ptrdiff_t>(queued++), *next);
+        (*next)->state = Folder::State::Asked;
+        (*next)->patterns = m_patterns;
+        ++m_asked;
+        ++added;
+      }
+    }
+    m_queue->awaited = awaiting ? m_unvisited.front().get() : nullptr;
+    m_queue->visitorCalled = false;
+    ++m_queue->rounds;
+    readersPlacing = m_queue->readersPlacing > 0;
+  }
+  if (readersPlacing) {
+    m_queue->readersWake.notify_all();
+  }
+  for (; added > 0 && !readersPlacing; --added) {
+    m_queue->readersWake.notify_one();
+  }
+}
+
+// The folder's subfolders come right after it, in their order.
+void FolderReadAhead::Scanned(Folder& folder) noexcept {
+  m_waitingShare += ((folder.waited ? 1.0 : 0.0) - m_waitingShare) / 8.0;
+  folder.state = Folder::State::Scanned;
+  if (folder.filesOnly) {
+    return;
+  }
+  const auto next = std::next(folder.place);
+  try {
+    auto place = m_unvisited.insert(next, folder.subfolders.begin(), folder.subfolders.end());
+    for (; place != next; ++place) {
+      (*place)->place = place;
+    }
+  } catch (...) {
+    Fail(folder.scan);
+    folder.scan.subfolders.clear();
+    folder.subfolders.clear();
+  }
+}
+
+bool FolderReadAhead::Await(const std::shared_ptr<Folder>& awaited,
                             const std::vector<std::string>& patterns,
                             const std::function<bool()>& keepWaiting) {
-  Shared& shared = *m_shared;
-  Folder& folder = *waited;
-  std::unique_lock lock(shared.mutex);
+  Folder& folder = *awaited;
+  if (*m_patterns != patterns) {
+    m_patterns = std::make_shared<const std::vector<std::string>>(patterns);
+  }
+  DropBefore(folder);
+  Clock::time_point nextCheck = Clock::now() + WaitSlice;
   for (;;) {
-    if (folder.state == Folder::State::Scanned) {
-      shared.Uncount(folder);
-      if (*folder.patterns == patterns) {
-        folder.state = Folder::State::Visited;
-        return true;
-      }
-      // The patterns changed while it waited: its files are read again, as they are now. Every
-      // folder before it is visited, so it comes first.
-      folder.patterns = std::make_shared<const std::vector<std::string>>(patterns);
-      folder.state = Folder::State::Unread;
-      folder.place = shared.unread.insert(shared.unread.begin(), waited);
+    if (folder.state == Folder::State::Scanned && *folder.patterns != patterns) {
+      // The patterns changed since it was scanned: its files are read again, as they are now.
+      folder.state = Folder::State::Waiting;
+      folder.filesOnly = true;
     }
-    if (folder.state == Folder::State::Unread && shared.VisitorScans()) {
-      if (*folder.patterns != patterns) {
-        folder.patterns = std::make_shared<const std::vector<std::string>>(patterns);
-      }
-      folder.state = Folder::State::Running;
-      shared.Unhurry(folder);
-      lock.unlock();
-      const bool waitedForSystem = ScanFolder(m_scanner, m_locale, folder, m_waits);
-      lock.lock();
-      const std::size_t wake = Scanned(shared, folder, waitedForSystem, 0, lock);
-      shared.StartReaders(m_shared);
-      if (wake > 0) {
-        lock.unlock();
-        shared.WakeReaders(wake);
-        lock.lock();
-      }
+    StartReaders();
+    // Without readers, wanted or to be had, the visitor scans the folder itself.
+    if (folder.state == Folder::State::Waiting &&
+        (m_maximumReaders == 0 || (!m_mayHang && WantedReaders() == 0))) {
+      folder.patterns = m_patterns;
+      Scan(m_scanner, m_locale, folder);
+      Scanned(folder);
+    }
+    if (folder.state == Folder::State::Scanned && *folder.patterns == patterns) {
+      m_unvisited.pop_front();
+      Schedule(false);
+      return true;
+    }
+    Schedule(true);
+    if (folder.state == Folder::State::Scanned) {
       continue;
     }
-    if (folder.state == Folder::State::Unread && shared.hurried != &folder) {
-      shared.Hurry(folder, m_shared);
-    }
-    shared.awaited = &folder;
-    shared.visitorWake.wait_for(lock, WaitSlice);
-    shared.awaited = nullptr;
-    if (folder.state != Folder::State::Scanned) {
-      lock.unlock();
-      const bool waitOn = keepWaiting();
-      lock.lock();
-      if (!waitOn) {
-        shared.Unhurry(folder);
+    std::unique_lock lock(m_queue->mutex);
+    m_queue->visitorWake.wait_until(lock, nextCheck, [&] { return m_queue->visitorCalled; });
+    lock.unlock();
+    if (Clock::now() >= nextCheck) {
+      if (!keepWaiting()) {
         return false;
       }
+      nextCheck = Clock::now() + WaitSlice;
     }
   }
 }

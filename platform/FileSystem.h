@@ -70,12 +70,6 @@ class WalkedFolder {
 
   virtual std::size_t ParallelListings() const { return 0; }
 
-  // How many times the calling thread has had to wait for the system so far (a disk, a server),
-  // rather than merely spend time: what tells calls that wait from calls answered from memory.
-  // Always 0 where it is not known. The thread's waits in the calls of other folders of the walk
-  // count too.
-  virtual std::uint64_t ThreadWaits() const { return 0; }
-
   // Its calls may wait long, or never return: a drive reached over a network or served by a
   // program (FUSE).
   virtual bool MayHang() const { return false; }

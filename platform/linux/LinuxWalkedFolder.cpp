@@ -1,7 +1,5 @@
 #include "platform/linux/LinuxWalkedFolder.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <thread>
 
@@ -28,18 +26,6 @@ std::size_t LinuxWalkedFolder::ParallelListings() const {
   const std::size_t diskReaders =
       std::clamp<std::size_t>(2 * std::thread::hardware_concurrency(), 4, 16);
   return std::min(readers, diskReaders);
-}
-
-// Reads from a disk are counted as such. A server's answers are not: there, every time the thread
-// gave up the processor of its own accord counts (one pre-empted by a busy machine does not), as
-// would a wait on a lock of our own, harmless on a drive that is read in parallel anyway.
-std::uint64_t LinuxWalkedFolder::ThreadWaits() const {
-  struct rusage usage {};
-  if (::getrusage(RUSAGE_THREAD, &usage) != 0) {
-    return 0;
-  }
-  const auto diskReads = static_cast<std::uint64_t>(usage.ru_inblock);
-  return MayHang() ? diskReads + static_cast<std::uint64_t>(usage.ru_nvcsw) : diskReads;
 }
 
 }  // namespace platform::linux_fs

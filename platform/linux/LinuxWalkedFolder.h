@@ -16,7 +16,6 @@ class LinuxWalkedFolder final : public WalkedFolder {
   int ListingError() const override { return m_node->ListingError(); }
   std::unique_ptr<WalkedFolder> Subfolder(const std::string& name) override;
   std::size_t ParallelListings() const override;
-  std::uint64_t ThreadWaits() const override;
   bool MayHang() const override { return m_node->Setting().mayHang; }
 
  private:

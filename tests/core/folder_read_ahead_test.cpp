@@ -145,6 +145,34 @@ class GatedFolder : public platform::WalkedFolder {
   std::string m_path;
 };
 
+// A folder of a local drive whose every listing waits 2 ms for the disk, as a cold one does, with
+// the threads that listed them noted.
+class WaitingFolder : public platform::WalkedFolder {
+ public:
+  struct Listers {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+  };
+
+  WaitingFolder(std::shared_ptr<Listers> listers, std::vector<std::string> subfolders)
+      : m_listers(std::move(listers)), m_subfolders(std::move(subfolders)) {}
+
+  std::unique_ptr<platform::FolderEnumeration> List() override {
+    std::this_thread::sleep_for(2ms);
+    const std::lock_guard lock(m_listers->mutex);
+    m_listers->threads.push_back(std::this_thread::get_id());
+    return std::make_unique<GatedListing>(m_subfolders);
+  }
+  std::unique_ptr<platform::WalkedFolder> Subfolder(const std::string&) override {
+    return std::make_unique<WaitingFolder>(m_listers, std::vector<std::string>{});
+  }
+  std::size_t ParallelListings() const override { return 4; }
+
+ private:
+  std::shared_ptr<Listers> m_listers;
+  std::vector<std::string> m_subfolders;
+};
+
 class GatedFileSystem : public test_support::FakeFileSystem {
  public:
   explicit GatedFileSystem(std::shared_ptr<GatedTree> tree) : m_tree(std::move(tree)) {}
@@ -305,27 +333,38 @@ TEST_F(FolderReadAheadTest, AFolderReadAheadWithOtherFiltersIsSearchedWithTheNew
 }
 
 // A folder that fails as the walk comes to it ends there, with its subfolders, which the readers
-// had begun to read, more of them than may be read ahead: the walk still goes on to B.
+// had read while the walk waited in A\A2, more of them than may be read ahead: the walk still goes
+// on to C, and the readers with it, reading C\C2 while the walk waits for C\C1.
 TEST_F(FolderReadAheadTest, AFolderThatFailsWithManySubfoldersReadAheadLeavesTheWalkGoingOn) {
   std::vector<std::string> many;
   for (int folder = 0; folder < 600; ++folder) {
     many.push_back("f" + std::to_string(1000 + folder));
   }
-  m_tree->SetSubfolders("A", many);
-  m_progress.RefuseStatus("C:\\A");
+  m_tree->SetSubfolders("", {"A", "B", "C"});
+  m_tree->SetSubfolders("B", many);
+  m_tree->SetSubfolders("C", {"C1", "C2"});
+  m_progress.RefuseStatus("C:\\B");
   StartSearch();
-  m_tree->Release("");
-  m_tree->Release("A");
-  ASSERT_TRUE(m_tree->AwaitStarted("A/f1000"));
+  for (const char* folder : {"", "A", "A/A1", "B", "C"}) {
+    m_tree->Release(folder);
+  }
+  for (const std::string& folder : many) {
+    m_tree->Release("B/" + folder);
+  }
+  ASSERT_TRUE(m_tree->AwaitStarted("B/f1400"));
+  m_tree->Release("A/A2");
+  EXPECT_TRUE(m_tree->AwaitStarted("C/C2"));
   EXPECT_EQ(FinishSearch(), (std::vector<std::string>{
                                 "C:\\Thumbs.db",
-                                "C:\\B\\Thumbs.db",
-                                "C:\\B\\B1\\Thumbs.db",
-                                "C:\\B\\B1\\B1a\\Thumbs.db",
-                                "C:\\B\\B2\\Thumbs.db",
+                                "C:\\A\\Thumbs.db",
+                                "C:\\A\\A1\\Thumbs.db",
+                                "C:\\A\\A2\\Thumbs.db",
+                                "C:\\C\\Thumbs.db",
+                                "C:\\C\\C1\\Thumbs.db",
+                                "C:\\C\\C2\\Thumbs.db",
                             }));
   ASSERT_EQ(m_progress.FailedFolders().size(), 1u);
-  EXPECT_EQ(m_progress.FailedFolders()[0].first, "C:\\A\\");
+  EXPECT_EQ(m_progress.FailedFolders()[0].first, "C:\\B\\");
 }
 
 // A reader cannot reach A\A2 from A, which it has just listed: A fails with that error, what was
@@ -390,6 +429,64 @@ TEST_F(FolderReadAheadTest, ReadersThatAnswerAfterTheSearchEndedLeaveItsLocaleAl
   }
   EXPECT_EQ(m_tree.use_count(), 2);
   EXPECT_EQ(m_locale.CallsOnceRetired(), 0);
+}
+
+// A walk of a local drive whose 41 listings each wait, on a thread of its own that may start no
+// other: which threads listed the folders, and whether the walk went to its end within 20 s.
+struct DiskWalk {
+  std::thread::id walker;
+  std::vector<std::thread::id> listers;
+  bool threadsRefused = false;
+  bool ended = true;
+};
+
+DiskWalk WalkADiskThatWaits(bool refuseThreads) {
+  DiskWalk walk;
+  std::thread([&walk, refuseThreads] {
+    walk.walker = std::this_thread::get_id();
+    if (refuseThreads) {
+      walk.threadsRefused =
+          test_support::SystemCallRefusal({SYS_clone, SYS_clone3}, EAGAIN).Install();
+    }
+    std::vector<std::string> names;
+    for (int folder = 0; folder < 40; ++folder) {
+      names.push_back("f" + std::to_string(folder));
+    }
+    auto listers = std::make_shared<WaitingFolder::Listers>();
+    auto top = std::make_unique<WaitingFolder>(listers, names);
+    test_support::RetiringLocale locale;
+    FolderReadAhead readAhead(locale, *top);
+    const std::vector<std::string> patterns{"thumbs.db"};
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto keepWaiting = [&] { return std::chrono::steady_clock::now() < deadline; };
+    const std::shared_ptr<FolderReadAhead::Folder> topFolder =
+        readAhead.Top(std::move(top), patterns);
+    walk.ended = readAhead.Await(topFolder, patterns, keepWaiting);
+    for (const std::shared_ptr<FolderReadAhead::Folder>& folder : topFolder->subfolders) {
+      walk.ended = walk.ended && readAhead.Await(folder, patterns, keepWaiting) &&
+                   folder->scan.matches.size() == 1;
+    }
+    const std::lock_guard lock(listers->mutex);
+    walk.listers = listers->threads;
+  }).join();
+  return walk;
+}
+
+// On a local drive whose listings wait, readers list most folders ahead of the walk; where the
+// system has no thread for them, the walk lists every folder itself.
+TEST(FolderReadAheadOnADiskTest, ListingsThatWaitAreReadAheadOnOtherThreadsWhenThereAreAny) {
+  const DiskWalk ahead = WalkADiskThatWaits(false);
+  ASSERT_TRUE(ahead.ended);
+  ASSERT_EQ(ahead.listers.size(), 41u);
+  EXPECT_GT(std::count_if(ahead.listers.begin(), ahead.listers.end(),
+                          [&](std::thread::id lister) { return lister != ahead.walker; }),
+            20);
+  const DiskWalk alone = WalkADiskThatWaits(true);
+  if (!alone.threadsRefused) {
+    GTEST_SKIP() << "this kernel does not take seccomp filters here";
+  }
+  ASSERT_TRUE(alone.ended);
+  EXPECT_EQ(alone.listers, std::vector<std::thread::id>(41, alone.walker));
 }
 
 }  // namespace
