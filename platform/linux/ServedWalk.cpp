@@ -5,13 +5,6 @@
 #include "platform/linux/LinuxWalkedFolder.h"
 
 namespace platform::linux_fs {
-namespace {
-
-// The waits the server's calls made on behalf of each thread of the program.
-thread_local std::uint64_t servedWaits = 0;
-
-}  // namespace
-
 ServedHandle::~ServedHandle() {
   MessageWriter release;
   release.Byte(static_cast<std::uint8_t>(VolumeCall::Release)).Number(m_handle);
@@ -132,7 +125,6 @@ std::unique_ptr<FolderEnumeration> ServedWalkedFolder::List() {
     m_parent.reset();
   }
   m_listingError = static_cast<int>(reader.Number());
-  servedWaits += reader.Byte();
   return ServedListing::Read(m_server, reader);
 }
 
@@ -141,10 +133,6 @@ std::unique_ptr<WalkedFolder> ServedWalkedFolder::Subfolder(const std::string& n
     return std::make_unique<UnreachableWalkedFolder>(m_listingError);
   }
   return std::make_unique<ServedWalkedFolder>(m_server, m_own, name, m_parallelListings);
-}
-
-std::uint64_t ServedWalkedFolder::ThreadWaits() const {
-  return servedWaits;
 }
 
 }  // namespace platform::linux_fs

@@ -75,7 +75,6 @@ class ServedWalkedFolder final : public WalkedFolder {
   int ListingError() const override { return m_listingError; }
   std::unique_ptr<WalkedFolder> Subfolder(const std::string& name) override;
   std::size_t ParallelListings() const override { return m_parallelListings; }
-  std::uint64_t ThreadWaits() const override;
   bool MayHang() const override { return true; }
 
  private:

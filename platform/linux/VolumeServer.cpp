@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -304,17 +305,17 @@ class Server {
     const std::shared_ptr<Kept> parent = Find(handle);
     std::shared_ptr<WalkedFolder> folder;
     std::unique_ptr<FolderEnumeration> listing;
+    if (!parent->folder) {
+      throw std::runtime_error("dossier inconnu du serveur de volume");
+    }
     {
       const std::lock_guard lock(parent->mutex);
       folder = name.empty() ? parent->folder
                             : std::shared_ptr<WalkedFolder>(parent->folder->Subfolder(name));
     }
-    const std::uint64_t waitsBefore = folder->ThreadWaits();
     listing = folder->List();
-    const bool waited = folder->ThreadWaits() != waitsBefore;
     results.Number(name.empty() ? handle : Keep(folder, {}))
         .Number(static_cast<std::uint64_t>(folder->ListingError()));
-    results.Byte(waited ? 1 : 0);
     KeepListing(std::move(listing), results);
   }
 
