@@ -38,10 +38,16 @@ void TerminalProgress::ReportUnreadFolder(const std::string& folder, const std::
   ++m_unreadFolders;
 }
 
-void TerminalProgress::FileNotRead(const std::string& path) {
+void TerminalProgress::FileNotRead(const std::string& path, int systemError) {
   m_line.Erase();
-  std::fprintf(stderr, "vignetrix-cli: fichier illisible, non listé : %s\n",
-               m_results.ShownInMessage(path).c_str());
+  const std::string shown = m_results.ShownInMessage(path);
+  const std::string reason = core::NotListedReason(systemError);
+  if (reason.empty()) {
+    std::fprintf(stderr, "vignetrix-cli: fichier illisible, non listé : %s\n", shown.c_str());
+  } else {
+    std::fprintf(stderr, "vignetrix-cli: fichier illisible, non listé : %s (%s)\n", shown.c_str(),
+                 reason.c_str());
+  }
   // The folder is partly unreadable: counted once among the unreadable folders.
   const std::string folder = path.substr(0, path.rfind('\\') + 1);
   if (folder != m_lastPartlyReadFolder) {

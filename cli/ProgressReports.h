@@ -23,7 +23,7 @@ class TerminalProgress : public core::ProgressHook {
   void PumpMessages() override;
   void FolderNotListed(const std::string& folder, int systemError) override;
   void FolderFailed(const std::string& folder, const std::string& error) override;
-  void FileNotRead(const std::string& path) override;
+  void FileNotRead(const std::string& path, int systemError) override;
 
   int UnreadFolders() const { return m_unreadFolders; }
 

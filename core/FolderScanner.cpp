@@ -98,7 +98,7 @@ void FolderScanner::MatchFile(platform::FolderEnumeration& listing, const std::s
         identity = listing.Identity();
       }
       if (!identity.Known()) {
-        scan.unread.push_back(name);
+        scan.unread.push_back({name, listing.StatusError()});
         return;
       }
       scan.matches.push_back({index, name, *size, identity});

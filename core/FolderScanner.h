@@ -36,7 +36,11 @@ struct FolderScan {
   std::string error;
   // Matches whose status could not be read, even on a second try: left out, since no deletion
   // could tell them from files put in their place.
-  std::vector<std::string> unread;
+  struct Unread {
+    std::string name;
+    int systemError = 0;  // 0 when it is not known
+  };
+  std::vector<Unread> unread;
   std::vector<std::string> subfolders;
   std::vector<Match> matches;
 };

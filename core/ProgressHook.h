@@ -25,8 +25,9 @@ class ProgressHook {
   virtual void FolderFailed(const std::string& /*folder*/, const std::string& /*error*/) {}
 
   // A file ("C:\DATA\Thumbs.db") that matched but whose status could not be read, even on a
-  // second try: nothing would tell it from a file put in its place later, so it is not listed.
-  virtual void FileNotRead(const std::string& /*path*/) {}
+  // second try, with the system's error (0 when it is not known): nothing would tell it from a
+  // file put in its place later, so it is not listed.
+  virtual void FileNotRead(const std::string& /*path*/, int /*systemError*/) {}
 
   // A file that a deletion removed, as the file system or the shell told it; once per file, however
   // many entries list it. The window stays silent about it; a front end that keeps a record of

@@ -128,8 +128,8 @@ void SearchEngine::ReportScanErrors(const std::string& prefix, const FolderScan&
   } else if (!scan.listed) {
     m_context.progress.FolderNotListed(prefix + '\\', scan.listingError);
   }
-  for (const std::string& name : scan.unread) {
-    m_context.progress.FileNotRead(prefix + '\\' + name);
+  for (const FolderScan::Unread& file : scan.unread) {
+    m_context.progress.FileNotRead(prefix + '\\' + file.name, file.systemError);
   }
 }
 

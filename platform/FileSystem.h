@@ -41,6 +41,10 @@ class FolderEnumeration {
   // unknown when the entry cannot be read.
   virtual FileIdentity Identity() = 0;
 
+  // Why the entry's size and identity could not be read: the system's error, 0 when it is not
+  // known or they were read.
+  virtual int StatusError() const { return 0; }
+
   // Goes back before the first entry, to read the entries again without listing the folder
   // again; false where that cannot be done.
   virtual bool Rewind() { return false; }

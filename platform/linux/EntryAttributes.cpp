@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/FileAttributes.h"
 
 namespace platform::linux_fs {
@@ -23,6 +25,7 @@ void ReadStatus(EntryFacts& facts) {
     status = ReadEntryStatus(facts.folderFd, facts.name);
   }
   facts.statusValid = status.has_value();
+  facts.statusError = facts.statusValid ? 0 : errno;
   if (facts.statusValid) {
     facts.status = *status;
     facts.type = IFTODT(facts.status.mode);

@@ -18,6 +18,7 @@ struct EntryFacts {
   bool unnumbered = false;  // on a volume that may give it another inode number at its next lookup
   bool statusRead = false;
   bool statusValid = false;
+  int statusError = 0;  // the system's error when the status could not be read
   EntryStatus status;
   // The trash folders of the entry's folder; none are known without it.
   const TrashFolderNames* trashFolders = nullptr;

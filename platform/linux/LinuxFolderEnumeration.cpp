@@ -110,6 +110,7 @@ bool LinuxFolderEnumeration::Next() {
   m_current.unnumbered = entry.unnumbered;
   m_current.statusRead = false;
   m_current.statusValid = false;
+  m_current.statusError = 0;
   return true;
 }
 

@@ -29,6 +29,7 @@ class LinuxFolderEnumeration : public FolderEnumeration {
   std::uint64_t Size() override;
   FileIdentity Identity() override;
   bool Rewind() override;
+  int StatusError() const override { return m_current.statusError; }
 
  private:
   // A folder holds many entries and is read on every visit, so the names live in one buffer,

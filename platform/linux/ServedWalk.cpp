@@ -55,6 +55,7 @@ void ServedListing::ReadStatus() {
   m_statusRead = true;
   m_size = 0;
   m_identity = FileIdentity{};
+  m_statusError = EIO;
   MessageWriter request;
   request.Byte(static_cast<std::uint8_t>(VolumeCall::EntryStatus))
       .Number(m_handle->Handle())
@@ -63,6 +64,7 @@ void ServedListing::ReadStatus() {
     MessageReader reader(*answer);
     m_size = reader.Number();
     m_identity = reader.Identity();
+    m_statusError = static_cast<int>(reader.Number());
   }
 }
 

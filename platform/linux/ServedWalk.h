@@ -46,6 +46,7 @@ class ServedListing final : public FolderEnumeration {
   std::uint64_t Size() override;
   FileIdentity Identity() override;
   bool Rewind() override;
+  int StatusError() const override { return m_statusError; }
 
  private:
   void ReadStatus();
@@ -56,6 +57,7 @@ class ServedListing final : public FolderEnumeration {
   bool m_statusRead = false;
   std::uint64_t m_size = 0;
   FileIdentity m_identity;
+  int m_statusError = 0;
 };
 
 // A folder of a walk that a volume server makes: each listing one call, its subfolders opened

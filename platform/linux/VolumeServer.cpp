@@ -341,6 +341,7 @@ class Server {
       results.Number(entry.Attributes(static_cast<std::uint32_t>(arguments.Number())));
     } else {
       results.Number(entry.Size()).Identity(entry.Identity());
+      results.Number(static_cast<std::uint64_t>(entry.StatusError()));
     }
   }
 

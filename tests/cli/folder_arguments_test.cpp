@@ -135,7 +135,7 @@ TEST_F(FolderArgumentsTest, FoldersThatCannotBeReadAreNamedAndCounted) {
                                       "\\x\\shut\\ (accès refusé)\n"
                                       "vignetrix-cli: fichier illisible, non listé : " +
                                       m_dosFolder +
-                                      "\\x\\unsearchable\\Thumbs.db\n"
+                                      "\\x\\unsearchable\\Thumbs.db (accès refusé)\n"
                                       "Opération terminée : 1 fichier dans 1 octet\n"
                                       "vignetrix-cli: 2 dossiers illisibles\n");
 }

@@ -29,7 +29,9 @@ class ScriptedProgress : public core::ProgressHook {
   void FolderFailed(const std::string& folder, const std::string& error) override {
     m_failedFolders.emplace_back(folder, error);
   }
-  void FileNotRead(const std::string& path) override { m_unreadFiles.push_back(path); }
+  void FileNotRead(const std::string& path, int /*systemError*/) override {
+    m_unreadFiles.push_back(path);
+  }
 
   void FileRemoved(const std::string& path, const platform::DeleteResult& how) override {
     m_filesRemoved.emplace_back(path, how.outcome);
