@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # vignetrix-cli against fd -j16, bfs and find on a modelled network share (the latency_share FUSE
 # view, every metadata call delayed 0.5 ms then 2 ms) over 1,200 folders of 12 photos with a
-# Thumbs.db in half of them, and on the standard tree with a warm and a cold page cache. Ratios
-# are to fd -j16, one run each. Then a share whose server never answers, as sshfs or rclone once
+# Thumbs.db in half of them, then 1 ms per call with nothing kept by the kernel's caches (-u
+# against -s), and on the standard tree with a warm and a cold page cache. Ratios are to fd -j16,
+# one run each. Then a share whose server never answers, as sshfs or rclone once
 # the network is gone (bench/share_hang_end.py): how soon each program ends when that share is
 # mounted beside the folder it searches, and when the server goes away in the middle of a search
 # of the share, after one Ctrl+C and after two. As root: mounting and dropping the page cache need
@@ -62,6 +63,15 @@ for delay in 500 2000; do
     "find $mount_point -iname thumbs.db"
   unmount_share
 done
+
+echo "== share without client cache (as sshfs -o cache=no), 1000 µs per call"
+mount_share 1000 --no-cache
+hyperfine_options=(--runs 3 --warmup 1)
+compare_commands \
+  "fdfind -j16 -u -i '^thumbs\\.db\$' $mount_point" \
+  "$cli -u $mount_point" \
+  "$cli -s $mount_point"
+unmount_share
 
 echo "== share, calls per folder"
 echo "vignetrix-cli: $(calls_per_folder "$cli" -s "$mount_point")"

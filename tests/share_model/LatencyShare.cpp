@@ -105,6 +105,10 @@ bool LatencyShare::Hangs(const std::string& path) const {
   return false;
 }
 
+double LatencyShare::CacheTime() const {
+  return m_settings.cacheNothing ? 0.0 : CacheSeconds;
+}
+
 const char* LatencyShare::Relative(const std::string& path) const {
   return path.empty() ? "." : path.c_str();
 }
@@ -132,8 +136,8 @@ void LatencyShare::Lookup(fuse_req_t request, fuse_ino_t parent, const char* nam
     entry.attr.st_ino = entry.ino;
   } else {
     entry.ino = share.m_nodes.Remember(path);
-    entry.attr_timeout = CacheSeconds;
-    entry.entry_timeout = CacheSeconds;
+    entry.attr_timeout = share.CacheTime();
+    entry.entry_timeout = share.CacheTime();
   }
   if (fuse_reply_entry(request, &entry) != 0) {
     share.m_nodes.Forget(entry.ino, 1);
@@ -172,7 +176,7 @@ void LatencyShare::Getattr(fuse_req_t request, fuse_ino_t node, fuse_file_info*)
     fuse_reply_attr(request, &status, 0);
     return;
   }
-  fuse_reply_attr(request, &status, CacheSeconds);
+  fuse_reply_attr(request, &status, share.CacheTime());
 }
 
 void LatencyShare::Readlink(fuse_req_t request, fuse_ino_t node) {

@@ -40,6 +40,9 @@ struct ShareSettings {
   bool renumber = false;
   // Files may be deleted.
   bool writable = false;
+  // The kernel keeps no name or attribute it was given: every lookup and status reaches the
+  // server, as on sshfs mounted with cache=no.
+  bool cacheNothing = false;
   // When set, removals wait until the server comes back (ResumeRemovals), as a server that goes
   // away as the first file is deleted, and each one that waits appends its path to this file.
   std::string removalsWaitingFile;
@@ -97,6 +100,7 @@ class LatencyShare {
   std::optional<std::string> Begin(fuse_req_t request, CallKind kind, fuse_ino_t node);
   void Count(CallKind kind);
   bool Hangs(const std::string& path) const;
+  double CacheTime() const;
   int StatusOf(const std::string& path, struct stat& status) const;
   const char* Relative(const std::string& path) const;
 

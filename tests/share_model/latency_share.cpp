@@ -5,7 +5,7 @@
 //
 //   latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... [--ignore-interrupts]
 //                 [--type TYPE] [--count-file PATH] [--renumber] [--writable]
-//                 [--hang-removals WAITING_FILE] SOURCE MOUNTPOINT
+//                 [--hang-removals WAITING_FILE] [--no-cache] SOURCE MOUNTPOINT
 //
 // --hang: the listings and lookups inside that folder ("." for the whole share, its status
 // included) never answer, as a server that went away; the mount's teardown answers them with
@@ -20,6 +20,8 @@
 // --writable: the mount is not read-only, and its files can be removed.
 // --hang-removals: the removal of a file waits, while everything else answers, until SIGUSR2 (the
 // server comes back); each removal that waits appends its path to WAITING_FILE.
+// --no-cache: the kernel keeps no name or attribute the share gave, as sshfs with cache=no: every
+// lookup and status is a call to the server.
 //
 // SIGUSR1 makes the server go away in the middle of a walk: from then on every call hangs as in a
 // --hang folder.
@@ -94,6 +96,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.settings.renumber = true;
     } else if (argument == "--writable") {
       arguments.settings.writable = true;
+    } else if (argument == "--no-cache") {
+      arguments.settings.cacheNothing = true;
     } else if (argument == "--hang-removals" && hasValue) {
       arguments.settings.removalsWaitingFile = argv[++index];
     } else if (argument.starts_with("--")) {
@@ -162,7 +166,7 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::cerr << "usage: latency_share [--delay-us N] [--hang RELATIVE_FOLDER]... "
                  "[--ignore-interrupts] [--type TYPE] [--count-file PATH] [--renumber] "
-                 "[--writable] [--hang-removals WAITING_FILE] SOURCE MOUNTPOINT\n";
+                 "[--writable] [--hang-removals WAITING_FILE] [--no-cache] SOURCE MOUNTPOINT\n";
     return 2;
   }
   // A test that ends, however it ends, takes its share with it: the calls left waiting on the
