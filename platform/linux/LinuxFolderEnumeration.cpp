@@ -26,10 +26,16 @@ std::uint64_t UpperAsciiWord(std::uint64_t word) {
 
 LinuxFolderEnumeration::LinuxFolderEnumeration(SharedFd folder, TrashFolderNames trashFolders,
                                                DosAttributeStore store, InodeNumbering numbering,
-                                               const std::unordered_set<std::string>* mountedNames)
+                                               const std::unordered_set<std::string>* mountedNames,
+                                               std::uint64_t folderSize)
     : m_folder(std::move(folder)), m_store(store), m_trashFolders(std::move(trashFolders)) {
-  m_names.reserve(4096);
-  m_entries.reserve(64);
+  // A folder's size is about 32 bytes an entry on ext4 and XFS, and more where it counts blocks:
+  // room for half its size in names and a thirty-second in entries is seldom outgrown. A size
+  // that no folder has is not believed.
+  constexpr std::uint64_t LargestBelieved = std::uint64_t{1} << 28;
+  const std::uint64_t size = folderSize <= LargestBelieved ? folderSize : 0;
+  m_names.reserve(std::max<std::uint64_t>(4096, size / 2));
+  m_entries.reserve(std::max<std::uint64_t>(64, size / 32));
   ForEachDirectoryEntry(
       m_folder.Get(), [&](std::string_view name, unsigned char type, ino64_t inode) {
         if (mountedNames != nullptr && mountedNames->count(std::string(name)) != 0) {

@@ -17,11 +17,14 @@ namespace platform::linux_fs {
 // The entries of one folder, read at once and ordered as NTFS orders them: by the upper-cased
 // name, ties broken by the exact name. It owns all it reads once made: the folder, and which of
 // its entries are trash folders. `mountedNames`, the entries left out, is read only here.
+// `folderSize`, the folder's own size as its status gives it (0 when unknown), sizes the buffers
+// once: a folder of many thousand entries is not copied again and again as it is read.
 class LinuxFolderEnumeration : public FolderEnumeration {
  public:
   LinuxFolderEnumeration(SharedFd folder, TrashFolderNames trashFolders, DosAttributeStore store,
                          InodeNumbering numbering,
-                         const std::unordered_set<std::string>* mountedNames);
+                         const std::unordered_set<std::string>* mountedNames,
+                         std::uint64_t folderSize = 0);
 
   bool Next() override;
   const std::string& Name() const override;

@@ -187,7 +187,7 @@ std::unique_ptr<FolderEnumeration> WalkNode::List() {
       std::move(listed),
       TrashFolderNames(PathForTrashFolders(), m_setting->topDirectory, m_setting->homeTrash,
                        m_setting->networkDrive),
-      m_setting->store, m_setting->numbering, mounted);
+      m_setting->store, m_setting->numbering, mounted, static_cast<std::uint64_t>(status.st_size));
 }
 
 }  // namespace platform::linux_fs
