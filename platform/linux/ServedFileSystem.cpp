@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <stdexcept>
 
 #include "platform/FileAttributes.h"
 #include "platform/linux/ServedWalk.h"
@@ -49,7 +50,13 @@ std::shared_ptr<VolumeServerConnection> ServedFileSystem::ServerOf(const std::st
 
 std::optional<std::string> ServedFileSystem::Ask(
     const std::shared_ptr<VolumeServerConnection>& server, const MessageWriter& request) {
-  return server ? server->Call(request) : std::nullopt;
+  // A call the server failed (out of memory, or of threads for it) has no answer, as a call on a
+  // server that has gone: what the file system answers for a volume that cannot be asked.
+  try {
+    return server ? server->Call(request) : std::nullopt;
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<VolumeInformation> ServedFileSystem::GetVolumeInformation(const std::string& root) {

@@ -51,7 +51,7 @@ class ServedFileSystem : public FileSystem {
  private:
   // The server of the path's drive; null when the drive is called directly.
   std::shared_ptr<VolumeServerConnection> ServerOf(const std::string& path);
-  // The call's answer; nothing when it goes directly or the server has gone.
+  // The call's answer; nothing when the server has gone or failed the call.
   std::optional<std::string> Ask(const std::shared_ptr<VolumeServerConnection>& server,
                                  const MessageWriter& request);
   DeleteResult Delete(VolumeCall call, const std::string& path, NameMatching matching,

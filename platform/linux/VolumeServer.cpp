@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,22 +23,31 @@
 namespace platform::linux_fs {
 namespace {
 
-// Beyond this many calls at once, the next ones wait for a thread: a volume that stopped
-// answering holds one thread per call, and calls keep coming.
-constexpr std::size_t MostThreads = 64;
+// Beyond this many calls at once, the next ones are refused: a volume that stopped answering
+// holds one thread per call, and calls keep coming; a call that waited for a thread would wait for
+// good, and its caller with it.
+constexpr std::size_t MostThreads = 256;
 
 // Runs each job on a thread of its own, keeping idle threads for the next jobs.
 class Workers {
  public:
-  void Run(std::function<void()> job) {
+  // False when every thread is taken and no other can be made: the job is not run.
+  bool Run(std::function<void()> job) {
     const std::lock_guard lock(m_mutex);
-    m_jobs.push_back(std::move(job));
-    if (m_idle == 0 && m_threads < MostThreads) {
+    if (m_idle <= m_jobs.size()) {
+      if (m_threads >= MostThreads) {
+        return false;
+      }
+      try {
+        std::thread([this] { Work(); }).detach();
+      } catch (const std::system_error&) {
+        return false;
+      }
       ++m_threads;
-      std::thread([this] { Work(); }).detach();
-    } else {
-      m_wake.notify_one();
     }
+    m_jobs.push_back(std::move(job));
+    m_wake.notify_one();
+    return true;
   }
 
  private:
@@ -152,7 +162,11 @@ class Server {
 
   void Serve(FrameReader& reader) {
     while (std::optional<std::string> request = reader.Next()) {
-      m_workers.Run([this, request = std::move(*request)] { Answer(request); });
+      if (AnswersAtOnce(*request)) {
+        Answer(*request);
+      } else if (!m_workers.Run([this, request = *request] { Answer(request); })) {
+        Refuse(*request);
+      }
     }
   }
 
@@ -177,6 +191,25 @@ class Server {
           .Text(error.what());
       Write(answer.Data());
     }
+  }
+
+  // The messages that ask nothing of the volume, answered on the reading thread.
+  static bool AnswersAtOnce(const std::string& request) {
+    constexpr std::size_t CallAt = sizeof(std::uint64_t);
+    if (request.size() <= CallAt) {
+      return false;
+    }
+    const auto call = static_cast<VolumeCall>(request[CallAt]);
+    return call == VolumeCall::Release || call == VolumeCall::BeginPass ||
+           call == VolumeCall::EndPass;
+  }
+
+  void Refuse(const std::string& request) {
+    MessageWriter answer;
+    answer.Number(request.size() >= sizeof(std::uint64_t) ? MessageReader(request).Number() : 0)
+        .Byte(static_cast<std::uint8_t>(AnswerStatus::Failed))
+        .Text("serveur de volume saturé");
+    Write(answer.Data());
   }
 
   void Write(const std::string& answer) {
