@@ -101,7 +101,6 @@ std::unique_ptr<WalkedFolder> ServedWalkedFolder::Open(
   }
   MessageReader reader(*answer);
   const std::size_t parallelListings = reader.Number();
-  reader.Byte();
   auto top = std::make_shared<ServedHandle>(server, reader.Number());
   auto walked = std::make_unique<ServedWalkedFolder>(std::move(server), nullptr, std::string(),
                                                      parallelListings);

@@ -305,7 +305,7 @@ class Server {
       }
       case VolumeCall::OpenWalk: {
         std::shared_ptr<WalkedFolder> folder = fileSystem.OpenWalk(arguments.Text());
-        results.Number(folder->ParallelListings()).Byte(folder->MayHang() ? 1 : 0);
+        results.Number(folder->ParallelListings());
         results.Number(Keep(std::move(folder), {}));
         break;
       }
