@@ -13,8 +13,8 @@ namespace platform::linux_fs {
 
 // The machine's files as LinuxFileSystem gives them, but with every call into a drive that may
 // hang made by that drive's volume server: a thread that waits for such a drive waits on a
-// socket, and the program can always end. Drives that cannot hang, and every drive when no
-// server can be started, are called directly.
+// socket, and the program can always end. Drives that cannot hang, and a drive whose server
+// cannot be started, are called directly.
 class ServedFileSystem : public FileSystem {
  public:
   ServedFileSystem(DriveTable& drives, LinuxFileSystem& direct,

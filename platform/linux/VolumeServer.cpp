@@ -436,6 +436,11 @@ int ServeVolumes(int socket) {
   // Made once and never freed: a thread may still be in a call into the volume when the program
   // goes, and the process then ends without waiting for it.
   auto* server = new Server(socket, std::move(*served));
+  // The program waits for this before it sends any call: a server that could not start is
+  // known at once, and the program calls the volume itself.
+  if (!WriteFrame(socket, std::string())) {
+    return 1;
+  }
   server->Serve(reader);
   ::_exit(0);
 }

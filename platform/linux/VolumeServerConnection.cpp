@@ -1,10 +1,13 @@
 #include "platform/linux/VolumeServerConnection.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <map>
@@ -19,6 +22,7 @@ namespace {
 
 // The descriptor the server finds its socket at.
 constexpr int ServerSocket = 3;
+constexpr std::chrono::seconds GreetingWait{10};
 
 // Runs in the child of a process that may have other threads: system calls only. The server is
 // the child of this child, which ends at once: the server belongs to no one in the program, and
@@ -41,6 +45,23 @@ constexpr int ServerSocket = 3;
   char* const arguments[] = {const_cast<char*>(program), nullptr};
   ::execv(program, arguments);
   ::_exit(127);
+}
+
+// True once the server has answered the greeting with its empty message, within a time that any
+// server that starts at all takes: it answers before it asks anything of a volume.
+bool Greeted(int socket) {
+  pollfd ready{socket, POLLIN, 0};
+  int polled = 0;
+  do {
+    polled = ::poll(&ready, 1, static_cast<int>(GreetingWait.count()));
+  } while (polled < 0 && errno == EINTR);
+  if (polled <= 0) {
+    return false;
+  }
+  std::uint32_t length = 1;
+  return ::recv(socket, &length, sizeof length, MSG_WAITALL) ==
+             static_cast<ssize_t>(sizeof length) &&
+         length == 0;
 }
 
 }  // namespace
@@ -83,7 +104,7 @@ std::shared_ptr<VolumeServerConnection> VolumeServerConnection::Start(const std:
   ::waitpid(child, nullptr, 0);
   theirs.Reset();
   auto shared = std::make_shared<Shared>(std::move(ours));
-  if (!WriteFrame(shared->socket.Get(), greeting)) {
+  if (!WriteFrame(shared->socket.Get(), greeting) || !Greeted(shared->socket.Get())) {
     return nullptr;
   }
   try {

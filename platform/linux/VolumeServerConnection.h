@@ -17,8 +17,8 @@ namespace platform::linux_fs {
 // calls never returns, as soon as the volume answers or goes.
 class VolumeServerConnection {
  public:
-  // Starts `program` with `greeting`, its first message (the drives it serves); null when it
-  // cannot be started.
+  // Starts `program` with `greeting`, its first message (the drives it serves), and waits for it
+  // to answer; null when it cannot be started or does not answer.
   static std::shared_ptr<VolumeServerConnection> Start(const std::string& program,
                                                        const std::string& greeting);
 
