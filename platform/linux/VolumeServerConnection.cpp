@@ -69,13 +69,19 @@ bool Greeted(int socket) {
 struct VolumeServerConnection::Shared {
   explicit Shared(UniqueFd connected) : socket(std::move(connected)) {}
 
+  // A call waiting for its answer, on its caller's stack: woken alone when the answer comes, as
+  // many callers wait at once (the readers of a walk).
+  struct Waiting {
+    std::optional<std::string> answer;
+    std::condition_variable answered;
+  };
+
   UniqueFd socket;
   std::mutex writing;
   std::mutex mutex;
-  std::condition_variable answered;
   std::uint64_t lastRequest = 0;
-  // The requests sent and not yet answered, and the answers not yet taken.
-  std::map<std::uint64_t, std::optional<std::string>> pending;
+  // The calls sent and not yet answered; each leaves it before its caller goes on.
+  std::map<std::uint64_t, Waiting*> pending;
   bool gone = false;
 };
 
@@ -131,19 +137,22 @@ void VolumeServerConnection::ReadAnswers(std::shared_ptr<Shared> shared) {
     const std::lock_guard lock(shared->mutex);
     if (!answer) {
       shared->gone = true;
-      shared->answered.notify_all();
+      for (const auto& [number, waiting] : shared->pending) {
+        waiting->answered.notify_one();
+      }
       return;
     }
     const auto waiting = shared->pending.find(request);
     if (waiting != shared->pending.end()) {
-      waiting->second = std::move(*answer);
-      shared->answered.notify_all();
+      waiting->second->answer = std::move(*answer);
+      waiting->second->answered.notify_one();
     }
   }
 }
 
 std::optional<std::string> VolumeServerConnection::Call(const MessageWriter& request) {
   Shared& shared = *m_shared;
+  Shared::Waiting waiting;
   std::uint64_t number = 0;
   {
     const std::lock_guard lock(shared.mutex);
@@ -151,7 +160,7 @@ std::optional<std::string> VolumeServerConnection::Call(const MessageWriter& req
       return std::nullopt;
     }
     number = ++shared.lastRequest;
-    shared.pending.emplace(number, std::nullopt);
+    shared.pending.emplace(number, &waiting);
   }
   MessageWriter message;
   message.Number(number);
@@ -162,12 +171,11 @@ std::optional<std::string> VolumeServerConnection::Call(const MessageWriter& req
     sent = WriteFrame(shared.socket.Get(), frame);
   }
   std::unique_lock lock(shared.mutex);
-  const auto waiting = shared.pending.find(number);
   if (sent) {
-    shared.answered.wait(lock, [&] { return waiting->second.has_value() || shared.gone; });
+    waiting.answered.wait(lock, [&] { return waiting.answer.has_value() || shared.gone; });
   }
-  std::optional<std::string> answer = std::move(waiting->second);
-  shared.pending.erase(waiting);
+  std::optional<std::string> answer = std::move(waiting.answer);
+  shared.pending.erase(number);
   lock.unlock();
   if (!answer) {
     return std::nullopt;
