@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/FileAttributes.h"
+#include "platform/linux/LinuxWalkedFolder.h"
 #include "platform/linux/ServedWalk.h"
 
 namespace platform::linux_fs {
@@ -31,14 +32,15 @@ ServedFileSystem::ServedFileSystem(DriveTable& drives, LinuxFileSystem& direct,
                                    std::shared_ptr<VolumeServers> servers)
     : m_drives(drives), m_direct(direct), m_servers(std::move(servers)) {}
 
-std::shared_ptr<VolumeServerConnection> ServedFileSystem::ServerOf(const std::string& path) {
+std::optional<std::shared_ptr<VolumeServerConnection>> ServedFileSystem::ServerOf(
+    const std::string& path) {
   if (!m_servers || path.size() < 2 || path[1] != ':') {
-    return nullptr;
+    return std::nullopt;
   }
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
   const Drive* drive = m_drives.Find(letter);
   if (drive == nullptr || !m_servers->Serves(*drive)) {
-    return nullptr;
+    return std::nullopt;
   }
   std::shared_ptr<VolumeServerConnection> server =
       m_servers->For(m_drives, *drive, m_direct.HomeTrashPath());
@@ -64,7 +66,7 @@ std::optional<VolumeInformation> ServedFileSystem::GetVolumeInformation(const st
   if (!server) {
     return m_direct.GetVolumeInformation(root);
   }
-  const auto answer = Ask(server, Request(VolumeCall::VolumeInformation).Text(root));
+  const auto answer = Ask(*server, Request(VolumeCall::VolumeInformation).Text(root));
   if (!answer) {
     return std::nullopt;
   }
@@ -83,7 +85,7 @@ std::optional<std::uint64_t> ServedFileSystem::GetTotalSize(const std::string& r
   if (!server) {
     return m_direct.GetTotalSize(root);
   }
-  const auto answer = Ask(server, Request(VolumeCall::TotalSize).Text(root));
+  const auto answer = Ask(*server, Request(VolumeCall::TotalSize).Text(root));
   if (!answer) {
     return std::nullopt;
   }
@@ -100,13 +102,13 @@ std::unique_ptr<FolderEnumeration> ServedFileSystem::FindFirst(const std::string
     return m_direct.FindFirst(pattern, matching);
   }
   const auto answer =
-      Ask(server,
+      Ask(*server,
           Request(VolumeCall::FindFirst).Text(pattern).Byte(static_cast<std::uint8_t>(matching)));
   if (!answer) {
     return nullptr;
   }
   MessageReader reader(*answer);
-  return ServedListing::Read(server, reader);
+  return ServedListing::Read(*server, reader);
 }
 
 std::uint32_t ServedFileSystem::GetFileAttributes(const std::string& path, NameMatching matching) {
@@ -115,7 +117,7 @@ std::uint32_t ServedFileSystem::GetFileAttributes(const std::string& path, NameM
     return m_direct.GetFileAttributes(path, matching);
   }
   const auto answer = Ask(
-      server,
+      *server,
       Request(VolumeCall::GetFileAttributes).Text(path).Byte(static_cast<std::uint8_t>(matching)));
   if (!answer) {
     return InvalidFileAttributes;
@@ -130,11 +132,11 @@ bool ServedFileSystem::SetFileAttributes(const std::string& path, std::uint32_t 
   if (!server) {
     return m_direct.SetFileAttributes(path, attributes, matching, identity);
   }
-  const auto answer = Ask(server, Request(VolumeCall::SetFileAttributes)
-                                      .Text(path)
-                                      .Number(attributes)
-                                      .Byte(static_cast<std::uint8_t>(matching))
-                                      .Identity(identity));
+  const auto answer = Ask(*server, Request(VolumeCall::SetFileAttributes)
+                                       .Text(path)
+                                       .Number(attributes)
+                                       .Byte(static_cast<std::uint8_t>(matching))
+                                       .Identity(identity));
   if (!answer) {
     return false;
   }
@@ -150,7 +152,7 @@ DeleteResult ServedFileSystem::Delete(VolumeCall call, const std::string& path,
                                           : m_direct.MoveToTrash(path, matching, identity);
   }
   const auto answer =
-      Ask(server,
+      Ask(*server,
           Request(call).Text(path).Byte(static_cast<std::uint8_t>(matching)).Identity(identity));
   DeleteResult result;
   if (!answer) {
@@ -183,7 +185,10 @@ std::unique_ptr<WalkedFolder> ServedFileSystem::OpenWalk(const std::string& fold
   if (!server) {
     return m_direct.OpenWalk(folder);
   }
-  return ServedWalkedFolder::Open(std::move(server), folder);
+  if (!*server) {
+    return std::make_unique<UnreachableWalkedFolder>(EIO);
+  }
+  return ServedWalkedFolder::Open(std::move(*server), folder);
 }
 
 bool ServedFileSystem::DirectoryExists(const std::string& path) {
@@ -191,7 +196,7 @@ bool ServedFileSystem::DirectoryExists(const std::string& path) {
   if (!server) {
     return m_direct.DirectoryExists(path);
   }
-  const auto answer = Ask(server, Request(VolumeCall::DirectoryExists).Text(path));
+  const auto answer = Ask(*server, Request(VolumeCall::DirectoryExists).Text(path));
   return answer && MessageReader(*answer).Byte() != 0;
 }
 
@@ -200,7 +205,7 @@ std::optional<std::string> ServedFileSystem::GetStoredName(const std::string& pa
   if (!server) {
     return m_direct.GetStoredName(path);
   }
-  const auto answer = Ask(server, Request(VolumeCall::StoredName).Text(path));
+  const auto answer = Ask(*server, Request(VolumeCall::StoredName).Text(path));
   if (!answer) {
     return std::nullopt;
   }
@@ -215,7 +220,7 @@ std::optional<std::string> ServedFileSystem::ToUnixPath(const std::string& dosPa
     return m_direct.ToUnixPath(dosPath, matching);
   }
   const auto answer =
-      Ask(server,
+      Ask(*server,
           Request(VolumeCall::UnixPath).Text(dosPath).Byte(static_cast<std::uint8_t>(matching)));
   if (!answer) {
     return std::nullopt;

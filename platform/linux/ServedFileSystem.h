@@ -13,8 +13,9 @@ namespace platform::linux_fs {
 
 // The machine's files as LinuxFileSystem gives them, but with every call into a drive that may
 // hang made by that drive's volume server: a thread that waits for such a drive waits on a
-// socket, and the program can always end. Drives that cannot hang, and a drive whose server
-// cannot be started, are called directly.
+// socket, and the program can always end. Drives that cannot hang, and every drive when there
+// is no server to start, are called directly; a drive whose server fails to start answers
+// nothing, as one that does not answer.
 class ServedFileSystem : public FileSystem {
  public:
   ServedFileSystem(DriveTable& drives, LinuxFileSystem& direct,
@@ -49,8 +50,9 @@ class ServedFileSystem : public FileSystem {
       const std::string& dosPath, NameMatching matching = NameMatching::ExactOrSoleCaseVariant);
 
  private:
-  // The server of the path's drive; null when the drive is called directly.
-  std::shared_ptr<VolumeServerConnection> ServerOf(const std::string& path);
+  // The server of the path's drive, null when it cannot be started now (the drive then answers
+  // nothing); nothing when the drive is called directly.
+  std::optional<std::shared_ptr<VolumeServerConnection>> ServerOf(const std::string& path);
   // The call's answer; nothing when the server has gone or failed the call.
   std::optional<std::string> Ask(const std::shared_ptr<VolumeServerConnection>& server,
                                  const MessageWriter& request);

@@ -24,17 +24,9 @@ std::shared_ptr<VolumeServerConnection> VolumeServers::For(const DriveTable& dri
   }
   const std::string key = std::string(1, drive.letter) + ' ' + MountKey(drive.mount);
   const std::lock_guard lock(m_mutex);
-  if (m_unstartable.count(key) != 0) {
-    return nullptr;
-  }
   std::shared_ptr<VolumeServerConnection>& server = m_servers[key];
   if (!server || server->Gone()) {
     server = VolumeServerConnection::Start(m_program, WriteGreeting(drives, homeTrash));
-  }
-  if (!server) {
-    // Not tried again at every call: the drive is called directly from now on.
-    m_unstartable.insert(key);
-    m_servers.erase(key);
   }
   return server;
 }

@@ -3,7 +3,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "platform/linux/DriveTable.h"
@@ -27,7 +26,7 @@ class VolumeServers {
   bool Serves(const Drive& drive) const;
 
   // The server of the drive, started with the table's drives and the home trash when none serves
-  // it, or when its server has gone; null when none could be started for it.
+  // it, or when its server has gone; null when none can be started now.
   std::shared_ptr<VolumeServerConnection> For(const DriveTable& drives, const Drive& drive,
                                               const std::string& homeTrash);
 
@@ -42,7 +41,6 @@ class VolumeServers {
   // By the drive's letter and its mount: a drive whose letter goes to another volume gets
   // another server.
   std::map<std::string, std::shared_ptr<VolumeServerConnection>> m_servers;
-  std::set<std::string> m_unstartable;
 };
 
 }  // namespace platform::linux_fs
