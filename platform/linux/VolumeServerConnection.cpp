@@ -53,7 +53,10 @@ bool Greeted(int socket) {
   pollfd ready{socket, POLLIN, 0};
   int polled = 0;
   do {
-    polled = ::poll(&ready, 1, static_cast<int>(GreetingWait.count()));
+    polled =
+        ::poll(&ready, 1,
+               static_cast<int>(
+                   std::chrono::duration_cast<std::chrono::milliseconds>(GreetingWait).count()));
   } while (polled < 0 && errno == EINTR);
   if (polled <= 0) {
     return false;
